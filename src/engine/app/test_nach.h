@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/host.h"
+#include "app/run_state.h"
+#include "app/screen_model.h"
+#include "content/test_content.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vedalin {
+
+inline const QString programVersion = QStringLiteral("1.27");
+
+// The main window of the program: its run state, the model of what it shows,
+// and its procedures. Event handlers change the model and the run state; the
+// shell draws the model after each of them. Once the program has ended
+// (a fatal message or the end of the test run) no handler does anything.
+//
+// Member functions are defined in the folder of their subsystem.
+class Test_Nach {
+public:
+    // test_folder: the folder that holds the program and its configuration
+    // file; every file of the test run lives there.
+    Test_Nach(const TestContent& content, Host& host, QString test_folder);
+
+    // Events.
+    void Form_Load();
+    void mnu_help_Za_Test_Click();
+    void mnuKrajtest_Click();
+
+    // The message catalogue: shows the box of a code, "Yes" or "No".
+    QString Greska_Otgowor1(uint8_t code);
+
+    const ScreenModel& screen() const { return screen_; }
+    // The shell writes what the student types into the model.
+    ScreenModel& screen() { return screen_; }
+    const RunState& state() const { return state_; }
+    const TestContent& content() const { return content_; }
+    bool ended() const { return ended_; }
+    const QString& testFolder() const { return test_folder_; }
+
+private:
+    void Fatal_Message(uint8_t code);
+    void Exit_Test();
+    void Finish_Test();
+    void endProgram();
+    QString testFilePath(const QString& extension) const;
+
+    const TestContent& content_;
+    Host& host_;
+    QString test_folder_;
+    ScreenModel screen_;
+    RunState state_;
+    bool ended_ = false;
+};
+
+} // namespace vedalin

@@ -1,0 +1,21 @@
+#include "app/test_nach.h"
+
+namespace vedalin {
+
+void Test_Nach::mnuKrajtest_Click() {
+    if (ended_) {
+        return;
+    }
+    Exit_Test();
+}
+
+void Test_Nach::Exit_Test() {
+    if (Greska_Otgowor1(2) != QStringLiteral("Yes")) {
+        return;
+    }
+    Finish_Test();
+}
+
+void Test_Nach::Finish_Test() { endProgram(); }
+
+} // namespace vedalin

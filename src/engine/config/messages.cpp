@@ -1,0 +1,17 @@
+#include "app/test_nach.h"
+#include "config/message_catalogue.h"
+
+namespace vedalin {
+
+QString Test_Nach::Greska_Otgowor1(uint8_t code) {
+    const CatalogueMessage message = catalogueMessage(code, state_.config_path, state_.test_code);
+    const MessageButton answer = host_.messageBox(message.text, messageTitle, message.style);
+    return answer == MessageButton::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+void Test_Nach::Fatal_Message(uint8_t code) {
+    Greska_Otgowor1(code);
+    endProgram();
+}
+
+} // namespace vedalin

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace vedalin {
+
+// The list families of the built-in test. Each family is a fixed array of lists
+// addressed by list index; every list is a sequence of text items.
+enum class Family {
+    List_awtori, // 0: header, 1: start-up instruction lines
+    Text_wyp,    // 0: expected results; q: help item 0, question text item 1
+    Distrak,     // 0: approved textbooks; q: help item 0, options 1..n
+    Otgowori,    // 0: answer key, 1: weights (item q belongs to question q)
+    Text_Opis,   // 0: material information; q: help item 0, explanation lines
+};
+
+// The two picture sets: the question pictures (slot 0 is the title picture)
+// and the explanation pictures.
+enum class PictureSet { Test_GraW, Test_GraO };
+
+// Number of lists of a family (list indexes 0..n-1).
+int familyCapacity(Family family);
+// Number of picture slots per set (0..69).
+inline constexpr int pictureSlots = 70;
+
+struct Picture {
+    QByteArray image; // the stored GIF bytes; empty when the slot holds none
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const Picture&) const = default;
+};
+
+// A decimal number read strictly: optional blanks around a plain decimal
+// number, nothing else. Key, weight and picture-flag items are read this way.
+std::optional<double> strictNumber(const QString& text);
+
+// The read-only test content that one build carries. The engine reads it only
+// through item, itemCount, picture and pictureFlag.
+class TestContent {
+public:
+    // An item past the end of the list, or of a list the family does not
+    // have, reads as the empty text.
+    QString item(Family family, int list, int index) const;
+    int itemCount(Family family, int list) const;
+    Picture picture(PictureSet set, int slot) const;
+    // Item q of the set's flag list read as a number; an item that is absent
+    // or not a number reads 0, so no picture is shown for it.
+    double pictureFlag(PictureSet set, int question) const;
+
+    // Building the content (the content compiler and test fixtures).
+    void setList(Family family, int list, QStringList items);
+    void setPicture(PictureSet set, int slot, Picture picture);
+    void setFlags(PictureSet set, QStringList flags);
+    const QStringList& flags(PictureSet set) const;
+
+    QByteArray serialize() const;
+    // Reads what serialize wrote; nullopt on anything else.
+    static std::optional<TestContent> deserialize(const QByteArray& bytes);
+
+    bool operator==(const TestContent&) const = default;
+
+private:
+    const QStringList* list(Family family, int list) const;
+
+    std::array<QList<QStringList>, 5> lists_;
+    std::array<QList<Picture>, 2> pictures_;
+    std::array<QStringList, 2> flags_;
+};
+
+} // namespace vedalin

@@ -1,0 +1,30 @@
+#include "app/test_nach.h"
+#include "content/built_in_content.h"
+#include "main_window.h"
+#include "qt_host.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    vedalin::qt::prepareApplication(app);
+
+    const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
+    if (!content) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ведалин"),
+                              QStringLiteral("Съдържанието на теста липсва или е повредено."));
+        return 1;
+    }
+    vedalin::qt::QtHost host;
+    vedalin::Test_Nach engine(*content, host, QCoreApplication::applicationDirPath());
+    vedalin::qt::MainWindow window(engine, host);
+    engine.Form_Load();
+    if (engine.ended()) {
+        return 0;
+    }
+    window.render();
+    window.showFilled();
+    return app.exec();
+}

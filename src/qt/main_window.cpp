@@ -1,0 +1,367 @@
+#include "main_window.h"
+
+#include "qt_host.h"
+#include "shape_widget.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace vedalin::qt {
+
+namespace {
+
+QFont toQFont(const FontModel& model) {
+    QFont font(model.name);
+    font.setPointSizeF(model.size);
+    font.setBold(model.bold);
+    font.setItalic(model.italic);
+    font.setUnderline(model.underline);
+    return font;
+}
+
+QString plainText(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+Qt::Alignment toQtAlignment(Alignment alignment) {
+    return alignment == Alignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+double screenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+QWidget* createWidget(const Control& control, QWidget* parent) {
+    switch (control.kind) {
+    case ControlKind::TextBox:
+        if (control.multiLine) {
+            auto* box = new QPlainTextEdit(parent);
+            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            return box;
+        }
+        return new QLineEdit(parent);
+    case ControlKind::OptionButton: {
+        auto* button = new QRadioButton(parent);
+        // The engine decides which option is selected.
+        button->setAutoExclusive(false);
+        return button;
+    }
+    case ControlKind::Frame: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameShape(QFrame::NoFrame);
+        return frame;
+    }
+    case ControlKind::CommandButton:
+    case ControlKind::PictureButton:
+        return new QPushButton(parent);
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case ControlKind::Label:
+        return new QLabel(parent);
+    case ControlKind::Shape:
+        return new ShapeWidget(parent);
+    case ControlKind::PictureBox: {
+        auto* box = new QFrame(parent);
+        box->setFrameShape(QFrame::Box);
+        return box;
+    }
+    case ControlKind::HScrollBar:
+        return new QScrollBar(Qt::Horizontal, parent);
+    case ControlKind::VScrollBar:
+        return new QScrollBar(Qt::Vertical, parent);
+    }
+    return new QWidget(parent);
+}
+
+void setColours(QWidget* widget, const Control& control) {
+    QPalette palette = widget->palette();
+    const QColor back = toQColor(control.backColor);
+    const QColor fore = toQColor(control.foreColor);
+    // Text keeps the style's grey while a control is disabled, so a disabled
+    // control looks disabled whatever its colours.
+    const auto setText = [&](QPalette::ColorRole role) {
+        palette.setColor(QPalette::Active, role, fore);
+        palette.setColor(QPalette::Inactive, role, fore);
+        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    };
+    switch (control.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::ComboBox:
+        palette.setColor(QPalette::Base, back);
+        setText(QPalette::Text);
+        break;
+    case ControlKind::CommandButton:
+    case ControlKind::PictureButton:
+        palette.setColor(QPalette::Button, back);
+        setText(QPalette::ButtonText);
+        break;
+    default:
+        palette.setColor(QPalette::Window, back);
+        setText(QPalette::WindowText);
+        widget->setAutoFillBackground(!control.transparent && control.kind != ControlKind::Shape);
+        break;
+    }
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Test_Nach& engine, QtHost& host, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      engine_(engine), host_(host), twips_(screenDpi()) {
+    surface_ = new QWidget(this);
+    surface_->setAutoFillBackground(true);
+    setCentralWidget(surface_);
+    timer1_ = new QTimer(this);
+    timer2_ = new QTimer(this);
+    createWidgets();
+    createMenus();
+    connectEvents();
+    host_.setWindow(this);
+    host_.setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+    render();
+}
+
+void MainWindow::createWidgets() {
+    for (const Control* control : engine_.screen().controls()) {
+        QWidget* parent = control->container.isEmpty() ? surface_ : widgets_.value(control->container);
+        QWidget* widget = createWidget(*control, parent);
+        widget->setObjectName(control->name);
+        widgets_.insert(control->name, widget);
+    }
+}
+
+void MainWindow::createMenus() {
+    QHash<QString, QMenu*> submenus;
+    const auto menus = engine_.screen().menus();
+    for (const MenuItem* item : menus) {
+        const bool has_children = std::any_of(menus.begin(), menus.end(),
+                                              [&](const MenuItem* m) { return m->parent == item->name; });
+        QAction* action = nullptr;
+        if (has_children) {
+            QMenu* submenu = new QMenu(item->caption, this);
+            submenu->setObjectName(item->name);
+            submenus.insert(item->name, submenu);
+            action = submenu->menuAction();
+        } else {
+            action = new QAction(item->caption, this);
+        }
+        action->setObjectName(item->name);
+        if (item->parent.isEmpty()) {
+            menuBar()->addAction(action);
+        } else {
+            submenus.value(item->parent)->addAction(action);
+        }
+        actions_.insert(item->name, action);
+    }
+    help_menu_ = submenus.value(QStringLiteral("mnu_help"));
+}
+
+void MainWindow::connectEvents() {
+    const QHash<QString, void (Test_Nach::*)()> menu_handlers = {
+        {QStringLiteral("mnuKrajtest"), &Test_Nach::mnuKrajtest_Click},
+        {QStringLiteral("mnu_help_Za_Test"), &Test_Nach::mnu_help_Za_Test_Click},
+    };
+    for (auto it = menu_handlers.begin(); it != menu_handlers.end(); ++it) {
+        const auto handler = it.value();
+        connect(actions_.value(it.key()), &QAction::triggered, this,
+                [this, handler] { forward([this, handler] { (engine_.*handler)(); }); });
+    }
+    // What the student types goes into the model as it is typed, so every
+    // procedure sees it.
+    auto* name = static_cast<QLineEdit*>(widgets_.value(engine_.screen().Text_Dru[0].name));
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        engine_.screen().Text_Dru[0].text = text;
+    });
+    for (int i = 0; i < 2; ++i) {
+        auto* combo = static_cast<QComboBox*>(widgets_.value(engine_.screen().klas[i].name));
+        connect(combo, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
+            engine_.screen().klas[i].text = text;
+        });
+    }
+}
+
+void MainWindow::forward(const std::function<void()>& procedure) {
+    if (engine_.ended()) {
+        return;
+    }
+    procedure();
+    render();
+    if (engine_.ended()) {
+        close();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close request from the window manager leaves the test the way the
+    // menu "Изход" does: only after the student confirms.
+    if (!engine_.ended()) {
+        forward([this] { engine_.mnuKrajtest_Click(); });
+    }
+    if (engine_.ended()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::showFilled() {
+    if (const QScreen* screen = this->screen()) {
+        setGeometry(screen->availableGeometry());
+    }
+    showMaximized();
+}
+
+void MainWindow::render() {
+    const ScreenModel& screen = engine_.screen();
+    if (!drawn_once_ || !(drawn_form_ == screen.form)) {
+        setWindowTitle(screen.form.caption);
+        QPalette palette = surface_->palette();
+        palette.setColor(QPalette::Window, toQColor(screen.form.backColor));
+        palette.setColor(QPalette::WindowText, toQColor(screen.form.foreColor));
+        surface_->setPalette(palette);
+        setFont(toQFont(screen.form.font));
+        drawn_form_ = screen.form;
+    }
+    const auto controls = screen.controls();
+    drawn_controls_.resize(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control* before = drawn_once_ ? &drawn_controls_[i] : nullptr;
+        if (before == nullptr || !(*before == *controls[i])) {
+            renderControl(*controls[i], before);
+            drawn_controls_[i] = *controls[i];
+        }
+    }
+    renderMenus();
+    for (auto [timer, model] : {std::pair{timer1_, &screen.Timer1}, std::pair{timer2_, &screen.Timer2}}) {
+        if (model->interval > 0 && timer->interval() != model->interval) {
+            timer->setInterval(model->interval);
+        }
+        if (timer->isActive() != model->enabled) {
+            model->enabled ? timer->start() : timer->stop();
+        }
+    }
+    drawn_once_ = true;
+}
+
+void MainWindow::renderMenus() {
+    const auto menus = engine_.screen().menus();
+    drawn_menus_.resize(menus.size());
+    for (size_t i = 0; i < menus.size(); ++i) {
+        const MenuItem& item = *menus[i];
+        if (drawn_once_ && drawn_menus_[i] == item) {
+            continue;
+        }
+        QAction* action = actions_.value(item.name);
+        action->setText(item.caption);
+        action->setVisible(item.visible);
+        action->setEnabled(item.enabled);
+        drawn_menus_[i] = item;
+    }
+}
+
+void MainWindow::renderControl(const Control& c, const Control* before) {
+    QWidget* widget = widgets_.value(c.name);
+    const auto changed = [&](auto member) { return before == nullptr || !(before->*member == c.*member); };
+    if (changed(&Control::geometry)) {
+        widget->setGeometry(twips_.toPixels(c.geometry));
+    }
+    if (changed(&Control::tooltip)) {
+        widget->setToolTip(c.tooltip);
+    }
+    if (changed(&Control::enabled)) {
+        widget->setEnabled(c.enabled);
+    }
+    if (changed(&Control::font)) {
+        widget->setFont(toQFont(c.font));
+    }
+    if (changed(&Control::backColor) || changed(&Control::foreColor) || changed(&Control::transparent)) {
+        setColours(widget, c);
+    }
+    switch (c.kind) {
+    case ControlKind::TextBox:
+        if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (changed(&Control::text)) {
+                box->setPlainText(plainText(c.text));
+            }
+            box->setReadOnly(c.readOnly);
+            box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (line->text() != c.text) {
+                line->setText(c.text);
+            }
+            line->setReadOnly(c.readOnly);
+            line->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
+            line->setAlignment(toQtAlignment(c.alignment));
+        }
+        break;
+    case ControlKind::OptionButton: {
+        auto* button = static_cast<QRadioButton*>(widget);
+        button->setChecked(c.checked);
+        break;
+    }
+    case ControlKind::CommandButton:
+        static_cast<QPushButton*>(widget)->setText(c.text);
+        break;
+    case ControlKind::PictureButton:
+        if (changed(&Control::picture)) {
+            auto* button = static_cast<QPushButton*>(widget);
+            button->setIcon(QIcon(QStringLiteral(":/vedalin/qt/%1.gif").arg(c.picture)));
+            button->setIconSize(QSize(42, 23));
+        }
+        break;
+    case ControlKind::ComboBox: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        const QSignalBlocker block(combo);
+        if (changed(&Control::items)) {
+            combo->clear();
+            combo->addItems(c.items);
+        }
+        if (combo->currentText() != c.text) {
+            combo->setEditText(c.text);
+        }
+        break;
+    }
+    case ControlKind::Label: {
+        auto* label = static_cast<QLabel*>(widget);
+        label->setText(c.text);
+        label->setAlignment(toQtAlignment(c.alignment));
+        break;
+    }
+    case ControlKind::Shape:
+        static_cast<ShapeWidget*>(widget)->setShape(c.shape, c.border, toQColor(c.backColor),
+                                                    toQColor(c.foreColor));
+        break;
+    case ControlKind::Frame:
+    case ControlKind::PictureBox:
+    case ControlKind::HScrollBar:
+    case ControlKind::VScrollBar:
+        break;
+    }
+    if (changed(&Control::visible)) {
+        widget->setVisible(c.visible);
+    }
+}
+
+} // namespace vedalin::qt

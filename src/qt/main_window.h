@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/test_nach.h"
+#include "twips.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace vedalin::qt {
+
+class QtHost;
+
+// Draws the engine's screen model with one widget per control and forwards
+// every event to the engine procedure of the same name. It decides nothing.
+class MainWindow : public QMainWindow {
+public:
+    MainWindow(Test_Nach& engine, QtHost& host, QWidget* parent = nullptr);
+
+    // Brings every widget in line with the model.
+    void render();
+    // Shows the window maximised, filling the available area of its screen
+    // also where no window manager maximises it.
+    void showFilled();
+
+    QWidget* widget(const QString& control_name) const { return widgets_.value(control_name); }
+    QAction* action(const QString& menu_name) const { return actions_.value(menu_name); }
+    QMenu* helpMenu() const { return help_menu_; }
+    const Twips& twips() const { return twips_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createWidgets();
+    void createMenus();
+    void connectEvents();
+    // Runs one engine procedure and draws its result; ends the program when
+    // the procedure ended it.
+    void forward(const std::function<void()>& procedure);
+    void renderControl(const Control& control, const Control* before);
+    void renderMenus();
+
+    Test_Nach& engine_;
+    QtHost& host_;
+    Twips twips_;
+    QWidget* surface_ = nullptr;
+    QMenu* help_menu_ = nullptr;
+    QHash<QString, QWidget*> widgets_;
+    QHash<QString, QAction*> actions_;
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    std::vector<Control> drawn_controls_;
+    std::vector<MenuItem> drawn_menus_;
+    WindowModel drawn_form_;
+    bool drawn_once_ = false;
+};
+
+} // namespace vedalin::qt

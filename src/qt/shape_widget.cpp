@@ -1,0 +1,43 @@
+#include "shape_widget.h"
+
+#include <QPainter>
+
+namespace vedalin::qt {
+
+void ShapeWidget::setShape(ShapeKind shape, BorderStyle border, const QColor& fill,
+                           const QColor& line) {
+    shape_ = shape;
+    border_ = border;
+    fill_ = fill;
+    line_ = line;
+    update();
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, shape_ != ShapeKind::Rectangle);
+    switch (border_) {
+    case BorderStyle::None:
+        painter.setPen(Qt::NoPen);
+        break;
+    case BorderStyle::Solid:
+        painter.setPen(QPen(line_, 1, Qt::SolidLine));
+        break;
+    case BorderStyle::Dotted:
+        painter.setPen(QPen(line_, 1, Qt::DotLine));
+        break;
+    }
+    painter.setBrush(fill_);
+    QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (shape_ == ShapeKind::Circle) {
+        const qreal side = qMin(area.width(), area.height());
+        area = QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+    }
+    if (shape_ == ShapeKind::Rectangle) {
+        painter.drawRect(area);
+    } else {
+        painter.drawEllipse(area);
+    }
+}
+
+} // namespace vedalin::qt

@@ -1,0 +1,327 @@
+#include "content_source.h"
+
+#include "content/header.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+#include <toml++/toml.h>
+
+#include <set>
+
+namespace vedalin {
+
+namespace {
+
+// The families give an option list and a picture slot to questions 1..69
+// only, so a header may declare at most 69 questions.
+constexpr int storableQuestions = 69;
+
+class SourceReader {
+public:
+    explicit SourceReader(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
+
+    ContentSourceResult read();
+
+private:
+    void error(const QString& where, const QString& field, const QString& what) {
+        errors_ << QStringLiteral("%1: %2: %3: %4").arg(name_, where, field, what);
+    }
+
+    // A text value: a string, or an integer written without quotes.
+    std::optional<QString> text(const toml::node* node, const QString& where, const QString& field,
+                                bool required);
+    QStringList texts(const toml::node* node, const QString& where, const QString& field,
+                      bool required);
+    void checkKeys(const toml::table& table, const QString& where,
+                   const std::set<std::string>& known);
+    void requireNumber(const QString& value, const QString& where, const QString& field);
+    std::optional<Picture> picture(const QString& relative, const QString& where,
+                                   const QString& field);
+
+    void readHeader(const toml::table& root);
+    void readLists(const toml::table& root);
+    void readQuestions(const toml::table& root);
+    void readPictures(const toml::table& root);
+
+    QString path_;
+    QString name_;
+    QStringList errors_;
+    TestContent content_;
+    int declared_questions_ = 0;
+    int declared_options_ = 0;
+    int question_tables_ = 0;
+    QStringList keys_;
+    QStringList weights_;
+    std::set<int> question_pictures_;
+};
+
+std::optional<QString> SourceReader::text(const toml::node* node, const QString& where,
+                                          const QString& field, bool required) {
+    if (node == nullptr) {
+        if (required) {
+            error(where, field, QStringLiteral("missing"));
+        }
+        return std::nullopt;
+    }
+    if (auto s = node->value<std::string>(); s && node->is_string()) {
+        return QString::fromStdString(*s);
+    }
+    if (node->is_integer()) {
+        return QString::number(*node->value<int64_t>());
+    }
+    error(where, field, QStringLiteral("must be a text in double quotes"));
+    return std::nullopt;
+}
+
+QStringList SourceReader::texts(const toml::node* node, const QString& where, const QString& field,
+                                bool required) {
+    QStringList items;
+    if (node == nullptr) {
+        if (required) {
+            error(where, field, QStringLiteral("missing"));
+        }
+        return items;
+    }
+    const toml::array* array = node->as_array();
+    if (array == nullptr) {
+        error(where, field, QStringLiteral("must be a list of texts"));
+        return items;
+    }
+    for (size_t i = 0; i < array->size(); ++i) {
+        if (auto item = text(array->get(i), where, QStringLiteral("%1[%2]").arg(field).arg(i), true)) {
+            items << *item;
+        }
+    }
+    return items;
+}
+
+void SourceReader::checkKeys(const toml::table& table, const QString& where,
+                             const std::set<std::string>& known) {
+    for (const auto& [key, value] : table) {
+        if (!known.contains(std::string(key.str()))) {
+            error(where, QString::fromStdString(std::string(key.str())),
+                  QStringLiteral("unknown field"));
+        }
+    }
+}
+
+void SourceReader::requireNumber(const QString& value, const QString& where, const QString& field) {
+    if (!strictNumber(value)) {
+        error(where, field, QStringLiteral("\"%1\" is not a number").arg(value));
+    }
+}
+
+std::optional<Picture> SourceReader::picture(const QString& relative, const QString& where,
+                                             const QString& field) {
+    QFile file(QFileInfo(path_).dir().filePath(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error(where, field, QStringLiteral("cannot read %1").arg(relative));
+        return std::nullopt;
+    }
+    Picture p;
+    p.image = file.readAll();
+    // A GIF opens with its signature and the little-endian screen size.
+    if (p.image.size() < 10 || !(p.image.startsWith("GIF87a") || p.image.startsWith("GIF89a"))) {
+        error(where, field, QStringLiteral("%1 is not a GIF picture").arg(relative));
+        return std::nullopt;
+    }
+    const auto byte = [&](int i) { return int(uint8_t(p.image[i])); };
+    p.width = byte(6) | byte(7) << 8;
+    p.height = byte(8) | byte(9) << 8;
+    return p;
+}
+
+void SourceReader::readHeader(const toml::table& root) {
+    const toml::table* header = root["header"].as_table();
+    const QString where = QStringLiteral("header");
+    if (header == nullptr) {
+        error(where, QStringLiteral("[header]"), QStringLiteral("missing"));
+        return;
+    }
+    checkKeys(*header, where, {"title", "subject", "author", "code", "questions", "options"});
+    QStringList items;
+    for (const char* field : {"title", "subject", "author", "code", "questions", "options"}) {
+        items << text(header->get(field), where, QLatin1String(field), true).value_or(QString());
+    }
+    if (items[HeaderCode].trimmed().isEmpty()) {
+        error(where, QStringLiteral("code"), QStringLiteral("the test code must not be empty"));
+    }
+    declared_questions_ = clampedQuestionCount(items[HeaderQuestions]);
+    declared_options_ = clampedOptionCount(items[HeaderOptions]);
+    if (declared_questions_ > storableQuestions) {
+        error(where, QStringLiteral("questions"),
+              QStringLiteral("\"%1\" declares %2 questions; a test holds at most %3")
+                  .arg(items[HeaderQuestions])
+                  .arg(declared_questions_)
+                  .arg(storableQuestions));
+    }
+    content_.setList(Family::List_awtori, 0, items);
+}
+
+void SourceReader::readLists(const toml::table& root) {
+    const toml::table* lists = root["lists"].as_table();
+    const QString where = QStringLiteral("lists");
+    if (lists == nullptr) {
+        error(where, QStringLiteral("[lists]"), QStringLiteral("missing"));
+        return;
+    }
+    checkKeys(*lists, where,
+              {"instructions", "expected_results", "textbooks", "material_info", "key_header",
+               "weight_header"});
+    const QStringList instructions =
+        texts(lists->get("instructions"), where, QStringLiteral("instructions"), true);
+    if (instructions.isEmpty() || instructions.size() > 256) {
+        error(where, QStringLiteral("instructions"), QStringLiteral("must hold 1 to 256 lines"));
+    }
+    content_.setList(Family::List_awtori, 1, instructions);
+    content_.setList(Family::Text_wyp, 0,
+                     texts(lists->get("expected_results"), where, QStringLiteral("expected_results"), false));
+    content_.setList(Family::Distrak, 0,
+                     texts(lists->get("textbooks"), where, QStringLiteral("textbooks"), false));
+    content_.setList(Family::Text_Opis, 0,
+                     texts(lists->get("material_info"), where, QStringLiteral("material_info"), false));
+    keys_ << text(lists->get("key_header"), where, QStringLiteral("key_header"), false).value_or(QString());
+    weights_ << text(lists->get("weight_header"), where, QStringLiteral("weight_header"), false)
+                    .value_or(QString());
+}
+
+void SourceReader::readQuestions(const toml::table& root) {
+    const toml::array* questions = root["question"].as_array();
+    if (questions == nullptr) {
+        error(QStringLiteral("question"), QStringLiteral("[[question]]"), QStringLiteral("missing"));
+        return;
+    }
+    question_tables_ = int(questions->size());
+    if (question_tables_ > storableQuestions) {
+        error(QStringLiteral("question"), QStringLiteral("[[question]]"),
+              QStringLiteral("%1 questions; a test holds at most %2").arg(question_tables_).arg(storableQuestions));
+        return;
+    }
+    if (question_tables_ < declared_questions_) {
+        error(QStringLiteral("question"), QStringLiteral("[[question]]"),
+              QStringLiteral("the header declares %1 questions but the file has %2")
+                  .arg(declared_questions_)
+                  .arg(question_tables_));
+    }
+    for (int q = 1; q <= question_tables_; ++q) {
+        const QString where = QStringLiteral("question %1").arg(q);
+        const toml::table* table = questions->get(size_t(q - 1))->as_table();
+        if (table == nullptr) {
+            error(where, QStringLiteral("[[question]]"), QStringLiteral("must be a table"));
+            continue;
+        }
+        checkKeys(*table, where,
+                  {"text", "options", "key", "weight", "explanation", "help", "answers_help",
+                   "general_help", "picture", "explanation_picture"});
+        const QString help = text(table->get("help"), where, QStringLiteral("help"), false).value_or(QString());
+        const QString question = text(table->get("text"), where, QStringLiteral("text"), true).value_or(QString());
+        content_.setList(Family::Text_wyp, q, {help, question});
+
+        QStringList options = texts(table->get("options"), where, QStringLiteral("options"), true);
+        if (q <= declared_questions_ && options.size() < declared_options_) {
+            error(where, QStringLiteral("options"),
+                  QStringLiteral("%1 options; the header declares %2").arg(options.size()).arg(declared_options_));
+        }
+        options.prepend(text(table->get("answers_help"), where, QStringLiteral("answers_help"), false)
+                            .value_or(QString()));
+        content_.setList(Family::Distrak, q, options);
+
+        QStringList explanation = texts(table->get("explanation"), where, QStringLiteral("explanation"), false);
+        explanation.prepend(text(table->get("general_help"), where, QStringLiteral("general_help"), false)
+                                .value_or(QString()));
+        content_.setList(Family::Text_Opis, q, explanation);
+
+        const QString key = text(table->get("key"), where, QStringLiteral("key"), true).value_or(QString());
+        const QString weight = text(table->get("weight"), where, QStringLiteral("weight"), true).value_or(QString());
+        requireNumber(key, where, QStringLiteral("key"));
+        requireNumber(weight, where, QStringLiteral("weight"));
+        keys_ << key;
+        weights_ << weight;
+
+        if (auto file = text(table->get("picture"), where, QStringLiteral("picture"), false)) {
+            if (auto p = picture(*file, where, QStringLiteral("picture"))) {
+                content_.setPicture(PictureSet::Test_GraW, q, *p);
+                question_pictures_.insert(q);
+            }
+        }
+        if (auto file = text(table->get("explanation_picture"), where, QStringLiteral("explanation_picture"), false)) {
+            if (auto p = picture(*file, where, QStringLiteral("explanation_picture"))) {
+                content_.setPicture(PictureSet::Test_GraO, q, *p);
+            }
+        }
+    }
+    content_.setList(Family::Otgowori, 0, keys_);
+    content_.setList(Family::Otgowori, 1, weights_);
+}
+
+void SourceReader::readPictures(const toml::table& root) {
+    const toml::table* pictures = root["pictures"].as_table();
+    const QString where = QStringLiteral("pictures");
+    if (pictures == nullptr) {
+        error(where, QStringLiteral("[pictures]"), QStringLiteral("missing"));
+        return;
+    }
+    checkKeys(*pictures, where, {"title", "question_flags", "explanation_flags"});
+    if (auto file = text(pictures->get("title"), where, QStringLiteral("title"), false)) {
+        if (auto p = picture(*file, where, QStringLiteral("title"))) {
+            content_.setPicture(PictureSet::Test_GraW, 0, *p);
+            question_pictures_.insert(0);
+        }
+    }
+    const struct {
+        const char* field;
+        PictureSet set;
+    } flag_lists[] = {{"question_flags", PictureSet::Test_GraW},
+                      {"explanation_flags", PictureSet::Test_GraO}};
+    for (const auto& list : flag_lists) {
+        const QString field = QLatin1String(list.field);
+        const QStringList flags = texts(pictures->get(list.field), where, field, true);
+        // Every question 0..count reads its flag as a number.
+        if (flags.size() < declared_questions_ + 1) {
+            error(where, field,
+                  QStringLiteral("%1 flags; %2 questions need %3")
+                      .arg(flags.size())
+                      .arg(declared_questions_)
+                      .arg(declared_questions_ + 1));
+        }
+        for (int i = 0; i < flags.size(); ++i) {
+            const QString item = QStringLiteral("%1[%2]").arg(field).arg(i);
+            requireNumber(flags[i], where, item);
+            const bool shown = strictNumber(flags[i]).value_or(0) > 0;
+            if (shown && content_.picture(list.set, i).image.isEmpty()) {
+                error(where, item, QStringLiteral("flag set but slot %1 has no picture").arg(i));
+            }
+        }
+        content_.setFlags(list.set, flags);
+    }
+}
+
+ContentSourceResult SourceReader::read() {
+    toml::table root;
+    try {
+        root = toml::parse_file(path_.toStdString());
+    } catch (const toml::parse_error& e) {
+        errors_ << QStringLiteral("%1:%2: %3")
+                       .arg(name_)
+                       .arg(e.source().begin.line)
+                       .arg(QString::fromStdString(std::string(e.description())));
+        return {std::nullopt, errors_};
+    }
+    checkKeys(root, QStringLiteral("file"), {"header", "lists", "pictures", "question"});
+    readHeader(root);
+    readLists(root);
+    readQuestions(root);
+    readPictures(root);
+    if (!errors_.isEmpty()) {
+        return {std::nullopt, errors_};
+    }
+    return {content_, {}};
+}
+
+} // namespace
+
+ContentSourceResult readContentSource(const QString& toml_path) { return SourceReader(toml_path).read(); }
+
+} // namespace vedalin

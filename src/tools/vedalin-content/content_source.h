@@ -1,0 +1,22 @@
+#pragma once
+
+#include "content/test_content.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vedalin {
+
+// Reads a test's readable source (one TOML file, a table per question, GIF
+// pictures beside it) into the content the program carries. Every fault is
+// reported as "file: where: field: what" and the content is refused.
+struct ContentSourceResult {
+    std::optional<TestContent> content;
+    QStringList errors;
+};
+
+ContentSourceResult readContentSource(const QString& toml_path);
+
+} // namespace vedalin
