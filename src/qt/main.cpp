@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     }
     vedalin::qt::QtHost host;
     vedalin::Test_Nach engine(*content, host, QCoreApplication::applicationDirPath());
-    vedalin::qt::MainWindow window(engine, host);
+    vedalin::qt::MainWindow window(engine, &host);
     engine.Form_Load();
     if (engine.ended()) {
         return 0;

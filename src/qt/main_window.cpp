@@ -127,9 +127,9 @@ void setColours(QWidget* widget, const Control& control) {
 
 } // namespace
 
-MainWindow::MainWindow(Test_Nach& engine, QtHost& host, QWidget* parent)
+MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      engine_(engine), host_(host), twips_(screenDpi()) {
+      engine_(engine), twips_(screenDpi()) {
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
@@ -138,8 +138,10 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost& host, QWidget* parent)
     createWidgets();
     createMenus();
     connectEvents();
-    host_.setWindow(this);
-    host_.setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+    if (host != nullptr) {
+        host->setWindow(this);
+        host->setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+    }
     render();
 }
 

@@ -20,7 +20,9 @@ class QtHost;
 // every event to the engine procedure of the same name. It decides nothing.
 class MainWindow : public QMainWindow {
 public:
-    MainWindow(Test_Nach& engine, QtHost& host, QWidget* parent = nullptr);
+    // host: the platform host the engine talks to, when it is the Qt one; it
+    // gets this window as the parent of its boxes and for the help menu.
+    MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent = nullptr);
 
     // Brings every widget in line with the model.
     void render();
@@ -47,7 +49,6 @@ private:
     void renderMenus();
 
     Test_Nach& engine_;
-    QtHost& host_;
     Twips twips_;
     QWidget* surface_ = nullptr;
     QMenu* help_menu_ = nullptr;

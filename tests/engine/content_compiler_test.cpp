@@ -1,0 +1,97 @@
+// The build-time check of a test's readable content (vedalin-content).
+#include "content/test_content.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+
+namespace {
+
+const QString fixture = QStringLiteral(VEDALIN_FIXTURES "/content/good");
+
+struct CompileRun {
+    int exit_code = -1;
+    QString errors;
+    QByteArray compiled;
+};
+
+// Compiles the good fixture with one text replaced.
+CompileRun compileVariant(const QString& from, const QString& to) {
+    QTemporaryDir dir;
+    QFile source(fixture + QStringLiteral("/GOOD.toml"));
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(source.readAll());
+    EXPECT_EQ(text.count(from), 1) << from.toStdString();
+    text.replace(from, to);
+    QFile variant(dir.filePath(QStringLiteral("GOOD.toml")));
+    EXPECT_TRUE(variant.open(QIODevice::WriteOnly));
+    variant.write(text.toUtf8());
+    variant.close();
+    QFile::copy(fixture + QStringLiteral("/title.gif"), dir.filePath(QStringLiteral("title.gif")));
+
+    QProcess tool;
+    const QString out = dir.filePath(QStringLiteral("content.bin"));
+    tool.start(QStringLiteral(VEDALIN_CONTENT_TOOL), {variant.fileName(), out});
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    CompileRun run;
+    run.exit_code = tool.exitCode();
+    run.errors = QString::fromUtf8(tool.readAllStandardError());
+    QFile compiled(out);
+    if (compiled.open(QIODevice::ReadOnly)) {
+        run.compiled = compiled.readAll();
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(ContentCompiler, CompilesGoodContent) {
+    const CompileRun run = compileVariant(QStringLiteral("title = \"Проба \""), QStringLiteral("title = \"Проба \""));
+    ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
+    const std::optional<TestContent> content = TestContent::deserialize(run.compiled);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->item(Family::Text_wyp, 2, 0), QStringLiteral("помощ 2"));
+    EXPECT_EQ(content->item(Family::Text_wyp, 2, 1), QStringLiteral("Въпрос 2"));
+    EXPECT_EQ(content->item(Family::Distrak, 5, 4), QStringLiteral("г"));
+    EXPECT_EQ(content->item(Family::Otgowori, 0, 3), QStringLiteral("4"));
+    EXPECT_EQ(content->item(Family::Otgowori, 1, 0), QStringLiteral("0 тежест"));
+    EXPECT_EQ(content->itemCount(Family::Text_Opis, 4), 1);
+    EXPECT_EQ(content->picture(PictureSet::Test_GraW, 0).width, 40);
+    EXPECT_EQ(content->picture(PictureSet::Test_GraW, 0).height, 30);
+}
+
+TEST(ContentCompiler, RefusesFaultsNamingFileQuestionAndField) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"key = \"2\"", "key = \"x\"", "GOOD.toml: question 2: key: \"x\" is not a number"},
+        {"key = \"3\"", "key = \"\"", "GOOD.toml: question 4: key: \"\" is not a number"},
+        {"weight = \"2\"", "weight = \"два\"", "GOOD.toml: question 2: weight: \"два\" is not a number"},
+        {"question_flags = [\"1\", \"0\", \"0\", \"0\", \"0\", \"0\"]",
+         "question_flags = [\"1\", \"0\", \"0\", \"a\", \"0\", \"0\"]",
+         "GOOD.toml: pictures: question_flags[3]: \"a\" is not a number"},
+        {"explanation_flags = [\"0\", \"0\", \"0\", \"0\", \"0\", \"0\"]",
+         "explanation_flags = [\"0\", \"0\", \"0\", \"0\", \"0\"]",
+         "GOOD.toml: pictures: explanation_flags: 5 flags; 5 questions need 6"},
+        {"questions = \"5\"", "questions = \"70\"", "GOOD.toml: header: questions: \"70\" declares 70 questions"},
+        {"questions = \"5\"", "questions = \"90\"", "GOOD.toml: header: questions: \"90\" declares 70 questions"},
+        {"questions = \"5\"", "questions = \"6\"", "the header declares 6 questions but the file has 5"},
+        {"title = \"title.gif\"", "title = \"missing.gif\"", "GOOD.toml: pictures: title: cannot read missing.gif"},
+        {"weight = \"2\"", "wieght = \"2\"", "GOOD.toml: question 2: wieght: unknown field"},
+        {"[lists]", "[lists", "GOOD.toml:10:"},
+    };
+    for (const auto& c : cases) {
+        const CompileRun run = compileVariant(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        EXPECT_EQ(run.exit_code, 1) << c.to;
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message)))
+            << "expected: " << c.message << "\ngot: " << run.errors.toStdString();
+        EXPECT_TRUE(run.compiled.isEmpty()) << c.to;
+    }
+}
