@@ -147,7 +147,8 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
 
 void MainWindow::createWidgets() {
     for (const Control* control : engine_.screen().controls()) {
-        QWidget* parent = control->container.isEmpty() ? surface_ : widgets_.value(control->container);
+        QWidget* parent =
+            control->container.isEmpty() ? surface_ : widgets_.value(control->container);
         QWidget* widget = createWidget(*control, parent);
         widget->setObjectName(control->name);
         widgets_.insert(control->name, widget);
@@ -158,8 +159,8 @@ void MainWindow::createMenus() {
     QHash<QString, QMenu*> submenus;
     const auto menus = engine_.screen().menus();
     for (const MenuItem* item : menus) {
-        const bool has_children = std::any_of(menus.begin(), menus.end(),
-                                              [&](const MenuItem* m) { return m->parent == item->name; });
+        const bool has_children = std::any_of(
+            menus.begin(), menus.end(), [&](const MenuItem* m) { return m->parent == item->name; });
         QAction* action = nullptr;
         if (has_children) {
             QMenu* submenu = new QMenu(item->caption, this);
@@ -193,14 +194,12 @@ void MainWindow::connectEvents() {
     // What the student types goes into the model as it is typed, so every
     // procedure sees it.
     auto* name = static_cast<QLineEdit*>(widgets_.value(engine_.screen().Text_Dru[0].name));
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        engine_.screen().Text_Dru[0].text = text;
-    });
+    connect(name, &QLineEdit::textEdited, this,
+            [this](const QString& text) { engine_.screen().Text_Dru[0].text = text; });
     for (int i = 0; i < 2; ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(engine_.screen().klas[i].name));
-        connect(combo, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
-            engine_.screen().klas[i].text = text;
-        });
+        connect(combo, &QComboBox::editTextChanged, this,
+                [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
     }
 }
 
@@ -256,7 +255,8 @@ void MainWindow::render() {
         }
     }
     renderMenus();
-    for (auto [timer, model] : {std::pair{timer1_, &screen.Timer1}, std::pair{timer2_, &screen.Timer2}}) {
+    for (auto [timer, model] :
+         {std::pair{timer1_, &screen.Timer1}, std::pair{timer2_, &screen.Timer2}}) {
         if (model->interval > 0 && timer->interval() != model->interval) {
             timer->setInterval(model->interval);
         }
@@ -285,7 +285,9 @@ void MainWindow::renderMenus() {
 
 void MainWindow::renderControl(const Control& c, const Control* before) {
     QWidget* widget = widgets_.value(c.name);
-    const auto changed = [&](auto member) { return before == nullptr || !(before->*member == c.*member); };
+    const auto changed = [&](auto member) {
+        return before == nullptr || !(before->*member == c.*member);
+    };
     if (changed(&Control::geometry)) {
         widget->setGeometry(twips_.toPixels(c.geometry));
     }
@@ -298,7 +300,8 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     if (changed(&Control::font)) {
         widget->setFont(toQFont(c.font));
     }
-    if (changed(&Control::backColor) || changed(&Control::foreColor) || changed(&Control::transparent)) {
+    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
+        changed(&Control::transparent)) {
         setColours(widget, c);
     }
     switch (c.kind) {
@@ -308,7 +311,8 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
                 box->setPlainText(plainText(c.text));
             }
             box->setReadOnly(c.readOnly);
-            box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             if (line->text() != c.text) {
                 line->setText(c.text);

@@ -33,17 +33,25 @@ void QtHost::endProgram() {
     QCoreApplication::exit(0);
 }
 
-QStringList QtHost::screenFonts() { return QFontDatabase::families(); }
+QStringList QtHost::screenFonts() {
+    return QFontDatabase::families();
+}
 
-QDateTime QtHost::now() { return QDateTime::currentDateTime(); }
+QDateTime QtHost::now() {
+    return QDateTime::currentDateTime();
+}
 
-int QtHost::driveType(const QString&) { return 2; }
+int QtHost::driveType(const QString&) {
+    return 2;
+}
 
 void QtHost::seedRandom() {
     generator_.seed(uint64_t(QDateTime::currentMSecsSinceEpoch()));
 }
 
-double QtHost::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator_); }
+double QtHost::random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
+}
 
 void QtHost::popupHelpMenu() {
     if (popup_help_) {

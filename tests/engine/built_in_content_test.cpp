@@ -30,16 +30,19 @@ TEST(BuiltInContent, InstructionLinesAreExact) {
     const QStringList expected = {
         QString(),
         QStringLiteral("       Това са начални инструкции за Ведалин."),
-        QStringLiteral("       Тук може да се изписва обяснение към дискутирания въпрос, ако това не е забранено."),
+        QStringLiteral("       Тук може да се изписва обяснение към дискутирания въпрос, ако това "
+                       "не е забранено."),
         QStringLiteral("       За да започнете теста трябва да:"),
         QStringLiteral("       1) въведете името си;"),
         QStringLiteral("       2) изберете и  посочите номера си в клас;"),
         QStringLiteral("       3) изберете и посочите класа си"),
         QStringLiteral("       4) да натиснете бутон \"Въведи\""),
-        QStringLiteral("       Внимание! Прескачането на въпрос се оценява като грешен отговор, а в някои от "
-                       "режимите не можете да се върнете към предходен въпрос."),
-        QStringLiteral("       Ако маркерът е над активен бутон и/или текстово поле излиза допълнителен текст "
-                       "за поясняване на функции/въпрос."),
+        QStringLiteral(
+            "       Внимание! Прескачането на въпрос се оценява като грешен отговор, а в някои от "
+            "режимите не можете да се върнете към предходен въпрос."),
+        QStringLiteral(
+            "       Ако маркерът е над активен бутон и/или текстово поле излиза допълнителен текст "
+            "за поясняване на функции/въпрос."),
         QStringLiteral("       За допълнителна информация по теста използвайте менюто \"Помощ\""),
     };
     ASSERT_EQ(content().itemCount(Family::List_awtori, 1), expected.size());
@@ -71,16 +74,18 @@ TEST(BuiltInContent, ListsHaveTheirSizes) {
 
 TEST(BuiltInContent, KeysAndWeights) {
     EXPECT_EQ(content().item(Family::Otgowori, 0, 0),
-              QStringLiteral("0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"));
+              QStringLiteral(
+                  "0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"));
     EXPECT_EQ(content().item(Family::Otgowori, 1, 0),
-              QStringLiteral("0 Тежест на въпрои - въвеждат се с цифри, като този ред се счита за нулев"));
+              QStringLiteral(
+                  "0 Тежест на въпрои - въвеждат се с цифри, като този ред се счита за нулев"));
     ASSERT_EQ(content().itemCount(Family::Otgowori, 0), 37);
     ASSERT_EQ(content().itemCount(Family::Otgowori, 1), 37);
     int fours = 0;
     for (int q = 1; q <= 36; ++q) {
         const QString key = content().item(Family::Otgowori, 0, q);
-        EXPECT_TRUE(key == QStringLiteral("1") || key == QStringLiteral("2") || key == QStringLiteral("3") ||
-                    key == QStringLiteral("4"))
+        EXPECT_TRUE(key == QStringLiteral("1") || key == QStringLiteral("2") ||
+                    key == QStringLiteral("3") || key == QStringLiteral("4"))
             << q;
         // Only options 1..3 are shown, so every question that is asked must
         // be answerable.
@@ -98,8 +103,10 @@ TEST(BuiltInContent, Pictures) {
     ASSERT_EQ(content().flags(PictureSet::Test_GraW).size(), 37);
     ASSERT_EQ(content().flags(PictureSet::Test_GraO).size(), 38);
     for (int i = 0; i < 37; ++i) {
-        EXPECT_EQ(content().pictureFlag(PictureSet::Test_GraW, i), with_picture.contains(i) ? 1 : 0) << i;
-        EXPECT_EQ(content().picture(PictureSet::Test_GraW, i).image.startsWith("GIF"), with_picture.contains(i))
+        EXPECT_EQ(content().pictureFlag(PictureSet::Test_GraW, i), with_picture.contains(i) ? 1 : 0)
+            << i;
+        EXPECT_EQ(content().picture(PictureSet::Test_GraW, i).image.startsWith("GIF"),
+                  with_picture.contains(i))
             << i;
     }
     for (int i = 0; i < 38; ++i) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -51,7 +50,8 @@ CompileRun compileVariant(const QString& from, const QString& to) {
 } // namespace
 
 TEST(ContentCompiler, CompilesGoodContent) {
-    const CompileRun run = compileVariant(QStringLiteral("title = \"Проба \""), QStringLiteral("title = \"Проба \""));
+    const CompileRun run =
+        compileVariant(QStringLiteral("title = \"Проба \""), QStringLiteral("title = \"Проба \""));
     ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
     const std::optional<TestContent> content = TestContent::deserialize(run.compiled);
     ASSERT_TRUE(content);
@@ -73,17 +73,22 @@ TEST(ContentCompiler, RefusesFaultsNamingFileQuestionAndField) {
     } cases[] = {
         {"key = \"2\"", "key = \"x\"", "GOOD.toml: question 2: key: \"x\" is not a number"},
         {"key = \"3\"", "key = \"\"", "GOOD.toml: question 4: key: \"\" is not a number"},
-        {"weight = \"2\"", "weight = \"два\"", "GOOD.toml: question 2: weight: \"два\" is not a number"},
+        {"weight = \"2\"", "weight = \"два\"",
+         "GOOD.toml: question 2: weight: \"два\" is not a number"},
         {"question_flags = [\"1\", \"0\", \"0\", \"0\", \"0\", \"0\"]",
          "question_flags = [\"1\", \"0\", \"0\", \"a\", \"0\", \"0\"]",
          "GOOD.toml: pictures: question_flags[3]: \"a\" is not a number"},
         {"explanation_flags = [\"0\", \"0\", \"0\", \"0\", \"0\", \"0\"]",
          "explanation_flags = [\"0\", \"0\", \"0\", \"0\", \"0\"]",
          "GOOD.toml: pictures: explanation_flags: 5 flags; 5 questions need 6"},
-        {"questions = \"5\"", "questions = \"70\"", "GOOD.toml: header: questions: \"70\" declares 70 questions"},
-        {"questions = \"5\"", "questions = \"90\"", "GOOD.toml: header: questions: \"90\" declares 70 questions"},
-        {"questions = \"5\"", "questions = \"6\"", "the header declares 6 questions but the file has 5"},
-        {"title = \"title.gif\"", "title = \"missing.gif\"", "GOOD.toml: pictures: title: cannot read missing.gif"},
+        {"questions = \"5\"", "questions = \"70\"",
+         "GOOD.toml: header: questions: \"70\" declares 70 questions"},
+        {"questions = \"5\"", "questions = \"90\"",
+         "GOOD.toml: header: questions: \"90\" declares 70 questions"},
+        {"questions = \"5\"", "questions = \"6\"",
+         "the header declares 6 questions but the file has 5"},
+        {"title = \"title.gif\"", "title = \"missing.gif\"",
+         "GOOD.toml: pictures: title: cannot read missing.gif"},
         {"weight = \"2\"", "wieght = \"2\"", "GOOD.toml: question 2: wieght: unknown field"},
         {"[lists]", "[lists", "GOOD.toml:10:"},
     };

@@ -4,7 +4,6 @@
 #include "scripted_host.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -53,9 +52,14 @@ TEST(FormLoad, HeaderCountsAreClamped) {
         const char* options;
         int question_count;
         int option_count;
-    } cases[] = {{"3", "1", 5, 2}, {"90", "9", 70, 6}, {"", "", 5, 2}, {"23", "3", 23, 3}, {"x", "4a", 5, 4}};
+    } cases[] = {{"3", "1", 5, 2},
+                 {"90", "9", 70, 6},
+                 {"", "", 5, 2},
+                 {"23", "3", 23, 3},
+                 {"x", "4a", 5, 4}};
     for (const auto& c : cases) {
-        const TestContent content = makeContent(QString::fromUtf8(c.questions), QString::fromUtf8(c.options));
+        const TestContent content =
+            makeContent(QString::fromUtf8(c.questions), QString::fromUtf8(c.options));
         ScriptedHost host;
         Test_Nach window(content, host, folder);
         window.Form_Load();
@@ -97,8 +101,9 @@ TEST(FormLoad, PerQuestionHelpItemsEnabledButHidden) {
     ScriptedHost host;
     Test_Nach window(content, host, folder);
     window.Form_Load();
-    for (const MenuItem* item : {&window.screen().mnu_help_dopuln_wypros, &window.screen().mnu_Test_Dis_OtgoworiN,
-                                 &window.screen().mnu_help_dopuln_pomoshN}) {
+    for (const MenuItem* item :
+         {&window.screen().mnu_help_dopuln_wypros, &window.screen().mnu_Test_Dis_OtgoworiN,
+          &window.screen().mnu_help_dopuln_pomoshN}) {
         EXPECT_TRUE(item->enabled) << item->name.toStdString();
         EXPECT_FALSE(item->visible) << item->name.toStdString();
     }
@@ -110,7 +115,8 @@ TEST(DesignScreen, ControlTable) {
     EXPECT_EQ(s.form.backColor, rgb(65, 0, 0));
     EXPECT_EQ(s.Text_otg[0].geometry, (Geometry{1500, 20, 9800, 750}));
     EXPECT_EQ(s.Text_otg[0].text, QStringLiteral("Тук се изписва текстът на задавания въпрос\r\n"));
-    EXPECT_EQ(s.Text_otg[3].text, QStringLiteral("Тук се изписва текстът на 3-тия възможен отговор\r\n"));
+    EXPECT_EQ(s.Text_otg[3].text,
+              QStringLiteral("Тук се изписва текстът на 3-тия възможен отговор\r\n"));
     EXPECT_EQ(s.Text_otg[6].geometry, (Geometry{1500, 4050, 9800, 600}));
     EXPECT_EQ(s.Text_otg[7].geometry, (Geometry{3700, 4800, 7600, 1700}));
     EXPECT_TRUE(s.Text_otg[7].font.italic);
@@ -125,7 +131,8 @@ TEST(DesignScreen, ControlTable) {
     EXPECT_EQ(s.cmdTest[5].font.size, 24);
     EXPECT_EQ(s.Text_Dru[0].maxLength, 40);
     EXPECT_EQ(s.Text_Dru[0].font.size, 11.25);
-    EXPECT_EQ(s.Text_Dru[4].text, QStringLiteral("/Трябва да се въведат Име, презиме, фамилия;    №;    клас/"));
+    EXPECT_EQ(s.Text_Dru[4].text,
+              QStringLiteral("/Трябва да се въведат Име, презиме, фамилия;    №;    клас/"));
     ASSERT_EQ(s.klas[0].items.size(), 30);
     EXPECT_EQ(s.klas[0].items.first(), QStringLiteral(" 1"));
     EXPECT_EQ(s.klas[0].items[9], QStringLiteral("10"));
@@ -133,8 +140,8 @@ TEST(DesignScreen, ControlTable) {
     EXPECT_EQ(s.klas[1].items.first(), QStringLiteral(" 9а"));
     EXPECT_EQ(s.klas[1].items.last(), QStringLiteral("12е"));
     EXPECT_EQ(s.Label1[0].text, QStringLiteral("  "));
-    EXPECT_EQ(s.Picture_T.tooltip,
-              QStringLiteral(" За да разгледате съдържанието на графиката посредством курсора преместете  плъзгачите  "));
+    EXPECT_EQ(s.Picture_T.tooltip, QStringLiteral(" За да разгледате съдържанието на графиката "
+                                                  "посредством курсора преместете  плъзгачите  "));
     EXPECT_EQ(s.Timer1, (TimerModel{false, 1000}));
     EXPECT_EQ(s.Shape_Lenta[4].geometry, (Geometry{11500, 400, 250, 6000}));
 }
@@ -145,13 +152,15 @@ TEST(DesignScreen, MenusInOrder) {
     for (const MenuItem* m : s.menus()) {
         captions << m->caption;
     }
-    EXPECT_EQ(captions.mid(0, 11),
-              (QStringList{QStringLiteral("Изход"), QStringLiteral("Цвят/шрифт"), QStringLiteral("Помощ"),
-                           QStringLiteral("За теста"), QStringLiteral("Одобрени учебници"),
-                           QStringLiteral("Очаквани резултати"), QStringLiteral("Информация за материала на теста"),
-                           QStringLiteral("Помощен  материал за въпроса"),
-                           QStringLiteral("Помощен  материал за отговорите"), QStringLiteral("Помощен  материал"),
-                           QStringLiteral("Автори")}));
+    EXPECT_EQ(
+        captions.mid(0, 11),
+        (QStringList{QStringLiteral("Изход"), QStringLiteral("Цвят/шрифт"), QStringLiteral("Помощ"),
+                     QStringLiteral("За теста"), QStringLiteral("Одобрени учебници"),
+                     QStringLiteral("Очаквани резултати"),
+                     QStringLiteral("Информация за материала на теста"),
+                     QStringLiteral("Помощен  материал за въпроса"),
+                     QStringLiteral("Помощен  материал за отговорите"),
+                     QStringLiteral("Помощен  материал"), QStringLiteral("Автори")}));
     EXPECT_EQ(s.awtor_T.parent, QStringLiteral("mnu_awtori"));
     EXPECT_EQ(s.mnu_help_dopuln_pomoshN.parent, QStringLiteral("mnu_help"));
 }
@@ -159,10 +168,11 @@ TEST(DesignScreen, MenusInOrder) {
 TEST(DesignScreen, AppearanceListHasNineteenItems) {
     const ScreenModel s = designScreen();
     EXPECT_EQ(s.List_font,
-              (QStringList{QStringLiteral("Times New Roman"), QString(), QStringLiteral("12"), QStringLiteral("65"),
-                           QStringLiteral("65"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1984018"),
-                           QStringLiteral("18"), QStringLiteral("70"), QStringLiteral("30"),
-                           QStringLiteral("13553353"), QStringLiteral("201"), QStringLiteral("206"),
-                           QStringLiteral("206"), QStringLiteral("5850460"), QStringLiteral("92"),
-                           QStringLiteral("69"), QStringLiteral("89")}));
+              (QStringList{QStringLiteral("Times New Roman"), QString(), QStringLiteral("12"),
+                           QStringLiteral("65"), QStringLiteral("65"), QStringLiteral("0"),
+                           QStringLiteral("0"), QStringLiteral("1984018"), QStringLiteral("18"),
+                           QStringLiteral("70"), QStringLiteral("30"), QStringLiteral("13553353"),
+                           QStringLiteral("201"), QStringLiteral("206"), QStringLiteral("206"),
+                           QStringLiteral("5850460"), QStringLiteral("92"), QStringLiteral("69"),
+                           QStringLiteral("89")}));
 }

@@ -17,36 +17,44 @@ TEST(MessageCatalogue, EveryCodeTextAndStyle) {
         int style;
     } cases[] = {
         {1,
-         QStringLiteral("1\r\nЛипсва конфигурационният файл  /lab/test/ABC.CFG\r\nМоля, копирайте изпълнимия и "
+         QStringLiteral("1\r\nЛипсва конфигурационният файл  /lab/test/ABC.CFG\r\nМоля, копирайте "
+                        "изпълнимия и "
                         "конфигурационния файл\r\nв основната директория C:\\TEST "),
          272},
         {2, QStringLiteral("Желаете ли изход от теста?"), 260},
         {4, QStringLiteral("Липсват пълни данни за име, клас и номер!"), 256},
         {8, QStringLiteral("Да премина ли към следващия въпрос?"), 260},
         {10,
-         QStringLiteral("Opitwate se neregllamentirano da\r\nstartirate powtorno syshiq test!\r\nОпитвате се "
-                        "нерегламентирано да \r\nстартирате повторно същия тест!!"),
+         QStringLiteral(
+             "Opitwate se neregllamentirano da\r\nstartirate powtorno syshiq test!\r\nОпитвате се "
+             "нерегламентирано да \r\nстартирате повторно същия тест!!"),
          16},
         {18,
-         QStringLiteral("В този режим на теста нямате възможност да се върнете към текущия въпрос!\r\nДействително "
+         QStringLiteral("В този режим на теста нямате възможност да се върнете към текущия "
+                        "въпрос!\r\nДействително "
                         "ли ще оставите този въпрос без отговор?"),
          260},
         {20,
-         QStringLiteral("Прекалено честото повтаряне на един и същ материал\r\nне довежда до разбиране на "
-                        "материята, а до наизустяване му!"),
+         QStringLiteral(
+             "Прекалено честото повтаряне на един и същ материал\r\nне довежда до разбиране на "
+             "материята, а до наизустяване му!"),
          16},
         {22,
-         QStringLiteral("Чрез този бутон ще изключите един от неверните отговори,\r\nно ще получите по-малък брой "
+         QStringLiteral("Чрез този бутон ще изключите един от неверните отговори,\r\nно ще "
+                        "получите по-малък брой "
                         "точки за този въпрос!\r\n    Желаете ли подобна помощ?"),
          260},
-        {23, QStringLiteral("Това беше последният въпрос от\r\nтеста. Използвайте бутон оцени."), 256},
+        {23, QStringLiteral("Това беше последният въпрос от\r\nтеста. Използвайте бутон оцени."),
+         256},
         {54,
-         QStringLiteral("54\r\nМоля, възстановете оригиналния конфигурационен файл\r\nABC.CFG и едва след това "
+         QStringLiteral("54\r\nМоля, възстановете оригиналния конфигурационен файл\r\nABC.CFG и "
+                        "едва след това "
                         "стартирайте теста"),
          16},
         {58,
-         QStringLiteral("58\r\nМоля, актуализирайте инсталацията на конфигурационен файл\r\nABC.CFG и "
-                        "съответстващият му изпълним файл. Различни версии."),
+         QStringLiteral(
+             "58\r\nМоля, актуализирайте инсталацията на конфигурационен файл\r\nABC.CFG и "
+             "съответстващият му изпълним файл. Различни версии."),
          16},
         {0, QString(), 0},
         {5, QString(), 0},
@@ -62,7 +70,8 @@ TEST(MessageCatalogue, EveryCodeTextAndStyle) {
 
 TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
     const QStringList lines =
-        catalogueMessage(1, QStringLiteral("/t/ABC.CFG"), QStringLiteral("ABC")).text.split(QStringLiteral("\r\n"));
+        catalogueMessage(1, QStringLiteral("/t/ABC.CFG"), QStringLiteral("ABC"))
+            .text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("1"));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("файл  /t/ABC.CFG")));
@@ -70,7 +79,8 @@ TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
 }
 
 TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
-    const TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    const TestContent content =
+        vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
     ScriptedHost host;
     Test_Nach window(content, host, QStringLiteral("/t"));
     window.Form_Load();
@@ -90,7 +100,8 @@ TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
 }
 
 TEST(ExitTest, NoKeepsTheRunYesEndsTheProgram) {
-    const TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    const TestContent content =
+        vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
     ScriptedHost host;
     Test_Nach window(content, host, QStringLiteral("/t"));
     window.Form_Load();

@@ -31,8 +31,8 @@ TEST(TestContent, FamiliesHaveTheirFixedCapacity) {
 
 TEST(TestContent, PictureFlagsReadAsNumbers) {
     TestContent c;
-    c.setFlags(PictureSet::Test_GraW, {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral(" 2 "),
-                                       QStringLiteral("x")});
+    c.setFlags(PictureSet::Test_GraW, {QStringLiteral("1"), QStringLiteral("0"),
+                                       QStringLiteral(" 2 "), QStringLiteral("x")});
     EXPECT_EQ(c.pictureFlag(PictureSet::Test_GraW, 0), 1);
     EXPECT_EQ(c.pictureFlag(PictureSet::Test_GraW, 1), 0);
     EXPECT_EQ(c.pictureFlag(PictureSet::Test_GraW, 2), 2);
@@ -45,8 +45,10 @@ TEST(TestContent, StrictNumbers) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"1", 1},     {" 4 ", 4}, {"0.5", 0.5}, {"-2", -2}, {"", std::nullopt},
-                 {"x", std::nullopt}, {"1a", std::nullopt}, {"1 2", std::nullopt}, {".", std::nullopt}};
+    } cases[] = {
+        {"1", 1},           {" 4 ", 4},          {"0.5", 0.5},         {"-2", -2},
+        {"", std::nullopt}, {"x", std::nullopt}, {"1a", std::nullopt}, {"1 2", std::nullopt},
+        {".", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(strictNumber(QString::fromUtf8(c.text)), c.value) << c.text;
     }
@@ -71,9 +73,13 @@ TEST(HeaderCounts, AreClampedIntoTheirRanges) {
         int questions;
         int options;
     } cases[] = {
-        {"3", 5, 3},      {"90", 70, 6}, {"1", 5, 2},    {"9", 9, 6},        {"", 5, 2},
-        {"23", 23, 6},    {"abc", 5, 2}, {" 12x", 12, 6}, {"-4", 5, 2},      {"99999999999999999999", 70, 6},
-        {"70", 70, 6},    {"5", 5, 5},   {"2", 5, 2},
+        {"3", 5, 3},   {"90", 70, 6},
+        {"1", 5, 2},   {"9", 9, 6},
+        {"", 5, 2},    {"23", 23, 6},
+        {"abc", 5, 2}, {" 12x", 12, 6},
+        {"-4", 5, 2},  {"99999999999999999999", 70, 6},
+        {"70", 70, 6}, {"5", 5, 5},
+        {"2", 5, 2},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -58,16 +57,18 @@ TEST_F(MainWindowTest, ControlsAtTheirDesignPlaces) {
         const char* name;
         Geometry twips;
     } cases[] = {
-        {"Text_otg(0)", {1500, 20, 9800, 750}},  {"Text_otg(7)", {3700, 4800, 7600, 1700}},
+        {"Text_otg(0)", {1500, 20, 9800, 750}},   {"Text_otg(7)", {3700, 4800, 7600, 1700}},
         {"cmdTest(0)", {10000, 7050, 1100, 400}}, {"cmdTest(3)", {3650, 6600, 690, 400}},
         {"Otgowor(2)", {200, 850, 200, 250}},     {"klas(1)", {8950, 7050, 900, 405}},
         {"Picture_T", {150, 4680, 3400, 3350}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(window_->widget(QLatin1String(c.name))->geometry(), tw.toPixels(c.twips)) << c.name;
+        EXPECT_EQ(window_->widget(QLatin1String(c.name))->geometry(), tw.toPixels(c.twips))
+            << c.name;
     }
     if (tw.dpi() == 96) {
-        EXPECT_EQ(window_->widget(QStringLiteral("Text_otg(0)"))->geometry(), QRect(100, 1, 653, 50));
+        EXPECT_EQ(window_->widget(QStringLiteral("Text_otg(0)"))->geometry(),
+                  QRect(100, 1, 653, 50));
     }
 }
 
@@ -80,24 +81,28 @@ TEST_F(MainWindowTest, FillsTheAvailableScreenWithoutCloseBox) {
     EXPECT_TRUE(available.adjusted(-8, -40, 8, 8).contains(window_->frameGeometry()));
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowMinMaxButtonsHint);
-    EXPECT_EQ(window_->windowTitle(), content_.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
+    EXPECT_EQ(window_->windowTitle(),
+              content_.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
 }
 
 TEST_F(MainWindowTest, TextsTooltipsAndState) {
     auto* question = widget<QPlainTextEdit>("Text_otg(0)");
-    EXPECT_EQ(question->toPlainText(), QStringLiteral("Тук се изписва текстът на задавания въпрос\n"));
+    EXPECT_EQ(question->toPlainText(),
+              QStringLiteral("Тук се изписва текстът на задавания въпрос\n"));
     EXPECT_TRUE(question->isReadOnly());
     EXPECT_TRUE(question->font().bold());
     EXPECT_EQ(question->palette().color(QPalette::Base), QColor(18, 70, 30));
     EXPECT_EQ(question->palette().color(QPalette::Text), QColor(201, 206, 206));
-    EXPECT_TRUE(widget<QPlainTextEdit>("Text_otg(7)")->toPlainText().contains(QStringLiteral("Това са начални")));
+    EXPECT_TRUE(widget<QPlainTextEdit>("Text_otg(7)")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Това са начални")));
     EXPECT_TRUE(widget<QPlainTextEdit>("Text_otg(7)")->font().italic());
 
     auto* start = widget<QPushButton>("cmdTest(0)");
     EXPECT_EQ(start->text(), QStringLiteral("Въведи"));
     EXPECT_TRUE(start->isEnabled());
-    EXPECT_EQ(start->toolTip(),
-              QStringLiteral("Едва след въвеждане на данни за име, № в клас и клас ще стартира задаването на въпроси!"));
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Едва след въвеждане на данни за име, № в клас и "
+                                               "клас ще стартира задаването на въпроси!"));
     EXPECT_FALSE(widget<QPushButton>("cmdTest(1)")->isEnabled());
     EXPECT_FALSE(widget<QPushButton>("cmdTest(5)")->isVisible());
     EXPECT_EQ(widget<QPushButton>("cmdTest(4)")->iconSize(), QSize(42, 23));
@@ -117,7 +122,8 @@ TEST_F(MainWindowTest, TextsTooltipsAndState) {
 
 TEST_F(MainWindowTest, TimesNewRomanResolvesToACyrillicFont) {
     const QFontInfo info(widget<QPlainTextEdit>("Text_otg(0)")->font());
-    EXPECT_TRUE(info.family() == QStringLiteral("Times New Roman") || info.family() == QStringLiteral("Liberation Serif"))
+    EXPECT_TRUE(info.family() == QStringLiteral("Times New Roman") ||
+                info.family() == QStringLiteral("Liberation Serif"))
         << info.family().toStdString();
     EXPECT_TRUE(QFontMetrics(widget<QPlainTextEdit>("Text_otg(0)")->font()).inFont(QChar(u'Ж')));
 }
@@ -127,8 +133,8 @@ TEST_F(MainWindowTest, MenusInOrder) {
     for (QAction* a : window_->menuBar()->actions()) {
         bar << a->text();
     }
-    EXPECT_EQ(bar, (QStringList{QStringLiteral("Изход"), QStringLiteral("Цвят/шрифт"), QStringLiteral("Помощ"),
-                                QStringLiteral("Автори")}));
+    EXPECT_EQ(bar, (QStringList{QStringLiteral("Изход"), QStringLiteral("Цвят/шрифт"),
+                                QStringLiteral("Помощ"), QStringLiteral("Автори")}));
     QStringList help;
     QStringList visible;
     for (QAction* a : window_->helpMenu()->actions()) {
@@ -140,9 +146,10 @@ TEST_F(MainWindowTest, MenusInOrder) {
     EXPECT_EQ(help.size(), 7);
     EXPECT_EQ(help[4], QStringLiteral("Помощен  материал за въпроса"));
     EXPECT_EQ(visible, (QStringList{QStringLiteral("За теста"), QStringLiteral("Одобрени учебници"),
-                                   QStringLiteral("Очаквани резултати"),
-                                   QStringLiteral("Информация за материала на теста")}));
-    EXPECT_EQ(window_->action(QStringLiteral("awtor_T"))->text(), content_.item(Family::List_awtori, 0, 2));
+                                    QStringLiteral("Очаквани резултати"),
+                                    QStringLiteral("Информация за материала на теста")}));
+    EXPECT_EQ(window_->action(QStringLiteral("awtor_T"))->text(),
+              content_.item(Family::List_awtori, 0, 2));
 }
 
 TEST_F(MainWindowTest, TypedRegistrationReachesTheModel) {

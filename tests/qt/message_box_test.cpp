@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -47,7 +46,8 @@ MessageButton answerWithKey(QtHost& host, int style, Qt::Key key, BoxSeen& seen)
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle(), box->text(), box->defaultButton() ? box->defaultButton()->text() : QString()};
+        seen = {box->windowTitle(), box->text(),
+                box->defaultButton() ? box->defaultButton()->text() : QString()};
         QTest::keyClick(box, key);
     });
     return host.messageBox(QStringLiteral("ред 1\r\nред 2"), QStringLiteral("Ведалин"), style);

@@ -85,9 +85,8 @@ void designOptionButtons(ScreenModel& s) {
     s.Frame1.foreColor = s.form.foreColor;
     const int tops[] = {150, 850, 1450, 2050, 2700, 3350};
     for (int k = 1; k <= 6; ++k) {
-        Control& button =
-            s.Otgowor[k] = control(indexed("Otgowor", k), ControlKind::OptionButton,
-                                   {200, tops[k - 1], 200, 250});
+        Control& button = s.Otgowor[k] =
+            control(indexed("Otgowor", k), ControlKind::OptionButton, {200, tops[k - 1], 200, 250});
         button.container = s.Frame1.name;
         button.enabled = false;
         button.backColor = rgb(224, 224, 224);
@@ -105,18 +104,36 @@ void designCommandButtons(ScreenModel& s) {
         const char* tooltip;
     };
     const Design designs[] = {
-        {ControlKind::CommandButton, {10000, 7050, 1100, 400}, "Въведи", true,
+        {ControlKind::CommandButton,
+         {10000, 7050, 1100, 400},
+         "Въведи",
+         true,
          "Едва след въвеждане на данни за име, № в клас и клас ще стартира задаването на "
          "въпроси!"},
-        {ControlKind::CommandButton, {10000, 6600, 1100, 400}, "Оцени", false,
+        {ControlKind::CommandButton,
+         {10000, 6600, 1100, 400},
+         "Оцени",
+         false,
          "Извежда текущата оценка"},
-        {ControlKind::CommandButton, {8850, 6600, 1000, 400}, "Обясни", false,
+        {ControlKind::CommandButton,
+         {8850, 6600, 1000, 400},
+         "Обясни",
+         false,
          "Извежда обяснения към зададения въпрос"},
-        {ControlKind::PictureButton, {3650, 6600, 690, 400}, "", false,
+        {ControlKind::PictureButton,
+         {3650, 6600, 690, 400},
+         "",
+         false,
          "Позволява връщане към предходен въпрос за корекция/преглед"},
-        {ControlKind::PictureButton, {4450, 6600, 690, 400}, "", false,
+        {ControlKind::PictureButton,
+         {4450, 6600, 690, 400},
+         "",
+         false,
          "Позволява преминаване към следващ въпрос"},
-        {ControlKind::CommandButton, {11400, 6580, 375, 540}, "?", true,
+        {ControlKind::CommandButton,
+         {11400, 6580, 375, 540},
+         "?",
+         true,
          "Маха грешен отговор, но намалява оценката"},
     };
     for (int i = 0; i < 6; ++i) {
@@ -156,7 +173,9 @@ void designRegistration(ScreenModel& s) {
          "Оценка",
          "Текуща оценка - формирането й е в съответствие с получения процент правилни "
          "отговора/брой преминати въпроса"},
-        {{3650, 7500, 6300, 400}, "/Трябва да се въведат Име, презиме, фамилия;    №;    клас/", ""},
+        {{3650, 7500, 6300, 400},
+         "/Трябва да се въведат Име, презиме, фамилия;    №;    клас/",
+         ""},
     };
     for (int i = 0; i < 5; ++i) {
         Control& box = s.Text_Dru[i] =
@@ -196,8 +215,10 @@ void designRegistration(ScreenModel& s) {
 }
 
 void designLabels(ScreenModel& s) {
-    const Geometry places[] = {
-        {10100, 7600, 1700, 400}, {11295, 7180, 495, 300}, {11400, 240, 700, 6300}, {240, 840, 495, 3780}};
+    const Geometry places[] = {{10100, 7600, 1700, 400},
+                               {11295, 7180, 495, 300},
+                               {11400, 240, 700, 6300},
+                               {240, 840, 495, 3780}};
     for (int i = 0; i < 4; ++i) {
         Control& label = s.Label1[i] = control(indexed("Label1", i), ControlKind::Label, places[i]);
         label.visible = false;
@@ -244,12 +265,15 @@ void designBars(ScreenModel& s) {
 }
 
 void designPicture(ScreenModel& s) {
-    s.Picture_T = control(QStringLiteral("Picture_T"), ControlKind::PictureBox, {150, 4680, 3400, 3350});
+    s.Picture_T =
+        control(QStringLiteral("Picture_T"), ControlKind::PictureBox, {150, 4680, 3400, 3350});
     s.Picture_T.tooltip = QStringLiteral(" За да разгледате съдържанието на графиката посредством "
                                          "курсора преместете  плъзгачите  ");
     s.Picture_T.backColor = systemButtonFaceColor;
-    s.HScroll_T = control(QStringLiteral("HScroll_T"), ControlKind::HScrollBar, {150, 1, 3250, 150});
-    s.VScroll_T = control(QStringLiteral("VScroll_T"), ControlKind::VScrollBar, {1, 100, 150, 3250});
+    s.HScroll_T =
+        control(QStringLiteral("HScroll_T"), ControlKind::HScrollBar, {150, 1, 3250, 150});
+    s.VScroll_T =
+        control(QStringLiteral("VScroll_T"), ControlKind::VScrollBar, {1, 100, 150, 3250});
     s.HScroll_T.container = s.VScroll_T.container = s.Picture_T.name;
 }
 
@@ -277,8 +301,8 @@ void designMenus(ScreenModel& s) {
     s.mnu_awtori = menu("mnu_awtori", QStringLiteral("Автори"));
     s.awtor_T = menu("awtor_T", QString(), "mnu_awtori");
     // The credit line is the program's own.
-    s.awtor_P = menu("awtor_P", QStringLiteral("Програма за тестове Ведалин, версия 1.27"),
-                     "mnu_awtori");
+    s.awtor_P =
+        menu("awtor_P", QStringLiteral("Програма за тестове Ведалин, версия 1.27"), "mnu_awtori");
 }
 
 void designAppearanceList(ScreenModel& s) {
@@ -319,14 +343,21 @@ ScreenModel designScreen() {
 namespace {
 
 template <typename Model, typename Out> void collectControls(Model& s, Out& out) {
-    for (auto& c : s.Text_otg) out.push_back(&c);
+    for (auto& c : s.Text_otg)
+        out.push_back(&c);
     out.push_back(&s.Frame1);
-    for (size_t k = 1; k < s.Otgowor.size(); ++k) out.push_back(&s.Otgowor[k]);
-    for (auto& c : s.cmdTest) out.push_back(&c);
-    for (auto& c : s.Text_Dru) out.push_back(&c);
-    for (auto& c : s.klas) out.push_back(&c);
-    for (auto& c : s.Shape_Lenta) out.push_back(&c);
-    for (auto& c : s.Label1) out.push_back(&c);
+    for (size_t k = 1; k < s.Otgowor.size(); ++k)
+        out.push_back(&s.Otgowor[k]);
+    for (auto& c : s.cmdTest)
+        out.push_back(&c);
+    for (auto& c : s.Text_Dru)
+        out.push_back(&c);
+    for (auto& c : s.klas)
+        out.push_back(&c);
+    for (auto& c : s.Shape_Lenta)
+        out.push_back(&c);
+    for (auto& c : s.Label1)
+        out.push_back(&c);
     out.push_back(&s.Picture_T);
     out.push_back(&s.HScroll_T);
     out.push_back(&s.VScroll_T);
@@ -347,10 +378,18 @@ std::vector<Control*> ScreenModel::controls() {
 }
 
 std::vector<const MenuItem*> ScreenModel::menus() const {
-    return {&mnuKrajtest,           &mnu_cwiat_fint,         &mnu_help,
-            &mnu_help_Za_Test,      &mnu_Test_Dis_Otgowori0, &mnu_help_Ochakw_rez,
-            &mnu_help_dopuln_pomosh, &mnu_help_dopuln_wypros, &mnu_Test_Dis_OtgoworiN,
-            &mnu_help_dopuln_pomoshN, &mnu_awtori,            &awtor_T,
+    return {&mnuKrajtest,
+            &mnu_cwiat_fint,
+            &mnu_help,
+            &mnu_help_Za_Test,
+            &mnu_Test_Dis_Otgowori0,
+            &mnu_help_Ochakw_rez,
+            &mnu_help_dopuln_pomosh,
+            &mnu_help_dopuln_wypros,
+            &mnu_Test_Dis_OtgoworiN,
+            &mnu_help_dopuln_pomoshN,
+            &mnu_awtori,
+            &awtor_T,
             &awtor_P};
 }
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <vector>
 
@@ -11,7 +10,9 @@ namespace vedalin {
 // 0x00BBGGRR. Values with the top bit set name a system colour by its index
 // in the low byte (0x80000004: the colour of menus).
 using Color = quint32;
-constexpr Color rgb(int r, int g, int b) { return Color(r) | Color(g) << 8 | Color(b) << 16; }
+constexpr Color rgb(int r, int g, int b) {
+    return Color(r) | Color(g) << 8 | Color(b) << 16;
+}
 constexpr Color systemMenuColor = 0x80000004;
 constexpr Color systemWindowColor = 0x80000005;
 constexpr Color systemWindowTextColor = 0x80000008;
@@ -72,14 +73,14 @@ struct Control {
     Color backColor = 0;
     Color foreColor = 0;
     FontModel font;
-    bool checked = false;      // option buttons
-    QStringList items;         // combo boxes
-    int maxLength = 0;         // text boxes; 0: no limit
-    bool readOnly = false;     // text boxes
-    bool multiLine = false;    // text boxes
-    bool scrollBar = false;    // text boxes: vertical scroll bar
+    bool checked = false;   // option buttons
+    QStringList items;      // combo boxes
+    int maxLength = 0;      // text boxes; 0: no limit
+    bool readOnly = false;  // text boxes
+    bool multiLine = false; // text boxes
+    bool scrollBar = false; // text boxes: vertical scroll bar
     Alignment alignment = Alignment::Left;
-    QString picture;           // picture buttons: name of the built-in picture
+    QString picture; // picture buttons: name of the built-in picture
     ShapeKind shape = ShapeKind::Rectangle;
     BorderStyle border = BorderStyle::None;
     bool transparent = false; // labels drawn without a background

@@ -7,7 +7,8 @@
 namespace vedalin {
 
 Test_Nach::Test_Nach(const TestContent& content, Host& host, QString test_folder)
-    : content_(content), host_(host), test_folder_(std::move(test_folder)), screen_(designScreen()) {}
+    : content_(content), host_(host), test_folder_(std::move(test_folder)),
+      screen_(designScreen()) {}
 
 QString Test_Nach::testFilePath(const QString& extension) const {
     return QDir(test_folder_).filePath(state_.test_code + extension);
@@ -27,7 +28,8 @@ void Test_Nach::Form_Load() {
     state_.question_count = uint8_t(clampedQuestionCount(headerItem(content_, HeaderQuestions)));
     state_.option_count = uint8_t(clampedOptionCount(headerItem(content_, HeaderOptions)));
     screen_.awtor_T.caption = headerItem(content_, HeaderAuthor);
-    screen_.form.caption = headerItem(content_, HeaderTitle) + QStringLiteral("Версия ") + programVersion;
+    screen_.form.caption =
+        headerItem(content_, HeaderTitle) + QStringLiteral("Версия ") + programVersion;
     state_.config_path = testFilePath(QStringLiteral(".CFG"));
     state_.marker_path = testFilePath(QStringLiteral(".0AS"));
 

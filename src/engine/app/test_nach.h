@@ -6,7 +6,6 @@
 #include "content/test_content.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace vedalin {

@@ -16,6 +16,8 @@ void Test_Nach::Exit_Test() {
     Finish_Test();
 }
 
-void Test_Nach::Finish_Test() { endProgram(); }
+void Test_Nach::Finish_Test() {
+    endProgram();
+}
 
 } // namespace vedalin

@@ -8,7 +8,9 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-QString lines(std::initializer_list<QString> parts) { return QStringList(parts).join(crlf); }
+QString lines(std::initializer_list<QString> parts) {
+    return QStringList(parts).join(crlf);
+}
 
 QString withCodePrefix(uint8_t code, const QString& text) {
     return QString::number(code) + crlf + text;
@@ -22,11 +24,12 @@ CatalogueMessage catalogueMessage(uint8_t code, const QString& config_path,
                                   const QString& test_code) {
     switch (code) {
     case 1:
-        return {withCodePrefix(code,
-                               lines({QStringLiteral("Липсва конфигурационният файл  ") + config_path,
-                                      QStringLiteral("Моля, копирайте изпълнимия и конфигурационния файл"),
-                                      QStringLiteral("в основната директория C:\\TEST ")})),
-                StyleStopIcon + StyleSecondDefault};
+        return {
+            withCodePrefix(
+                code, lines({QStringLiteral("Липсва конфигурационният файл  ") + config_path,
+                             QStringLiteral("Моля, копирайте изпълнимия и конфигурационния файл"),
+                             QStringLiteral("в основната директория C:\\TEST ")})),
+            StyleStopIcon + StyleSecondDefault};
     case 2:
         return {QStringLiteral("Желаете ли изход от теста?"), yesNoDefaultNo};
     case 4:
@@ -45,9 +48,10 @@ CatalogueMessage catalogueMessage(uint8_t code, const QString& config_path,
                        QStringLiteral("Действително ли ще оставите този въпрос без отговор?")}),
                 yesNoDefaultNo};
     case 20:
-        return {lines({QStringLiteral("Прекалено честото повтаряне на един и същ материал"),
-                       QStringLiteral("не довежда до разбиране на материята, а до наизустяване му!")}),
-                StyleStopIcon};
+        return {
+            lines({QStringLiteral("Прекалено честото повтаряне на един и същ материал"),
+                   QStringLiteral("не довежда до разбиране на материята, а до наизустяване му!")}),
+            StyleStopIcon};
     case 22:
         return {lines({QStringLiteral("Чрез този бутон ще изключите един от неверните отговори,"),
                        QStringLiteral("но ще получите по-малък брой точки за този въпрос!"),
@@ -58,16 +62,19 @@ CatalogueMessage catalogueMessage(uint8_t code, const QString& config_path,
                        QStringLiteral("теста. Използвайте бутон оцени.")}),
                 StyleSecondDefault};
     case 54:
-        return {withCodePrefix(code,
-                               lines({QStringLiteral("Моля, възстановете оригиналния конфигурационен файл"),
-                                      test_code + QStringLiteral(".CFG и едва след това стартирайте теста")})),
+        return {withCodePrefix(
+                    code,
+                    lines({QStringLiteral("Моля, възстановете оригиналния конфигурационен файл"),
+                           test_code + QStringLiteral(".CFG и едва след това стартирайте теста")})),
                 StyleStopIcon};
     case 58:
-        return {withCodePrefix(
-                    code, lines({QStringLiteral("Моля, актуализирайте инсталацията на конфигурационен файл"),
-                                 test_code + QStringLiteral(".CFG и съответстващият му изпълним файл. "
-                                                            "Различни версии.")})),
-                StyleStopIcon};
+        return {
+            withCodePrefix(
+                code,
+                lines({QStringLiteral("Моля, актуализирайте инсталацията на конфигурационен файл"),
+                       test_code + QStringLiteral(".CFG и съответстващият му изпълним файл. "
+                                                  "Различни версии.")})),
+            StyleStopIcon};
     default:
         return {QString(), StyleOk};
     }

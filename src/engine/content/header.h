@@ -7,7 +7,14 @@ namespace vedalin {
 class TestContent;
 
 // Item indexes of the header, List_awtori(0).
-enum HeaderItem { HeaderTitle = 0, HeaderSubject, HeaderAuthor, HeaderCode, HeaderQuestions, HeaderOptions };
+enum HeaderItem {
+    HeaderTitle = 0,
+    HeaderSubject,
+    HeaderAuthor,
+    HeaderCode,
+    HeaderQuestions,
+    HeaderOptions
+};
 
 inline constexpr int minQuestions = 5;
 inline constexpr int maxQuestions = 70;

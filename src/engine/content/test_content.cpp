@@ -13,8 +13,12 @@ namespace {
 constexpr quint32 contentMagic = 0x56454443; // "VEDC"
 constexpr quint32 contentVersion = 1;
 
-int familyIndex(Family family) { return static_cast<int>(family); }
-int setIndex(PictureSet set) { return static_cast<int>(set); }
+int familyIndex(Family family) {
+    return static_cast<int>(family);
+}
+int setIndex(PictureSet set) {
+    return static_cast<int>(set);
+}
 
 } // namespace
 
@@ -33,7 +37,8 @@ int familyCapacity(Family family) {
 }
 
 std::optional<double> strictNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+) *$"));
+    static const QRegularExpression number(
+        QStringLiteral("^ *[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+) *$"));
     if (!number.match(text).hasMatch()) {
         return std::nullopt;
     }
@@ -103,7 +108,9 @@ void TestContent::setFlags(PictureSet set, QStringList flags) {
     flags_[setIndex(set)] = std::move(flags);
 }
 
-const QStringList& TestContent::flags(PictureSet set) const { return flags_[setIndex(set)]; }
+const QStringList& TestContent::flags(PictureSet set) const {
+    return flags_[setIndex(set)];
+}
 
 QByteArray TestContent::serialize() const {
     QByteArray bytes;

@@ -2,13 +2,11 @@
 
 #include "content/header.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-
-#include <toml++/toml.h>
-
 #include <set>
+#include <toml++/toml.h>
 
 namespace vedalin {
 
@@ -90,7 +88,8 @@ QStringList SourceReader::texts(const toml::node* node, const QString& where, co
         return items;
     }
     for (size_t i = 0; i < array->size(); ++i) {
-        if (auto item = text(array->get(i), where, QStringLiteral("%1[%2]").arg(field).arg(i), true)) {
+        if (auto item =
+                text(array->get(i), where, QStringLiteral("%1[%2]").arg(field).arg(i), true)) {
             items << *item;
         }
     }
@@ -176,13 +175,16 @@ void SourceReader::readLists(const toml::table& root) {
         error(where, QStringLiteral("instructions"), QStringLiteral("must hold 1 to 256 lines"));
     }
     content_.setList(Family::List_awtori, 1, instructions);
-    content_.setList(Family::Text_wyp, 0,
-                     texts(lists->get("expected_results"), where, QStringLiteral("expected_results"), false));
+    content_.setList(
+        Family::Text_wyp, 0,
+        texts(lists->get("expected_results"), where, QStringLiteral("expected_results"), false));
     content_.setList(Family::Distrak, 0,
                      texts(lists->get("textbooks"), where, QStringLiteral("textbooks"), false));
-    content_.setList(Family::Text_Opis, 0,
-                     texts(lists->get("material_info"), where, QStringLiteral("material_info"), false));
-    keys_ << text(lists->get("key_header"), where, QStringLiteral("key_header"), false).value_or(QString());
+    content_.setList(
+        Family::Text_Opis, 0,
+        texts(lists->get("material_info"), where, QStringLiteral("material_info"), false));
+    keys_ << text(lists->get("key_header"), where, QStringLiteral("key_header"), false)
+                 .value_or(QString());
     weights_ << text(lists->get("weight_header"), where, QStringLiteral("weight_header"), false)
                     .value_or(QString());
 }
@@ -190,13 +192,16 @@ void SourceReader::readLists(const toml::table& root) {
 void SourceReader::readQuestions(const toml::table& root) {
     const toml::array* questions = root["question"].as_array();
     if (questions == nullptr) {
-        error(QStringLiteral("question"), QStringLiteral("[[question]]"), QStringLiteral("missing"));
+        error(QStringLiteral("question"), QStringLiteral("[[question]]"),
+              QStringLiteral("missing"));
         return;
     }
     question_tables_ = int(questions->size());
     if (question_tables_ > storableQuestions) {
         error(QStringLiteral("question"), QStringLiteral("[[question]]"),
-              QStringLiteral("%1 questions; a test holds at most %2").arg(question_tables_).arg(storableQuestions));
+              QStringLiteral("%1 questions; a test holds at most %2")
+                  .arg(question_tables_)
+                  .arg(storableQuestions));
         return;
     }
     if (question_tables_ < declared_questions_) {
@@ -215,26 +220,35 @@ void SourceReader::readQuestions(const toml::table& root) {
         checkKeys(*table, where,
                   {"text", "options", "key", "weight", "explanation", "help", "answers_help",
                    "general_help", "picture", "explanation_picture"});
-        const QString help = text(table->get("help"), where, QStringLiteral("help"), false).value_or(QString());
-        const QString question = text(table->get("text"), where, QStringLiteral("text"), true).value_or(QString());
+        const QString help =
+            text(table->get("help"), where, QStringLiteral("help"), false).value_or(QString());
+        const QString question =
+            text(table->get("text"), where, QStringLiteral("text"), true).value_or(QString());
         content_.setList(Family::Text_wyp, q, {help, question});
 
         QStringList options = texts(table->get("options"), where, QStringLiteral("options"), true);
         if (q <= declared_questions_ && options.size() < declared_options_) {
             error(where, QStringLiteral("options"),
-                  QStringLiteral("%1 options; the header declares %2").arg(options.size()).arg(declared_options_));
+                  QStringLiteral("%1 options; the header declares %2")
+                      .arg(options.size())
+                      .arg(declared_options_));
         }
-        options.prepend(text(table->get("answers_help"), where, QStringLiteral("answers_help"), false)
-                            .value_or(QString()));
+        options.prepend(
+            text(table->get("answers_help"), where, QStringLiteral("answers_help"), false)
+                .value_or(QString()));
         content_.setList(Family::Distrak, q, options);
 
-        QStringList explanation = texts(table->get("explanation"), where, QStringLiteral("explanation"), false);
-        explanation.prepend(text(table->get("general_help"), where, QStringLiteral("general_help"), false)
-                                .value_or(QString()));
+        QStringList explanation =
+            texts(table->get("explanation"), where, QStringLiteral("explanation"), false);
+        explanation.prepend(
+            text(table->get("general_help"), where, QStringLiteral("general_help"), false)
+                .value_or(QString()));
         content_.setList(Family::Text_Opis, q, explanation);
 
-        const QString key = text(table->get("key"), where, QStringLiteral("key"), true).value_or(QString());
-        const QString weight = text(table->get("weight"), where, QStringLiteral("weight"), true).value_or(QString());
+        const QString key =
+            text(table->get("key"), where, QStringLiteral("key"), true).value_or(QString());
+        const QString weight =
+            text(table->get("weight"), where, QStringLiteral("weight"), true).value_or(QString());
         requireNumber(key, where, QStringLiteral("key"));
         requireNumber(weight, where, QStringLiteral("weight"));
         keys_ << key;
@@ -246,7 +260,8 @@ void SourceReader::readQuestions(const toml::table& root) {
                 question_pictures_.insert(q);
             }
         }
-        if (auto file = text(table->get("explanation_picture"), where, QStringLiteral("explanation_picture"), false)) {
+        if (auto file = text(table->get("explanation_picture"), where,
+                             QStringLiteral("explanation_picture"), false)) {
             if (auto p = picture(*file, where, QStringLiteral("explanation_picture"))) {
                 content_.setPicture(PictureSet::Test_GraO, q, *p);
             }
@@ -322,6 +337,8 @@ ContentSourceResult SourceReader::read() {
 
 } // namespace
 
-ContentSourceResult readContentSource(const QString& toml_path) { return SourceReader(toml_path).read(); }
+ContentSourceResult readContentSource(const QString& toml_path) {
+    return SourceReader(toml_path).read();
+}
 
 } // namespace vedalin
