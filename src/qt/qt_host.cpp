@@ -1,6 +1,7 @@
 #include "qt_host.h"
 
 #include "message_box.h"
+#include "platform/drive_type.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,9 @@
 #include "app/test_nach.h"
 #include "content/built_in_content.h"
+#include "content/header.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
+#include "test_folder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -9,24 +11,34 @@
 using namespace vedalin;
 using vedalin::testing::makeContent;
 using vedalin::testing::ScriptedHost;
+using vedalin::testing::TestFolder;
 
 namespace {
 
-const QString folder = QStringLiteral("/lab/test");
+// A folder with an empty configuration file: every setting 0, no checks.
+struct LoadedWindow {
+    explicit LoadedWindow(const TestContent& content) : window(content, host, folder.path()) {
+        folder.write(headerItem(content, HeaderCode).toUpper() + QStringLiteral(".CFG"), {});
+        window.Form_Load();
+    }
+    TestFolder folder;
+    ScriptedHost host;
+    Test_Nach window;
+};
 
 } // namespace
 
 TEST(FormLoad, BuiltInTestCaptionPathsAndCounts) {
     const TestContent content = *builtInContent();
-    ScriptedHost host;
-    Test_Nach window(content, host, folder);
-    window.Form_Load();
+    LoadedWindow loaded(content);
+    const Test_Nach& window = loaded.window;
+    const ScriptedHost& host = loaded.host;
     const RunState& s = window.state();
     EXPECT_EQ(s.test_code, QStringLiteral("IN_OHRA"));
     EXPECT_EQ(s.question_count, 23);
     EXPECT_EQ(s.option_count, 3);
-    EXPECT_EQ(s.config_path, QStringLiteral("/lab/test/IN_OHRA.CFG"));
-    EXPECT_EQ(s.marker_path, QStringLiteral("/lab/test/IN_OHRA.0AS"));
+    EXPECT_EQ(s.config_path, loaded.folder.file(QStringLiteral("IN_OHRA.CFG")));
+    EXPECT_EQ(s.marker_path, loaded.folder.file(QStringLiteral("IN_OHRA.0AS")));
     EXPECT_EQ(window.screen().form.caption,
               content.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
     EXPECT_EQ(window.screen().awtor_T.caption, content.item(Family::List_awtori, 0, 2));
@@ -38,11 +50,10 @@ TEST(FormLoad, BuiltInTestCaptionPathsAndCounts) {
 
 TEST(FormLoad, TestCodeIsUpperCasedForFileNames) {
     const TestContent content = makeContent(QStringLiteral("10"), QStringLiteral("4"));
-    ScriptedHost host;
-    Test_Nach window(content, host, folder);
-    window.Form_Load();
+    LoadedWindow loaded(content);
+    const Test_Nach& window = loaded.window;
     EXPECT_EQ(window.state().test_code, QStringLiteral("ABC"));
-    EXPECT_EQ(window.state().config_path, QStringLiteral("/lab/test/ABC.CFG"));
+    EXPECT_EQ(window.state().config_path, loaded.folder.file(QStringLiteral("ABC.CFG")));
     EXPECT_EQ(window.screen().form.caption, QStringLiteral("Заглавие Версия 1.27"));
 }
 
@@ -60,9 +71,8 @@ TEST(FormLoad, HeaderCountsAreClamped) {
     for (const auto& c : cases) {
         const TestContent content =
             makeContent(QString::fromUtf8(c.questions), QString::fromUtf8(c.options));
-        ScriptedHost host;
-        Test_Nach window(content, host, folder);
-        window.Form_Load();
+        LoadedWindow loaded(content);
+        const Test_Nach& window = loaded.window;
         EXPECT_EQ(window.state().question_count, c.question_count) << c.questions;
         EXPECT_EQ(window.state().option_count, c.option_count) << c.options;
     }
@@ -71,9 +81,8 @@ TEST(FormLoad, HeaderCountsAreClamped) {
 TEST(FormLoad, SurplusAnswerSlotsAreHidden) {
     for (int options = 2; options <= 6; ++options) {
         const TestContent content = makeContent(QStringLiteral("10"), QString::number(options));
-        ScriptedHost host;
-        Test_Nach window(content, host, folder);
-        window.Form_Load();
+        LoadedWindow loaded(content);
+        const Test_Nach& window = loaded.window;
         for (int k = 1; k <= 6; ++k) {
             EXPECT_EQ(window.screen().Text_otg[k].visible, k <= options) << options << " " << k;
             EXPECT_EQ(window.screen().Otgowor[k].visible, k <= options) << options << " " << k;
@@ -85,9 +94,8 @@ TEST(FormLoad, SurplusAnswerSlotsAreHidden) {
 
 TEST(FormLoad, InstructionsFillTheInformationBox) {
     const TestContent content = *builtInContent();
-    ScriptedHost host;
-    Test_Nach window(content, host, folder);
-    window.Form_Load();
+    LoadedWindow loaded(content);
+    const Test_Nach& window = loaded.window;
     QString expected = QStringLiteral(" ");
     for (int i = 0; i < content.itemCount(Family::List_awtori, 1); ++i) {
         expected += content.item(Family::List_awtori, 1, i) + QStringLiteral("\r\n");
@@ -98,9 +106,8 @@ TEST(FormLoad, InstructionsFillTheInformationBox) {
 
 TEST(FormLoad, PerQuestionHelpItemsEnabledButHidden) {
     const TestContent content = *builtInContent();
-    ScriptedHost host;
-    Test_Nach window(content, host, folder);
-    window.Form_Load();
+    LoadedWindow loaded(content);
+    const Test_Nach& window = loaded.window;
     for (const MenuItem* item :
          {&window.screen().mnu_help_dopuln_wypros, &window.screen().mnu_Test_Dis_OtgoworiN,
           &window.screen().mnu_help_dopuln_pomoshN}) {

@@ -2,6 +2,7 @@
 #include "config/message_catalogue.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +82,12 @@ TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
 TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
     const TestContent content =
         vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    vedalin::testing::TestFolder folder;
+    folder.write(QStringLiteral("ABC.CFG"), {});
     ScriptedHost host;
-    Test_Nach window(content, host, QStringLiteral("/t"));
+    Test_Nach window(content, host, folder.path());
     window.Form_Load();
+    ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Ok};
     EXPECT_EQ(window.Greska_Otgowor1(2), QStringLiteral("Yes"));
     EXPECT_EQ(window.Greska_Otgowor1(18), QStringLiteral("No"));
@@ -102,9 +106,12 @@ TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
 TEST(ExitTest, NoKeepsTheRunYesEndsTheProgram) {
     const TestContent content =
         vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    vedalin::testing::TestFolder folder;
+    folder.write(QStringLiteral("ABC.CFG"), {});
     ScriptedHost host;
-    Test_Nach window(content, host, QStringLiteral("/t"));
+    Test_Nach window(content, host, folder.path());
     window.Form_Load();
+    ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::No};
     window.mnuKrajtest_Click();
     EXPECT_FALSE(window.ended());

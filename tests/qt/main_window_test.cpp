@@ -2,6 +2,7 @@
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "scripted_host.h"
+#include "test_folder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,7 +31,8 @@ void typeText(QWidget* widget, const QString& text) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() : content_(*builtInContent()), engine_(content_, host_, QStringLiteral("/t")) {
+    MainWindowTest() : content_(*builtInContent()), engine_(content_, host_, folder_.path()) {
+        folder_.write(QStringLiteral("IN_OHRA.CFG"), {});
         engine_.Form_Load();
         window_ = std::make_unique<MainWindow>(engine_, nullptr);
         window_->render();
@@ -43,6 +45,7 @@ protected:
         return w;
     }
 
+    vedalin::testing::TestFolder folder_;
     TestContent content_;
     ScriptedHost host_;
     Test_Nach engine_;

@@ -3,6 +3,7 @@
 #include "content/header.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace vedalin {
 
@@ -16,6 +17,9 @@ QString Test_Nach::testFilePath(const QString& extension) const {
 
 void Test_Nach::endProgram() {
     ended_ = true;
+    // Like every file the program holds, the marker is closed at the end; a
+    // marker still open then gets its line.
+    marker_.finish();
     host_.endProgram();
 }
 
@@ -23,6 +27,7 @@ void Test_Nach::Form_Load() {
     if (ended_) {
         return;
     }
+    Check_Drive_Type();
     state_.control_count = {0, 7, 5, 6, 3, 4, 1, 6};
     state_.test_code = headerItem(content_, HeaderCode).toUpper();
     state_.question_count = uint8_t(clampedQuestionCount(headerItem(content_, HeaderQuestions)));
@@ -33,7 +38,29 @@ void Test_Nach::Form_Load() {
     state_.config_path = testFilePath(QStringLiteral(".CFG"));
     state_.marker_path = testFilePath(QStringLiteral(".0AS"));
 
+    Check_Config_File(state_.config_path);
+    Fill_Font_List();
+    Read_Config(state_.config_path);
+    if (ended_) {
+        return;
+    }
     mnu_help_Za_Test_Click();
+
+    // Minutes to seconds, held in 16 bits: a limit too large for them is cut
+    // to the largest one instead of wrapping round to a negative number.
+    const auto seconds = [](int minutes) { return int16_t(std::min(minutes * 60, 32767)); };
+    state_.time_limit = 1;
+    if (state_.settings[33] > 0) {
+        state_.time_limit = seconds(state_.settings[33]);
+    }
+    if (state_.settings[34] > 0) {
+        state_.time_limit = seconds(state_.settings[34]);
+    }
+    Check_Run_Marker();
+    Create_Run_Marker();
+    if (ended_) {
+        return;
+    }
 
     for (int slot = 6; slot > state_.option_count; --slot) {
         screen_.Text_otg[slot].visible = false;

@@ -3,6 +3,7 @@
 #include "app/host.h"
 #include "app/run_state.h"
 #include "app/screen_model.h"
+#include "config/run_marker.h"
 #include "content/test_content.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
 
     // The message catalogue: shows the box of a code, "Yes" or "No".
     QString Greska_Otgowor1(uint8_t code);
+    // 0 when a file of that name exists, 1 when not.
+    uint8_t ReportFileStatus(const QString& path) const;
 
     const ScreenModel& screen() const { return screen_; }
     // The shell writes what the student types into the model.
@@ -41,9 +44,23 @@ public:
     const QString& testFolder() const { return test_folder_; }
 
 private:
+    // Start-up.
+    void Check_Drive_Type();
+    void Check_Config_File(const QString& path);
+    void Fill_Font_List();
+    void Read_Config(const QString& path);
+    void Check_Retake_Interval();
+    void Check_Run_Marker();
+    void Create_Run_Marker();
+
+    // Messages and the ways out.
     void Fatal_Message(uint8_t code);
     void Exit_Test();
     void Finish_Test();
+
+    // Result files.
+    void Prepare_Result_File();
+
     void endProgram();
     QString testFilePath(const QString& extension) const;
 
@@ -52,6 +69,7 @@ private:
     QString test_folder_;
     ScreenModel screen_;
     RunState state_;
+    RunMarker marker_;
     bool ended_ = false;
 };
 

@@ -13,10 +13,16 @@ void Test_Nach::Exit_Test() {
     if (Greska_Otgowor1(2) != QStringLiteral("Yes")) {
         return;
     }
+    if (state_.drive_type == 2) {
+        marker_.remove();
+    }
     Finish_Test();
 }
 
 void Test_Nach::Finish_Test() {
+    if (ended_) {
+        return;
+    }
     endProgram();
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace vedalin {
+
+inline constexpr int configRecordSize = 48;
+inline constexpr QLatin1StringView configVersion("1.27");
+
+// One 48-byte record: a little-endian double, two reserved 16-bit numbers and
+// 36 bytes of Windows-1251 text.
+struct ConfigRecord {
+    double value = 0;
+    int16_t reserved1 = 0;
+    int16_t reserved2 = 0;
+    QByteArray text; // 36 bytes
+
+    static ConfigRecord fromBytes(const QByteArray& bytes);
+    QByteArray toBytes() const;
+};
+
+// What a configuration file holds, read by the rules of the program: the
+// settings, the decoded text records and the accepted grade lines. Reading
+// never fails on any bytes; the failed check is in config_error.
+struct ConfigContents {
+    std::array<int16_t, 71> settings{};
+    std::array<QString, 21> cfg_text;
+    std::array<uint8_t, 16> grade_limit{};
+    std::array<QString, 16> grade_text;
+    uint8_t grade_count = 0;
+    uint8_t config_error = 0;
+};
+
+ConfigContents readConfigContents(const QByteArray& file, const QString& test_code);
+
+// The nearest whole number, halves to the even neighbour, clamped into the
+// signed 16-bit range; NaN reads 0.
+int16_t roundSetting(double value);
+
+// A decoded grade line, trailing blanks removed: accepted unless its first
+// three characters are blanks or it has 8 characters or fewer.
+struct GradeLine {
+    bool accepted = false;
+    uint8_t limit = 0;
+    QString text;
+};
+GradeLine parseGradeLine(const QString& line);
+
+// The text without its trailing blanks (U+0020 only).
+QString Trim_Right_Spaces(const QString& text);
+// A scrambled text field of records 51..59, decoded and read as Windows-1251.
+QString Decode_Field(const QByteArray& text, int length);
+// A scrambled grade line of records 71..83, decoded and read as Windows-1251.
+QString Fn_Decrypt(const QByteArray& text);
+
+} // namespace vedalin

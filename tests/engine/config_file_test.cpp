@@ -1,0 +1,314 @@
+// Reading the configuration file: the records, the scramblers, the checks.
+#include "app/test_nach.h"
+#include "config/config_reader.h"
+#include "config/scramblers.h"
+#include "content_fixtures.h"
+#include "platform/windows1251.h"
+#include "scripted_host.h"
+#include "test_folder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace vedalin;
+using vedalin::testing::ScriptedHost;
+using vedalin::testing::TestFolder;
+
+namespace {
+
+// Hand-built records: record k holds value k + 0.25 unless given.
+struct FileBuilder {
+    QByteArray bytes;
+    FileBuilder& record(double value, const QByteArray& text = QByteArray(36, ' ')) {
+        ConfigRecord r;
+        r.value = value;
+        r.text = text;
+        bytes += r.toBytes();
+        return *this;
+    }
+    FileBuilder& upTo(int records) {
+        while (bytes.size() / configRecordSize < records) {
+            record(0);
+        }
+        return *this;
+    }
+    FileBuilder& field(int record_number, const QString& text) {
+        upTo(record_number - 1);
+        return record(0, *encodeField(*toWindows1251(text)));
+    }
+    FileBuilder& gradeLine(int record_number, const QString& line) {
+        upTo(record_number - 1);
+        return record(0, *encodeLine(*toWindows1251(line)));
+    }
+};
+
+} // namespace
+
+TEST(Scramblers, FieldRoundTripsEveryCodeButTheWrapValue) {
+    QByteArray all;
+    for (int c = 0; c < 255; ++c) {
+        all.append(char(c));
+    }
+    for (qsizetype at = 0; at < all.size(); at += 34) {
+        const QByteArray text = all.mid(at, 34);
+        const std::optional<QByteArray> field = encodeField(text);
+        ASSERT_TRUE(field) << at;
+        EXPECT_EQ(field->size(), 36);
+        EXPECT_EQ(decodeField(*field, 36), text) << at;
+    }
+    EXPECT_FALSE(encodeField(QByteArray(35, 'x')));
+    EXPECT_EQ(decodeField(*encodeField({}), 36), QByteArray());
+}
+
+TEST(Scramblers, FieldCountOutsideZeroToThirtySixDecodesEmpty) {
+    QByteArray field = *encodeField("ABC");
+    field[34] = char(scrambler::lengthBias - 1);
+    EXPECT_EQ(decodeField(field, 36), QByteArray());
+    field[34] = char(scrambler::lengthBias + 37);
+    EXPECT_EQ(decodeField(field, 36), QByteArray());
+    field[34] = char(scrambler::lengthBias + 36);
+    EXPECT_EQ(decodeField(field, 36).size(), 36);
+    EXPECT_EQ(decodeField(QByteArray(36, '\0'), 36), QByteArray());
+}
+
+TEST(Scramblers, LineRoundTripAndBlankField) {
+    const QByteArray line = *toWindows1251(QStringLiteral("50    Среден (3.00)"));
+    const QByteArray field = *encodeLine(line);
+    EXPECT_EQ(field.size(), 36);
+    EXPECT_EQ(Trim_Right_Spaces(fromWindows1251(decodeLine(field))),
+              QStringLiteral("50    Среден (3.00)"));
+    EXPECT_EQ(Fn_Decrypt(QByteArray(36, ' ')), QString());
+    EXPECT_FALSE(encodeLine(QByteArray(36, 'x')));
+}
+
+TEST(ConfigReader, SettingsRoundHalvesToEvenAndClamp) {
+    const struct {
+        double value;
+        int16_t setting;
+    } cases[] = {{2.5, 2},
+                 {3.5, 4},
+                 {-0.4, 0},
+                 {-2.5, -2},
+                 {0.5, 0},
+                 {1.5, 2},
+                 {32767.4, 32767},
+                 {40000, 32767},
+                 {-40000, -32768},
+                 {1e300, 32767},
+                 {std::numeric_limits<double>::infinity(), 32767},
+                 {-std::numeric_limits<double>::infinity(), -32768},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundSetting(c.value), c.setting) << c.value;
+    }
+}
+
+TEST(ConfigReader, GradeLines) {
+    const struct {
+        const char* line;
+        bool accepted;
+        int limit;
+        const char* text;
+    } cases[] = {
+        {"50    Слаб", true, 50, "Слаб"},      {" 5 xxxДобър", true, 5, "Добър"},
+        {"5 xxxxВърху", true, 5, "Върху"},     {"05    дума", true, 5, "дума"},
+        {"ab    Отлично", true, 0, "Отлично"}, {"-5    дума", true, 0, "дума"},
+        {"   5    дума", false, 0, ""},        {"50    ab", false, 0, ""},
+        {"50    abc", true, 50, "abc"},        {"", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const GradeLine g = parseGradeLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(g.accepted, c.accepted) << c.line;
+        if (c.accepted) {
+            EXPECT_EQ(g.limit, c.limit) << c.line;
+            EXPECT_EQ(g.text, QString::fromUtf8(c.text)) << c.line;
+        }
+    }
+    EXPECT_EQ(Trim_Right_Spaces(QStringLiteral("дума \t  ")), QStringLiteral("дума \t"));
+}
+
+TEST(ConfigReader, FullFileOfEightyThreeRecords) {
+    FileBuilder f;
+    for (int k = 1; k <= 50; ++k) {
+        f.record(k);
+    }
+    f.field(51, QStringLiteral("бележка")).upTo(53).field(54, QStringLiteral("ABC")).upTo(57);
+    f.field(58, QStringLiteral("1.27")).upTo(70);
+    for (int g = 0; g < 13; ++g) {
+        f.gradeLine(71 + g, QStringLiteral("%1    Оценка %2").arg(g * 7, 2).arg(g));
+    }
+    ASSERT_EQ(f.bytes.size(), 48 * 83);
+    const ConfigContents c = readConfigContents(f.bytes, QStringLiteral("abc"));
+    EXPECT_EQ(c.config_error, 0);
+    EXPECT_EQ(c.grade_count, 13);
+    EXPECT_EQ(c.grade_limit[13], 84);
+    EXPECT_EQ(c.grade_text[1], QStringLiteral("Оценка 0"));
+    EXPECT_EQ(c.settings[0], 1);
+    EXPECT_EQ(c.settings[49], 50);
+    EXPECT_EQ(c.settings[50], 0);
+    EXPECT_EQ(c.cfg_text[1], QStringLiteral("бележка"));
+    EXPECT_EQ(c.cfg_text[4], QStringLiteral("ABC"));
+    EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
+    EXPECT_EQ(c.settings[70], 0);
+}
+
+TEST(ConfigReader, TestCodeAndVersionChecks) {
+    const struct {
+        const char* code;
+        const char* version;
+        int error;
+    } cases[] = {
+        {"abc", "1.27", 0},   {"ABC", "1.27", 0},   {" ABC", "1.27", 54}, {"ABD", "1.27", 54},
+        {"ABC", "1.27 ", 58}, {"ABC", "1.270", 58}, {"ABC", "1.26", 58},  {"XYZ", "2.00", 58},
+    };
+    for (const auto& c : cases) {
+        FileBuilder f;
+        f.field(54, QString::fromUtf8(c.code)).field(58, QString::fromUtf8(c.version));
+        EXPECT_EQ(readConfigContents(f.bytes, QStringLiteral("ABC")).config_error, c.error)
+            << c.code << "|" << c.version;
+    }
+    // Fewer records: the checks whose records are missing do not run.
+    FileBuilder short_file;
+    short_file.field(54, QStringLiteral("XYZ")).upTo(57);
+    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error, 54);
+    short_file.bytes.truncate(53 * 48);
+    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error, 0);
+}
+
+TEST(ConfigReader, RejectedGradeLinesLeaveNoGap) {
+    FileBuilder f;
+    f.gradeLine(71, QStringLiteral("30    Слаб"))
+        .gradeLine(72, QStringLiteral("   60    скрит"))
+        .gradeLine(73, QStringLiteral("40    ab"))
+        .record(0)
+        .gradeLine(75, QStringLiteral("70    Добър"));
+    const ConfigContents c = readConfigContents(f.bytes, QStringLiteral("ABC"));
+    EXPECT_EQ(c.grade_count, 2);
+    EXPECT_EQ(c.grade_limit[2], 70);
+    EXPECT_EQ(c.grade_text[2], QStringLiteral("Добър"));
+}
+
+TEST(ConfigReader, NeverFailsOnArbitraryBytes) {
+    QByteArray bytes;
+    uint32_t x = 12345;
+    for (int i = 0; i < 48 * 90; ++i) {
+        x = x * 1103515245 + 12345;
+        bytes.append(char(x >> 16));
+    }
+    for (int length : {0, 1, 47, 48, 49, 48 * 54, 48 * 83 + 5, 48 * 90}) {
+        const ConfigContents c = readConfigContents(bytes.left(length), QStringLiteral("ABC"));
+        EXPECT_LE(c.grade_count, 13) << length;
+    }
+}
+
+namespace {
+
+struct StartUp {
+    explicit StartUp(int drive_type = 2) { host.drive_type = drive_type; }
+    void run() {
+        window.emplace(content, host, folder.path());
+        window->Form_Load();
+    }
+    TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    TestFolder folder;
+    ScriptedHost host;
+    std::optional<Test_Nach> window;
+};
+
+} // namespace
+
+TEST(CheckConfigFile, MissingOrOddLengthEndsWithMessageOne) {
+    const struct {
+        std::optional<int> length;
+        bool refused;
+    } cases[] = {{std::nullopt, true}, {47, true},  {49, true},
+                 {0, false},           {48, false}, {48 * 53, false}};
+    for (const auto& c : cases) {
+        StartUp s;
+        if (c.length) {
+            s.folder.write(QStringLiteral("ABC.CFG"), QByteArray(*c.length, '\0'));
+        }
+        s.run();
+        EXPECT_EQ(s.window->ended(), c.refused) << c.length.value_or(-1);
+        if (c.refused) {
+            ASSERT_EQ(s.host.shown.size(), 1u);
+            EXPECT_TRUE(s.host.shown[0].text.startsWith(
+                QStringLiteral("1\r\nЛипсва конфигурационният файл  ") +
+                s.folder.file(QStringLiteral("ABC.CFG"))));
+            EXPECT_EQ(s.host.end_requests, 1);
+            // Nothing after the fatal message: no marker, no instructions.
+            EXPECT_FALSE(s.folder.exists(QStringLiteral("ABC.0AS")));
+            EXPECT_TRUE(s.window->screen().Text_otg[7].text.isEmpty());
+        } else {
+            EXPECT_TRUE(s.host.shown.empty());
+        }
+    }
+}
+
+TEST(ReadConfig, ForeignFileEndsWithItsCode) {
+    const struct {
+        const char* code;
+        const char* version;
+        int message;
+    } cases[] = {{"XYZ", "1.27", 54}, {"ABC", "1.28", 58}, {"XYZ", "1.28", 58}};
+    for (const auto& c : cases) {
+        StartUp s;
+        s.folder.writeConfig(
+            QStringLiteral("ABC.CFG"),
+            {QString::fromUtf8(c.code), QString::fromUtf8(c.version), {{36, 1}}, {}});
+        s.run();
+        EXPECT_TRUE(s.window->ended());
+        ASSERT_EQ(s.host.shown.size(), 1u);
+        EXPECT_TRUE(
+            s.host.shown[0].text.startsWith(QString::number(c.message) + QStringLiteral("\r\n")));
+        EXPECT_FALSE(s.folder.exists(QStringLiteral("ABC.0AS")));
+    }
+}
+
+TEST(ReadConfig, AdjustmentsAfterReading) {
+    StartUp s;
+    s.folder.writeConfig(QStringLiteral("ABC.CFG"),
+                         vedalin::testing::abcConfig({{30, 0}, {16, 0}, {33, 2}}));
+    s.run();
+    ASSERT_FALSE(s.window->ended());
+    EXPECT_EQ(s.window->state().settings[30], 1);
+    EXPECT_FALSE(s.window->screen().mnu_cwiat_fint.enabled);
+    EXPECT_EQ(s.window->state().time_limit, 120);
+
+    StartUp t;
+    t.folder.writeConfig(QStringLiteral("ABC.CFG"),
+                         vedalin::testing::abcConfig({{30, 4}, {16, 1}, {33, 2}, {34, 45}}));
+    t.run();
+    EXPECT_EQ(t.window->state().settings[30], 4);
+    EXPECT_TRUE(t.window->screen().mnu_cwiat_fint.enabled);
+    EXPECT_EQ(t.window->state().time_limit, 2700);
+}
+
+TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
+    StartUp s;
+    s.folder.write(QStringLiteral("ABC.CFG"), {});
+    s.run();
+    ASSERT_FALSE(s.window->ended());
+    const RunState& st = s.window->state();
+    EXPECT_EQ(st.settings[0], 0);
+    EXPECT_EQ(st.settings[30], 1);
+    EXPECT_EQ(st.grade_count, 0);
+    EXPECT_EQ(st.time_limit, 1);
+}
+
+TEST(ReadConfig, NoResultFileOffAFixedDisk) {
+    StartUp s(3);
+    auto config = vedalin::testing::abcConfig({{36, 3}, {38, 2}});
+    s.folder.writeConfig(QStringLiteral("ABC.CFG"), config);
+    // A result file written a moment ago would refuse the run on a fixed disk.
+    s.folder.write(QStringLiteral("ABC00.TXT"), "x");
+    s.run();
+    ASSERT_FALSE(s.window->ended());
+    EXPECT_EQ(s.window->state().settings[36], 0);
+    EXPECT_TRUE(s.window->state().result_path.isEmpty());
+    EXPECT_EQ(s.host.storage_warnings,
+              QStringList{QStringLiteral(
+                  "Програмата работи коректно, само ако е инсталирана на твърд диск!")});
+    EXPECT_TRUE(s.host.shown.empty());
+}

@@ -1,0 +1,131 @@
+// The configuration tool: its readable source, the file it writes, the dump.
+#include "config/config_reader.h"
+#include "config_source.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::testing::TestFolder;
+
+namespace {
+
+ConfigSourceResult readSource(const QString& toml) {
+    TestFolder folder;
+    folder.write(QStringLiteral("T.cfg.toml"), toml.toUtf8());
+    return readConfigSource(folder.file(QStringLiteral("T.cfg.toml")));
+}
+
+const QString goodSource = QStringLiteral(R"toml(test_code = "МАТ_7"
+version = "1.27"
+
+[settings]
+shuffled_questions = 1
+going_back = 1
+help = -1
+result_file_number = -12
+minutes_per_test = 546
+option_labels = 10
+hint_penalty = 100
+
+[[grade]]
+limit = 0
+words = "Слаб (2.00)"
+
+[[grade]]
+limit = 5
+words = "Среден"
+
+[[grade]]
+limit = 99
+words = "Отличен (6.00) с похвала!!!!"
+)toml");
+
+} // namespace
+
+TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
+    const ConfigSourceResult result = readSource(goodSource);
+    ASSERT_TRUE(result.source) << result.errors.join(u'\n').toStdString();
+    const QByteArray file = writeConfigFile(*result.source);
+    EXPECT_EQ(file.size(), 83 * 48);
+    const ConfigContents c = readConfigContents(file, QStringLiteral("мат_7"));
+    EXPECT_EQ(c.config_error, 0);
+    EXPECT_EQ(c.cfg_text[4], QStringLiteral("МАТ_7"));
+    EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
+    for (int i = 0; i < 70; ++i) {
+        EXPECT_EQ(c.settings[i], result.source->settings.value(i, 0)) << i;
+    }
+    EXPECT_EQ(c.settings[11], -1);
+    EXPECT_EQ(c.settings[32], -12);
+    ASSERT_EQ(c.grade_count, 3);
+    for (int g = 1; g <= 3; ++g) {
+        EXPECT_EQ(c.grade_limit[g], result.source->grades[g - 1].limit);
+        EXPECT_EQ(c.grade_text[g], result.source->grades[g - 1].words);
+    }
+}
+
+TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
+    const ConfigSourceResult result = readSource(goodSource);
+    ASSERT_TRUE(result.source);
+    const QByteArray file = writeConfigFile(*result.source);
+    const QString dumped = dumpConfigFile(file);
+    EXPECT_TRUE(dumped.contains(QStringLiteral("help = -1  # settings[11]")));
+    EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
+    const ConfigSourceResult again = readSource(dumped);
+    ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();
+    EXPECT_EQ(writeConfigFile(*again.source), file);
+}
+
+TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"going_back = 1", "going_bak = 1", "T.cfg.toml: settings.going_bak: unknown setting"},
+        {"option_labels = 10", "option_labels = 11",
+         "T.cfg.toml: settings.option_labels: 11 is out of range 0..10"},
+        {"minutes_per_test = 546", "minutes_per_test = 547",
+         "settings.minutes_per_test: 547 is out of range"},
+        {"going_back = 1", "going_back = 1.5",
+         "T.cfg.toml: settings.going_back: must be a whole number"},
+        {"words = \"Среден\"", "words = \"Среден с много дълго обяснение\"",
+         "T.cfg.toml: grade[2].words: \"Среден с много дълго обяснение\" must have 3 to 29 "
+         "characters"},
+        {"words = \"Среден\"", "words = \"Ср\"",
+         "grade[2].words: \"Ср\" must have 3 to 29 characters"},
+        {"words = \"Среден\"", "words = \"Среден €€ ☺\"",
+         "grade[2].words: \"Среден €€ ☺\" holds a character outside Windows-1251"},
+        {"words = \"Среден\"", "words = \"Среден \"",
+         "grade[2].words: \"Среден \" ends in a blank"},
+        {"limit = 5\n", "limit = 100\n", "T.cfg.toml: grade[2].limit: 100 is out of range 0..99"},
+        {"test_code = \"МАТ_7\"", "test_code = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\"",
+         "T.cfg.toml: test_code: \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" does not fit the field"},
+        {"test_code = \"МАТ_7\"", "test_code = \"Зоя\"",
+         "T.cfg.toml: test_code: \"Зоя\" does not fit the field"},
+        {"version = \"1.27\"", "version = \"1.27★\"",
+         "T.cfg.toml: version: \"1.27★\" holds a character outside Windows-1251"},
+        {"version = \"1.27\"\n", "", "T.cfg.toml: version: missing"},
+        {"[settings]", "colour = 1\n[settings]", "T.cfg.toml: colour: unknown key"},
+    };
+    for (const auto& c : cases) {
+        QString source = goodSource;
+        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
+        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const ConfigSourceResult result = readSource(source);
+        EXPECT_FALSE(result.source) << c.to;
+        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
+            << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
+    }
+}
+
+TEST(ConfigTool, AtMostThirteenGradeLines) {
+    QString source = QStringLiteral("test_code = \"A\"\nversion = \"1.27\"\n");
+    for (int g = 0; g < 14; ++g) {
+        source += QStringLiteral("[[grade]]\nlimit = %1\nwords = \"Оценка\"\n").arg(g);
+    }
+    const ConfigSourceResult result = readSource(source);
+    EXPECT_FALSE(result.source);
+    EXPECT_TRUE(result.errors.join(u'\n').contains(
+        QStringLiteral("grade: 14 grade lines; a file holds at most 13")));
+}

@@ -1,0 +1,184 @@
+// The run marker, the re-take interval, the storage check and the ways out.
+#include "app/test_nach.h"
+#include "config/guards.h"
+#include "config/run_marker.h"
+#include "content_fixtures.h"
+#include "scripted_host.h"
+#include "test_folder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::testing::abcConfig;
+using vedalin::testing::ScriptedHost;
+using vedalin::testing::TestFolder;
+
+namespace {
+
+const QString marker = QStringLiteral("ABC.0AS");
+
+// One program start in a shared test folder.
+struct Start {
+    Start(const TestFolder& folder, int drive_type = 2) {
+        host.drive_type = drive_type;
+        window.emplace(content, host, folder.path());
+        window->Form_Load();
+    }
+    TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+    ScriptedHost host;
+    std::optional<Test_Nach> window;
+};
+
+} // namespace
+
+TEST(RunMarker, EmptyWhileTheRunGoesOn) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    Start first(folder);
+    ASSERT_FALSE(first.window->ended());
+    EXPECT_TRUE(first.host.shown.empty());
+    ASSERT_TRUE(folder.exists(marker));
+    EXPECT_EQ(folder.read(marker), QByteArray());
+}
+
+TEST(RunMarker, BrokenOffRunRefusesTheNextStart) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    {
+        // The program is killed: its window goes away without finishing.
+        Start killed(folder);
+        ASSERT_FALSE(killed.window->ended());
+    }
+    EXPECT_EQ(folder.read(marker), QByteArray());
+    Start again(folder);
+    EXPECT_TRUE(again.window->ended());
+    ASSERT_EQ(again.host.shown.size(), 1u);
+    EXPECT_TRUE(
+        again.host.shown[0].text.startsWith(QStringLiteral("Opitwate se neregllamentirano da")));
+    EXPECT_EQ(again.host.shown[0].style, 16);
+    // The empty marker stays until someone removes it, also off a fixed disk.
+    EXPECT_EQ(folder.read(marker), QByteArray());
+    Start removable(folder, 1);
+    EXPECT_TRUE(removable.window->ended());
+}
+
+TEST(RunMarker, FinishedRunIsDeletedSilentlyAtTheNextStart) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    {
+        Start finished(folder);
+        finished.host.answers = {MessageButton::Yes};
+        finished.window->mnuKrajtest_Click();
+        EXPECT_TRUE(finished.window->ended());
+    }
+    // Leaving through the exit menu deletes the marker.
+    EXPECT_FALSE(folder.exists(marker));
+
+    // A marker left by a run that ended in order holds one line.
+    folder.write(marker, " \r\n");
+    Start next(folder);
+    EXPECT_FALSE(next.window->ended());
+    EXPECT_TRUE(next.host.shown.empty());
+    EXPECT_EQ(folder.read(marker), QByteArray());
+}
+
+TEST(RunMarker, FileStatesOfTheMarker) {
+    TestFolder folder;
+    const QString path = folder.file(marker);
+    RunMarker finished;
+    ASSERT_TRUE(finished.create(path));
+    EXPECT_EQ(folder.read(marker), QByteArray());
+    finished.finish();
+    EXPECT_EQ(folder.read(marker), QByteArray(" \r\n"));
+    RunMarker removed;
+    ASSERT_TRUE(removed.create(path));
+    EXPECT_EQ(folder.read(marker), QByteArray());
+    removed.remove();
+    EXPECT_FALSE(folder.exists(marker));
+}
+
+TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    Start start(folder, 2);
+    start.host.answers = {MessageButton::No};
+    start.window->mnuKrajtest_Click();
+    EXPECT_FALSE(start.window->ended());
+    EXPECT_EQ(folder.read(marker), QByteArray());
+}
+
+TEST(RunMarker, NoMarkerOffAFixedDisk) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    folder.write(marker, " \r\n");
+    Start start(folder, 4);
+    EXPECT_FALSE(start.window->ended());
+    EXPECT_EQ(start.host.storage_warnings.size(), 1);
+    // Neither deleted nor created anew.
+    EXPECT_EQ(folder.read(marker), QByteArray(" \r\n"));
+}
+
+TEST(RunMarker, UnwritableFolderDoesNotStopTheRun) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
+    // A directory in the marker's place cannot be opened as a file.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(marker));
+    Start start(folder);
+    EXPECT_FALSE(start.window->ended());
+    EXPECT_TRUE(start.host.shown.empty());
+    start.host.answers = {MessageButton::Yes};
+    start.window->mnuKrajtest_Click();
+    EXPECT_TRUE(start.window->ended());
+}
+
+TEST(RetakeInterval, Lengths) {
+    const struct {
+        int setting;
+        int64_t seconds;
+    } cases[] = {{0, 0},       {1, 2400}, {2, 5400}, {3, 10800}, {4, 86400}, {5, 604800},
+                 {6, 2592000}, {7, 0},    {255, 0},  {-1, 0},    {300, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(retakeIntervalSeconds(c.setting), c.seconds) << c.setting;
+    }
+}
+
+TEST(RetakeInterval, FortyMinutesInAppendMode) {
+    const struct {
+        int minutes_ago;
+        bool refused;
+    } cases[] = {{39, true}, {41, false}, {-5, true}};
+    for (const auto& c : cases) {
+        TestFolder folder;
+        folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{36, 1}, {11, 1}, {38, 1}}));
+        folder.write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
+        const QDateTime now(QDate(2026, 12, 22), QTime(10, 0));
+        folder.setModified(QStringLiteral("ABC00.CSV"), now.addSecs(-60 * c.minutes_ago));
+        TestContent content =
+            vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
+        ScriptedHost host;
+        host.clock = now;
+        Test_Nach window(content, host, folder.path());
+        window.Form_Load();
+        EXPECT_EQ(window.ended(), c.refused) << c.minutes_ago;
+        if (c.refused) {
+            ASSERT_FALSE(host.shown.empty());
+            EXPECT_EQ(
+                host.shown.back().text,
+                QStringLiteral(
+                    "Прекалено честото повтаряне на един и същ материал\r\nне довежда до разбиране "
+                    "на материята, а до наизустяване му!"));
+        }
+        EXPECT_EQ(window.state().result_path, folder.file(QStringLiteral("ABC00.CSV")));
+        EXPECT_EQ(folder.read(QStringLiteral("ABC00.CSV")), QByteArray("earlier run\r\n"));
+    }
+}
+
+TEST(RetakeInterval, ReplaceModeDeletesTheFileSoNeverRefuses) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{36, 3}, {11, 0}, {38, 1}, {32, 12}}));
+    folder.write(QStringLiteral("ABC012.TXT"), "earlier run\r\n");
+    Start start(folder);
+    EXPECT_FALSE(start.window->ended());
+    EXPECT_FALSE(folder.exists(QStringLiteral("ABC012.TXT")));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "config_source.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vedalin::testing {
+
+// A test folder of its own for one test: the program's files live there.
+class TestFolder {
+public:
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool exists(const QString& name) const { return QFile::exists(file(name)); }
+    void setModified(const QString& name, const QDateTime& time) const {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    // A configuration file made by the configuration tool's writer.
+    void writeConfig(const QString& name, const ConfigSource& source) const {
+        write(name, writeConfigFile(source));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A configuration for test code ABC with the given settings.
+inline ConfigSource abcConfig(QMap<int, int> settings = {}) {
+    ConfigSource s;
+    s.test_code = QStringLiteral("ABC");
+    s.version = QStringLiteral("1.27");
+    s.settings = std::move(settings);
+    return s;
+}
+
+} // namespace vedalin::testing
