@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,22 +186,58 @@ void MainWindow::connectEvents() {
     const QHash<QString, void (Test_Nach::*)()> menu_handlers = {
         {QStringLiteral("mnuKrajtest"), &Test_Nach::mnuKrajtest_Click},
         {QStringLiteral("mnu_help_Za_Test"), &Test_Nach::mnu_help_Za_Test_Click},
+        {QStringLiteral("mnu_Test_Dis_Otgowori0"), &Test_Nach::mnu_Test_Dis_Otgowori0_Click},
+        {QStringLiteral("mnu_help_Ochakw_rez"), &Test_Nach::mnu_help_Ochakw_rez_Click},
+        {QStringLiteral("mnu_help_dopuln_pomosh"), &Test_Nach::mnu_help_dopuln_pomosh_Click},
+        {QStringLiteral("mnu_help_dopuln_wypros"), &Test_Nach::mnu_help_dopuln_wypros_Click},
+        {QStringLiteral("mnu_Test_Dis_OtgoworiN"), &Test_Nach::mnu_Test_Dis_OtgoworiN_Click},
+        {QStringLiteral("mnu_help_dopuln_pomoshN"), &Test_Nach::mnu_help_dopuln_pomoshN_Click},
     };
     for (auto it = menu_handlers.begin(); it != menu_handlers.end(); ++it) {
         const auto handler = it.value();
         connect(actions_.value(it.key()), &QAction::triggered, this,
                 [this, handler] { forward([this, handler] { (engine_.*handler)(); }); });
     }
+    const ScreenModel& screen = engine_.screen();
+    for (int i = 0; i < int(screen.cmdTest.size()); ++i) {
+        auto* button = static_cast<QPushButton*>(widgets_.value(screen.cmdTest[i].name));
+        // Enter on the focused button presses it, as Space does.
+        button->setAutoDefault(true);
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { forward([this, i] { engine_.cmdTest_Click(i); }); });
+    }
+    for (int k = 1; k < int(screen.Otgowor.size()); ++k) {
+        auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
+        connect(option, &QRadioButton::clicked, this,
+                [this, k] { forward([this, k] { engine_.Otgowor_Click(k); }); });
+    }
     // What the student types goes into the model as it is typed, so every
     // procedure sees it.
-    auto* name = static_cast<QLineEdit*>(widgets_.value(engine_.screen().Text_Dru[0].name));
+    auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[0].name));
     connect(name, &QLineEdit::textEdited, this,
             [this](const QString& text) { engine_.screen().Text_Dru[0].text = text; });
+    QWidget* previous = name;
     for (int i = 0; i < 2; ++i) {
-        auto* combo = static_cast<QComboBox*>(widgets_.value(engine_.screen().klas[i].name));
+        auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
+        setTabOrder(previous, combo);
+        previous = combo;
     }
+    setTabOrder(previous, widgets_.value(screen.cmdTest[0].name));
+    surface_->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int button = press->button() == Qt::LeftButton    ? 1
+                           : press->button() == Qt::RightButton ? 2
+                                                                : 4;
+        forward([this, button] { engine_.Form_MouseDown(button); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::forward(const std::function<void()>& procedure) {
@@ -252,6 +289,13 @@ void MainWindow::render() {
         if (before == nullptr || !(*before == *controls[i])) {
             renderControl(*controls[i], before);
             drawn_controls_[i] = *controls[i];
+        }
+    }
+    // A click toggles an option button on its own; the model decides.
+    for (size_t k = 1; k < screen.Otgowor.size(); ++k) {
+        auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
+        if (option->isChecked() != screen.Otgowor[k].checked) {
+            option->setChecked(screen.Otgowor[k].checked);
         }
     }
     renderMenus();
@@ -322,11 +366,8 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             line->setAlignment(toQtAlignment(c.alignment));
         }
         break;
-    case ControlKind::OptionButton: {
-        auto* button = static_cast<QRadioButton*>(widget);
-        button->setChecked(c.checked);
+    case ControlKind::OptionButton:
         break;
-    }
     case ControlKind::CommandButton:
         static_cast<QPushButton*>(widget)->setText(c.text);
         break;
@@ -364,6 +405,9 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     case ControlKind::HScrollBar:
     case ControlKind::VScrollBar:
         break;
+    }
+    if (changed(&Control::cursor)) {
+        widget->setCursor(c.cursor == Cursor::NoDrop ? Qt::ForbiddenCursor : Qt::ArrowCursor);
     }
     if (changed(&Control::visible)) {
         widget->setVisible(c.visible);

@@ -65,3 +65,24 @@ TEST(QtHostMessageBox, EnterAnswersTheDefaultButton) {
     EXPECT_EQ(answerWithKey(host, 16, Qt::Key_Return, seen), MessageButton::Ok);
     EXPECT_EQ(answerWithKey(host, 260, Qt::Key_Escape, seen), MessageButton::No);
 }
+
+TEST(QtHostMessageBox, StorageWarningIsAPlainOkBox) {
+    QtHost host;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        buttons = box->standardButtons();
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    host.storageWarning(
+        QStringLiteral("Програмата работи коректно, само ако е инсталирана на твърд диск!"));
+    EXPECT_EQ(text,
+              QStringLiteral("Програмата работи коректно, само ако е инсталирана на твърд диск!"));
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+}

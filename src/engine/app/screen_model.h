@@ -56,6 +56,7 @@ enum class ControlKind {
 };
 
 enum class Alignment { Left, Center };
+enum class Cursor { Arrow, NoDrop };
 enum class ShapeKind { Rectangle, Oval, Circle };
 enum class BorderStyle { None, Solid, Dotted };
 
@@ -84,6 +85,7 @@ struct Control {
     ShapeKind shape = ShapeKind::Rectangle;
     BorderStyle border = BorderStyle::None;
     bool transparent = false; // labels drawn without a background
+    Cursor cursor = Cursor::Arrow;
     bool operator==(const Control&) const = default;
 };
 

@@ -27,8 +27,18 @@ public:
 
     // Events.
     void Form_Load();
-    void mnu_help_Za_Test_Click();
+    void cmdTest_Click(int index);
+    void Otgowor_Click(int k);
     void mnuKrajtest_Click();
+    void mnu_help_Za_Test_Click();
+    void mnu_Test_Dis_Otgowori0_Click();
+    void mnu_help_Ochakw_rez_Click();
+    void mnu_help_dopuln_pomosh_Click();
+    void mnu_help_dopuln_wypros_Click();
+    void mnu_Test_Dis_OtgoworiN_Click();
+    void mnu_help_dopuln_pomoshN_Click();
+    // Mouse button 2 is the right one.
+    void Form_MouseDown(int button);
 
     // The message catalogue: shows the box of a code, "Yes" or "No".
     QString Greska_Otgowor1(uint8_t code);
@@ -58,8 +68,48 @@ private:
     void Exit_Test();
     void Finish_Test();
 
+    // Registration and the start of the test run.
+    void Start_Test();
+    uint8_t Check_Student_Data() const;
+    void Poema_Nastrojki();
+
+    // Question order, answer order and display.
+    void Generate_Sequence();
+    void Shuffle_Options();
+    void Position_To_Question();
+    void Select_Question();
+    void Fill_Question_Texts();
+    void Restore_Choice();
+    void Show_Question();
+    void offerHelp(int question, int kind);
+
+    // Answering and navigation.
+    void Next_Question();
+    void Previous_Question();
+    void Clear_Result_Fields();
+    void Lock_Options();
+    void Unlock_Options();
+    void Mark_Options(int mode);
+    void Remove_Wrong_Option();
+    bool answerLocksOnReturn() const;
+
+    // Scoring, bars, explanations, pictures.
+    void Evaluate();
+    void Show_Grade();
+    void Default_Grade_Scale();
+    void Update_Progress();
+    void Reset_Time_Bar();
+    void Advance_Result_Bar();
+    void Explain_Question();
+    void Show_Question_Picture();
+
+    // Help views.
+    void showListView(Family family, int selector);
+
     // Result files.
     void Prepare_Result_File();
+    void Write_Result_Header();
+    void Write_Results();
 
     void endProgram();
     QString testFilePath(const QString& extension) const;

@@ -23,4 +23,8 @@ void Test_Nach::Prepare_Result_File() {
     }
 }
 
+void Test_Nach::Write_Result_Header() {}
+
+void Test_Nach::Write_Results() {}
+
 } // namespace vedalin

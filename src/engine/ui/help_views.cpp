@@ -25,6 +25,66 @@ QStringList wholeList(const TestContent& content, Family family, int list) {
 
 } // namespace
 
+void Test_Nach::showListView(Family family, int selector) {
+    if (selector == 0) {
+        screen_.Text_otg[7].text = informationText(wholeList(content_, family, 0));
+    } else {
+        screen_.Text_otg[7].text = informationText({content_.item(family, state_.nav.question, 0)});
+    }
+}
+
+void Test_Nach::mnu_Test_Dis_Otgowori0_Click() {
+    if (!ended_) {
+        showListView(Family::Distrak, 0);
+    }
+}
+
+void Test_Nach::mnu_help_Ochakw_rez_Click() {
+    if (!ended_) {
+        showListView(Family::Text_wyp, 0);
+    }
+}
+
+void Test_Nach::mnu_help_dopuln_pomosh_Click() {
+    if (!ended_) {
+        showListView(Family::Text_Opis, 0);
+    }
+}
+
+// The per-question views record that the help was used (flags 2, 3, 4).
+void Test_Nach::mnu_help_dopuln_wypros_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    state_.help_flags[q][1] = u'2';
+    showListView(Family::Text_wyp, q);
+}
+
+void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    showListView(Family::Distrak, q);
+    state_.help_flags[q][2] = u'2';
+}
+
+void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    showListView(Family::Text_Opis, q);
+    state_.help_flags[q][3] = u'2';
+}
+
+void Test_Nach::Form_MouseDown(int button) {
+    if (!ended_ && button == 2) {
+        host_.popupHelpMenu();
+    }
+}
+
 void Test_Nach::mnu_help_Za_Test_Click() {
     if (ended_) {
         return;
