@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace vedalin::testing {
@@ -39,8 +40,9 @@ public:
     }
     void seedRandom() override { ++seeds; }
     double random() override {
+        ++random_draws;
         if (random_values.empty()) {
-            return 0.0;
+            return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
         }
         const double value = random_values.front();
         random_values.pop_front();
@@ -57,7 +59,10 @@ public:
     int drive_type = 2;
     QStringList drive_queries;
     int seeds = 0;
+    // Values of the generator in order; past them a seeded generator goes on.
     std::deque<double> random_values;
+    std::mt19937 generator{20261222};
+    int random_draws = 0;
     int help_popups = 0;
 };
 

@@ -1,0 +1,154 @@
+// A student takes the built-in test in the window: registers, answers with
+// clicks, moves on and back.
+#include "app/test_nach.h"
+#include "content/built_in_content.h"
+#include "main_window.h"
+#include "scripted_host.h"
+#include "test_folder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::qt::MainWindow;
+using vedalin::testing::ScriptedHost;
+using vedalin::testing::TestFolder;
+
+namespace {
+
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    WindowRun() : content_(*builtInContent()), engine_(content_, host_, folder_.path()) {
+        ConfigSource config;
+        config.test_code = QStringLiteral("IN_OHRA");
+        config.version = QStringLiteral("1.27");
+        // Authored order, going back, evaluation, hint, Cyrillic labels.
+        config.settings = {{2, 1}, {3, 1}, {6, 1}, {11, 1}, {18, 1}, {19, 1}, {40, 7}};
+        folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
+        engine_.Form_Load();
+        window_ = std::make_unique<MainWindow>(engine_, nullptr);
+        window_->render();
+        window_->showFilled();
+    }
+    template <typename W> W* widget(const QString& name) {
+        auto* w = qobject_cast<W*>(window_->widget(name));
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QRadioButton* option(int k) {
+        return widget<QRadioButton>(QStringLiteral("Otgowor(%1)").arg(k));
+    }
+    QString boxText(int k) {
+        return widget<QPlainTextEdit>(QStringLiteral("Text_otg(%1)").arg(k))->toPlainText();
+    }
+    QPushButton* button(int i) { return widget<QPushButton>(QStringLiteral("cmdTest(%1)").arg(i)); }
+
+    void registerStudent() {
+        typeText(widget<QLineEdit>(QStringLiteral("Text_Dru(0)")),
+                 QStringLiteral("Петър Иванов Петров"));
+        auto* number = widget<QComboBox>(QStringLiteral("klas(0)"));
+        number->setCurrentIndex(6);
+        auto* grade = widget<QComboBox>(QStringLiteral("klas(1)"));
+        typeText(grade->lineEdit(), QStringLiteral("10в"));
+    }
+
+    TestFolder folder_;
+    TestContent content_;
+    ScriptedHost host_;
+    Test_Nach engine_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+} // namespace
+
+TEST_F(WindowRun, RegisterAnswerAndMove) {
+    // Without a class the start is refused with message 4.
+    typeText(widget<QLineEdit>(QStringLiteral("Text_Dru(0)")), QStringLiteral("Петър"));
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    ASSERT_EQ(host_.shown.size(), 1u);
+    EXPECT_EQ(host_.shown[0].text, QStringLiteral("Липсват пълни данни за име, клас и номер!"));
+    EXPECT_EQ(button(0)->text(), QStringLiteral("Въведи"));
+
+    registerStudent();
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    ASSERT_EQ(host_.shown.size(), 1u);
+    EXPECT_EQ(window_->windowTitle(), content_.item(Family::List_awtori, 0, 1));
+    EXPECT_EQ(boxText(0), QStringLiteral(" 1. ") + content_.item(Family::Text_wyp, 1, 1));
+    EXPECT_EQ(boxText(1), QStringLiteral(" А.  ") + content_.item(Family::Distrak, 1, 1));
+    EXPECT_EQ(widget<QLineEdit>(QStringLiteral("Text_Dru(1)"))->text(), QStringLiteral("№1/1/23"));
+    EXPECT_FALSE(widget<QLineEdit>(QStringLiteral("Text_Dru(0)"))->isEnabled());
+    EXPECT_EQ(widget<QComboBox>(QStringLiteral("klas(0)"))->currentText(), QStringLiteral(" 7"));
+    EXPECT_EQ(widget<QComboBox>(QStringLiteral("klas(1)"))->currentText(), QStringLiteral("10в"));
+    EXPECT_FALSE(widget<QComboBox>(QStringLiteral("klas(1)"))->isEnabled());
+    EXPECT_FALSE(widget<QLineEdit>(QStringLiteral("Text_Dru(4)"))->isVisible());
+    EXPECT_TRUE(button(5)->isVisible());
+    EXPECT_TRUE(option(1)->isEnabled());
+    EXPECT_FALSE(option(4)->isVisible());
+
+    QTest::mouseClick(option(2), Qt::LeftButton);
+    EXPECT_TRUE(option(2)->isChecked());
+    QTest::mouseClick(option(3), Qt::LeftButton);
+    EXPECT_TRUE(option(3)->isChecked());
+    EXPECT_FALSE(option(2)->isChecked());
+    // A click on the chosen option keeps it chosen.
+    QTest::mouseClick(option(3), Qt::LeftButton);
+    EXPECT_TRUE(option(3)->isChecked());
+    EXPECT_EQ(engine_.state().given_answer[1], 3);
+    EXPECT_EQ(engine_.state().attempts[1], 3);
+
+    QTest::mouseClick(button(4), Qt::LeftButton);
+    EXPECT_EQ(boxText(0), QStringLiteral(" 2. ") + content_.item(Family::Text_wyp, 2, 1));
+    EXPECT_FALSE(option(3)->isChecked());
+    QTest::mouseClick(button(3), Qt::LeftButton);
+    EXPECT_EQ(boxText(0), QStringLiteral(" 1. ") + content_.item(Family::Text_wyp, 1, 1));
+    EXPECT_TRUE(option(3)->isChecked());
+    // Answered and evaluated: locked when shown again.
+    EXPECT_FALSE(option(1)->isEnabled());
+    EXPECT_EQ(widget<QLineEdit>(QStringLiteral("Text_Dru(1)"))->text(), QStringLiteral("№1/2/23"));
+}
+
+TEST_F(WindowRun, HintUnderlinesAndDisablesASlot) {
+    registerStudent();
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    host_.answers = {MessageButton::Yes};
+    QTest::mouseClick(button(5), Qt::LeftButton);
+    ASSERT_EQ(host_.shown.size(), 1u);
+    int removed = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (!option(k)->isEnabled()) {
+            removed = k;
+            EXPECT_TRUE(
+                widget<QPlainTextEdit>(QStringLiteral("Text_otg(%1)").arg(k))->font().underline());
+        }
+    }
+    EXPECT_NE(removed, 0);
+    EXPECT_FALSE(button(5)->isEnabled());
+}
+
+TEST_F(WindowRun, KeyboardRegistration) {
+    auto* name = widget<QLineEdit>(QStringLiteral("Text_Dru(0)"));
+    name->setFocus();
+    EXPECT_EQ(name->nextInFocusChain(), window_->widget(QStringLiteral("klas(0)")));
+    QWidget* after_number = window_->widget(QStringLiteral("klas(0)"));
+    QWidget* next = after_number->nextInFocusChain();
+    // The combo box's own line edit may come between them.
+    while (next != nullptr && next->parentWidget() == after_number) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, window_->widget(QStringLiteral("klas(1)")));
+    registerStudent();
+    button(0)->setFocus();
+    QTest::keyClick(button(0), Qt::Key_Return);
+    EXPECT_EQ(engine_.state().nav.position, 1);
+}
