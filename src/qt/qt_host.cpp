@@ -4,6 +4,7 @@
 #include "platform/drive_type.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 
 namespace vedalin::qt {
@@ -52,6 +53,10 @@ void QtHost::seedRandom() {
 
 double QtHost::random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
+}
+
+QString QtHost::fallbackFolder() {
+    return QDir::homePath();
 }
 
 void QtHost::popupHelpMenu() {

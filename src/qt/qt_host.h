@@ -22,6 +22,7 @@ public:
     void seedRandom() override;
     double random() override;
     void popupHelpMenu() override;
+    QString fallbackFolder() override;
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }

@@ -49,6 +49,7 @@ public:
         return value;
     }
     void popupHelpMenu() override { ++help_popups; }
+    QString fallbackFolder() override { return fallback_folder; }
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
@@ -64,6 +65,7 @@ public:
     std::mt19937 generator{20261222};
     int random_draws = 0;
     int help_popups = 0;
+    QString fallback_folder;
 };
 
 } // namespace vedalin::testing

@@ -31,6 +31,9 @@ public:
     virtual void seedRandom() = 0;
     // A uniform value in [0, 1).
     virtual double random() = 0;
+    // Where the result lines go when the test folder refuses them: the
+    // user's home folder.
+    virtual QString fallbackFolder() = 0;
     // Pops up the help menu at the mouse.
     virtual void popupHelpMenu() = 0;
 };

@@ -110,6 +110,11 @@ private:
     void Prepare_Result_File();
     void Write_Result_Header();
     void Write_Results();
+    QStringList registrationFields() const;
+    // Appends lines to the result file; when that fails, offers to try
+    // again and else writes them to the fallback folder, saying where.
+    void appendResultLines(const QByteArray& lines);
+    bool askRetry(const QString& what, const QString& path, const QString& reason);
 
     void endProgram();
     QString testFilePath(const QString& extension) const;

@@ -23,6 +23,9 @@ void Test_Nach::Finish_Test() {
     if (ended_) {
         return;
     }
+    if (state_.settings[36] > 0) {
+        Write_Results();
+    }
     endProgram();
 }
 
