@@ -342,7 +342,10 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
         widget->setEnabled(c.enabled);
     }
     if (changed(&Control::font)) {
-        widget->setFont(toQFont(c.font));
+        // A control in the window's own font inherits it: a font of its own
+        // costs a font lookup per widget at start-up.
+        const bool window_font = c.font == engine_.screen().form.font;
+        widget->setFont(window_font ? QFont() : toQFont(c.font));
     }
     if (changed(&Control::backColor) || changed(&Control::foreColor) ||
         changed(&Control::transparent)) {
@@ -374,7 +377,7 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     case ControlKind::PictureButton:
         if (changed(&Control::picture)) {
             auto* button = static_cast<QPushButton*>(widget);
-            button->setIcon(QIcon(QStringLiteral(":/vedalin/qt/%1.gif").arg(c.picture)));
+            button->setIcon(QIcon(QStringLiteral(":/vedalin/qt/%1.png").arg(c.picture)));
             button->setIconSize(QSize(42, 23));
         }
         break;
