@@ -245,3 +245,51 @@ TEST(Evaluation, ButtonOnlyWithAnAnswerAfterPositionOne) {
     EXPECT_FALSE(run.screen().Otgowor[1].enabled);
     EXPECT_EQ(run.state().nav.percent, 40);
 }
+
+TEST(Navigation, ForwardFromTheLastMandatoryPosition) {
+    // At position 5 (the mandatory count) for every combination of going
+    // back, skipping and the automatic finish, answered or not; "Yes" to
+    // message 18 whenever it is asked.
+    for (int going_back = 0; going_back <= 1; ++going_back) {
+        for (int may_skip = 0; may_skip <= 1; ++may_skip) {
+            for (int auto_finish = 0; auto_finish <= 1; ++auto_finish) {
+                for (bool answered : {false, true}) {
+                    TestRun run({{2, going_back}, {6, may_skip}, {8, auto_finish}, {31, 5}});
+                    run.start();
+                    for (int p = 1; p < 5; ++p) {
+                        run.answer(1);
+                        run.forward();
+                    }
+                    ASSERT_EQ(run.position(), 5);
+                    if (answered) {
+                        run.answer(2);
+                    }
+                    run.takeMessages();
+                    run.host.answers = {MessageButton::Yes};
+                    run.forward();
+                    const bool finishes = auto_finish == 1 && going_back == 0;
+                    const bool asked = !finishes && !answered && going_back == 0;
+                    const bool moves = !finishes && (answered || may_skip == 1);
+                    const std::string row = std::to_string(going_back) + std::to_string(may_skip) +
+                                            std::to_string(auto_finish) + (answered ? "a" : "u");
+                    EXPECT_EQ(run.window().ended(), finishes) << row;
+                    EXPECT_EQ(run.takeMessages(),
+                              asked ? QStringList{leaveUnanswered} : QStringList{})
+                        << row;
+                    EXPECT_EQ(run.position(), moves ? 6 : 5) << row;
+                }
+            }
+        }
+    }
+}
+
+TEST(Evaluation, NothingBeforeTheStart) {
+    TestRun run({{3, 1}});
+    run.load();
+    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(3);
+    run.window().cmdTest_Click(5);
+    EXPECT_EQ(run.state().nav.percent, 0);
+    EXPECT_EQ(run.state().nav.position, 0);
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+}

@@ -174,3 +174,11 @@ TEST(QuestionDisplay, HelpOffersAndFlags) {
     run.forward();
     EXPECT_EQ(run.state().help_flags[2], QStringLiteral("21201"));
 }
+
+TEST(Registration, ABlankInformationBoxDoesNotBlockTheStart) {
+    TestRun run({{18, 1}});
+    run.content().setList(Family::List_awtori, 1, {});
+    run.start();
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+    EXPECT_EQ(run.position(), 1);
+}

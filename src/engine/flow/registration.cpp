@@ -5,8 +5,8 @@ namespace vedalin {
 
 namespace {
 
-// A text of blanks alone registers nobody.
-bool isEmpty(const QString& text) {
+// A registration text of blanks alone registers nobody.
+bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
@@ -15,8 +15,11 @@ bool isEmpty(const QString& text) {
 uint8_t Test_Nach::Check_Student_Data() const {
     uint8_t result = 0;
     for (const Control* c : screen_.controls()) {
-        if ((c->kind == ControlKind::TextBox || c->kind == ControlKind::ComboBox) &&
-            isEmpty(c->text)) {
+        if (c->kind != ControlKind::TextBox && c->kind != ControlKind::ComboBox) {
+            continue;
+        }
+        const bool registration = c == &screen_.Text_Dru[0] || c->kind == ControlKind::ComboBox;
+        if (registration ? isBlank(c->text) : c->text.isEmpty()) {
             result = c->kind == ControlKind::ComboBox ? 1 : 2;
         }
     }
@@ -26,7 +29,7 @@ uint8_t Test_Nach::Check_Student_Data() const {
 void Test_Nach::Start_Test() {
     Control& name_box = screen_.Text_Dru[0];
     if (state_.settings[18] < 1) {
-        if (isEmpty(name_box.text)) {
+        if (isBlank(name_box.text)) {
             name_box.text = QStringLiteral("Анонимен");
         }
     } else if (Check_Student_Data() != 0) {
