@@ -241,10 +241,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::forward(const std::function<void()>& procedure) {
-    if (engine_.ended()) {
+    // A message box runs its own event loop inside a procedure; nothing that
+    // reaches the window meanwhile (a close request) may start another one.
+    if (engine_.ended() || in_procedure_) {
         return;
     }
+    in_procedure_ = true;
     procedure();
+    in_procedure_ = false;
     render();
     if (engine_.ended()) {
         close();

@@ -60,6 +60,7 @@ private:
     std::vector<MenuItem> drawn_menus_;
     WindowModel drawn_form_;
     bool drawn_once_ = false;
+    bool in_procedure_ = false;
 };
 
 } // namespace vedalin::qt

@@ -178,3 +178,30 @@ TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(host_.shown.size(), 2u);
 }
+
+TEST_F(MainWindowTest, CloseRequestDuringAMessageBoxStartsNoSecondOne) {
+    struct ClosingHost : ScriptedHost {
+        MainWindow* window = nullptr;
+        MessageButton messageBox(const QString& text, const QString& title, int style) override {
+            if (window != nullptr && shown.empty()) {
+                window->close();
+            }
+            return ScriptedHost::messageBox(text, title, style);
+        }
+    };
+    ClosingHost host;
+    vedalin::testing::TestFolder folder;
+    folder.write(QStringLiteral("IN_OHRA.CFG"), {});
+    Test_Nach engine(content_, host, folder.path());
+    engine.Form_Load();
+    ASSERT_FALSE(engine.ended());
+    MainWindow window(engine, nullptr);
+    host.window = &window;
+    window.render();
+    window.showFilled();
+    host.answers = {MessageButton::No};
+    window.action(QStringLiteral("mnuKrajtest"))->trigger();
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_FALSE(engine.ended());
+    EXPECT_TRUE(window.isVisible());
+}
