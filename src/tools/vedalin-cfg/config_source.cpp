@@ -4,10 +4,10 @@
 #include "config/scramblers.h"
 #include "config/settings_index.h"
 #include "platform/windows1251.h"
+#include "toml_file.h"
 
 #include <QFileInfo>
 #include <QTextStream>
-#include <toml++/toml.h>
 
 namespace vedalin {
 
@@ -174,16 +174,11 @@ void SourceReader::readGrades(const toml::table& root) {
 }
 
 ConfigSourceResult SourceReader::read() {
-    toml::table root;
-    try {
-        root = toml::parse_file(path_.toStdString());
-    } catch (const toml::parse_error& e) {
-        errors_ << QStringLiteral("%1:%2: %3")
-                       .arg(name_)
-                       .arg(e.source().begin.line)
-                       .arg(QString::fromStdString(std::string(e.description())));
+    const std::optional<toml::table> parsed = parseTomlFile(path_, errors_);
+    if (!parsed) {
         return {std::nullopt, errors_};
     }
+    const toml::table& root = *parsed;
     for (const auto& [key, value] : root) {
         const std::string k(key.str());
         if (k != "test_code" && k != "version" && k != "settings" && k != "grade") {

@@ -1,12 +1,12 @@
 #include "content_source.h"
 
 #include "content/header.h"
+#include "toml_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <set>
-#include <toml++/toml.h>
 
 namespace vedalin {
 
@@ -314,16 +314,11 @@ void SourceReader::readPictures(const toml::table& root) {
 }
 
 ContentSourceResult SourceReader::read() {
-    toml::table root;
-    try {
-        root = toml::parse_file(path_.toStdString());
-    } catch (const toml::parse_error& e) {
-        errors_ << QStringLiteral("%1:%2: %3")
-                       .arg(name_)
-                       .arg(e.source().begin.line)
-                       .arg(QString::fromStdString(std::string(e.description())));
+    const std::optional<toml::table> parsed = parseTomlFile(path_, errors_);
+    if (!parsed) {
         return {std::nullopt, errors_};
     }
+    const toml::table& root = *parsed;
     checkKeys(root, QStringLiteral("file"), {"header", "lists", "pictures", "question"});
     readHeader(root);
     readLists(root);
