@@ -361,9 +361,13 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             if (changed(&Control::text)) {
                 box->setPlainText(plainText(c.text));
             }
-            box->setReadOnly(c.readOnly);
-            box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
-                                                        : Qt::ScrollBarAlwaysOff);
+            if (changed(&Control::readOnly)) {
+                box->setReadOnly(c.readOnly);
+            }
+            if (changed(&Control::scrollBar)) {
+                box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+            }
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             if (line->text() != c.text) {
                 line->setText(c.text);
