@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace vedalin;
 using vedalin::testing::TestRun;
@@ -196,6 +198,35 @@ TEST(ResultFiles, CutShortLastLineGetsItsBreak) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("a,b\r\nc,\r\nd,e\r\n"));
+    f.close();
+    // Cut right after the CR: only the LF is missing.
+    ASSERT_TRUE(appendToFile(path, "f\r", &error));
+    ASSERT_TRUE(appendToFile(path, "g\r\n", &error));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("f\r\ng\r\n"));
     EXPECT_FALSE(appendToFile(dir.filePath(QStringLiteral("missing/R.CSV")), "x\r\n", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ResultFiles, AFailedAppendLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R.CSV"));
+    QString error;
+    ASSERT_TRUE(appendToFile(path, QByteArray(50, 'a') + "\r\n", &error));
+    // A file size limit makes the next write stop half-way, as a full disk
+    // does.
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool appended = appendToFile(path, QByteArray(200, 'b') + "\r\n", &error);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(50, 'a') + "\r\n");
 }

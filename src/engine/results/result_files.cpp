@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vedalin {
@@ -44,28 +47,58 @@ QByteArray resultLine(const QStringList& fields, QChar separator) {
     return toWindows1251Lossy(fields.join(separator)) + "\r\n";
 }
 
-bool appendToFile(const QString& path, const QByteArray& bytes, QString* error) {
+namespace {
+
+// The last byte of a file, read on its own so that a file the student may
+// append to but not read still takes the lines.
+char lastByte(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !file.seek(file.size() - 1)) {
+        return '\n';
     }
+    const QByteArray last = file.read(1);
+    return last.isEmpty() ? '\n' : last[0];
+}
+
+// A new file's name reaches the disk with its folder.
+void syncFolder(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool appendToFile(const QString& path, const QByteArray& bytes, QString* error) {
+    const bool existed = QFileInfo::exists(path);
     QByteArray out = bytes;
-    if (file.size() > 0) {
-        file.seek(file.size() - 1);
-        if (file.read(1) != "\n") {
-            out.prepend("\r\n");
-        }
+    const char last = existed ? lastByte(path) : '\n';
+    if (last == '\r') {
+        out.prepend("\n");
+    } else if (last != '\n') {
+        out.prepend("\r\n");
     }
-    if (file.write(out) != out.size()) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         *error = file.errorString();
         return false;
     }
-    if (::fsync(file.handle()) != 0) {
-        *error = QString::fromLocal8Bit(strerror(errno));
+    const qint64 size_before = file.size();
+    const bool written = file.write(out) == out.size();
+    if (!written || ::fsync(file.handle()) != 0) {
+        *error = written ? QString::fromLocal8Bit(strerror(errno)) : file.errorString();
+        // Whatever part got in is taken out again, so a retry or the fallback
+        // file does not leave the same lines twice.
+        file.resize(size_before);
         return false;
     }
     file.close();
+    if (!existed) {
+        syncFolder(path);
+    }
     return true;
 }
 

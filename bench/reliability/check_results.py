@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""Checks a result file written by bench_result_writer_probe under random kills.
+
+    check_results.py --reference REF --ledger DIR --processes N FILE
+    check_results.py --self-test --reference REF --ledger DIR --processes N FILE
+    check_results.py --cut-tail SEED --reference REF --ledger DIR --processes N FILE
+
+REF is the result file of one uninterrupted run of student "Ученик 1/1"; every
+run in FILE must be that run's lines with its own student name, byte for
+byte. DIR holds one file per probe process, named by its number, with a line
+"PROCESS RUN" for every run the probe saw end: those runs must be complete.
+N is the number of probe processes started.
+
+The file is read as CR LF lines. Runs follow each other in the order the
+probes made them: within a process run 1, 2, 3 ...; a later process starts
+again at run 1. Only the last run of a process may be incomplete (it was
+killed), and only that run's last line may be cut short: a strict prefix of
+the line it should be, ended by the CR LF that the next writer added (or
+unterminated at the end of the file). Anything else is damage.
+
+--self-test checks FILE (which must be clean), then damages copies of it in
+several ways and confirms each is reported damaged. --cut-tail cuts the
+last line of a broken-off last run short, for the next run to find.
+"""
+
+import argparse
+import os
+import random
+import re
+import sys
+
+ENCODING = "cp1251"
+CRLF = b"\r\n"
+NAME = re.compile(r"Ученик (\d+)/(\d+)")
+RUN_LINES = 25  # header, summary, 23 questions
+HEADER_MARK = " Дата ".encode(ENCODING)
+SUMMARY_MARK = "% успеваемост: ".encode(ENCODING)
+QUESTION_NUMBER = re.compile(rb" \d+")
+
+
+def line_shape(line):
+    """'header', 'summary', 'question' or None for a full line."""
+    fields = line.split(b",")
+    if len(fields) != 11:
+        return None
+    if fields[4] == HEADER_MARK and NAME.fullmatch(fields[3].decode(ENCODING, "replace")):
+        return "header"
+    if fields[0] == SUMMARY_MARK:
+        return "summary"
+    if QUESTION_NUMBER.fullmatch(fields[4]) and NAME.fullmatch(
+        fields[3].decode(ENCODING, "replace")
+    ):
+        return "question"
+    return None
+
+
+def student(run_id):
+    return "Ученик {}/{}".format(*run_id).encode(ENCODING)
+
+
+class Template:
+    """The lines of one run, for any student."""
+
+    def __init__(self, reference):
+        lines = split_lines(reference)
+        if lines.tail is not None or len(lines.full) != RUN_LINES:
+            raise ValueError(
+                "reference: expected {} CR LF lines, found {}{}".format(
+                    RUN_LINES,
+                    len(lines.full),
+                    " and an unterminated tail" if lines.tail is not None else "",
+                )
+            )
+        shapes = [line_shape(line) for line in lines.full]
+        if shapes != ["header", "summary"] + ["question"] * (RUN_LINES - 2):
+            raise ValueError("reference: unexpected line shapes {}".format(shapes))
+        name = student((1, 1))
+        self.parts = []
+        for line in lines.full:
+            fields = line.split(b",")
+            if fields[3] == name:
+                self.parts.append((fields[:3], fields[4:]))
+            else:
+                self.parts.append((None, fields))
+        if sum(1 for head, _ in self.parts if head is not None) != RUN_LINES - 1:
+            raise ValueError("reference: the student's name is not in every line but the summary")
+        self._cache = {}
+
+    def lines(self, run_id):
+        if run_id not in self._cache:
+            name = student(run_id)
+            self._cache[run_id] = [
+                b",".join(tail) if head is None else b",".join(head + [name] + tail)
+                for head, tail in self.parts
+            ]
+        return self._cache[run_id]
+
+
+class Lines:
+    def __init__(self, full, tail):
+        self.full = full  # CR LF terminated lines, without the CR LF
+        self.tail = tail  # bytes after the last CR LF, None when there are none
+
+
+def split_lines(data):
+    parts = data.split(CRLF)
+    tail = parts.pop()
+    return Lines(parts, tail if tail else None)
+
+
+def parse_header_id(line):
+    fields = line.split(b",")
+    if len(fields) != 11 or fields[4] != HEADER_MARK:
+        return None
+    m = NAME.fullmatch(fields[3].decode(ENCODING, "replace"))
+    return (int(m.group(1)), int(m.group(2))) if m else None
+
+
+def is_cut_of(line, terminated, expected):
+    """A line cut short while being written: bytes the expected line begins
+    with (its CR LF included) but not the whole of it."""
+    whole = expected + CRLF
+    if not line or not whole.startswith(line):
+        return False
+    # A terminated line equal to the expected one is no cut; an unterminated
+    # one is, even when only the CR LF is missing.
+    return line != expected if terminated else True
+
+
+def read_ledger(folder, processes):
+    """{process: [runs reported ended]}; a last line without its break was
+    being written when the probe was killed and does not count."""
+    ledger = {}
+    errors = []
+    for name in os.listdir(folder):
+        if not name.isdigit():
+            continue
+        process = int(name)
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        runs = []
+        for line in data.split(b"\n")[:-1]:
+            m = re.fullmatch(rb"(\d+) (\d+)", line)
+            if not m or int(m.group(1)) != process:
+                errors.append("ledger {}: bad line {!r}".format(name, line))
+                continue
+            runs.append(int(m.group(2)))
+        if runs != list(range(1, len(runs) + 1)):
+            errors.append("ledger {}: runs not 1, 2, 3 ...: {}".format(name, runs))
+        if process < 1 or process > processes:
+            errors.append("ledger {}: no such process".format(name))
+        ledger[process] = runs
+    return ledger, errors
+
+
+class Report:
+    def __init__(self):
+        self.lines_checked = 0
+        self.runs = []  # [run_id, lines_matched, cut_line, complete]
+        self.damaged = set()  # run ids, or ("line", index) for lines before any run
+        self.problems = []
+        self.cut_lines = 0
+
+    def damage(self, key, text):
+        self.damaged.add(key)
+        self.problems.append(text)
+
+
+def check(data, template, ledger, processes):
+    report = Report()
+    lines = split_lines(data)
+    items = [(line, True) for line in lines.full]
+    if lines.tail is not None:
+        items.append((lines.tail, False))
+
+    def successors(prev):
+        if prev is None:
+            return [(k, 1) for k in range(1, processes + 1)]
+        # After a damaged run its process's next run is no second damage.
+        going_on = prev_complete or prev in report.damaged
+        out = [(prev[0], prev[1] + 1)] if going_on else []
+        return out + [(k, 1) for k in range(prev[0] + 1, processes + 1)]
+
+    prev = None
+    prev_complete = True
+    i = 0
+    while i < len(items):
+        line, terminated = items[i]
+        report.lines_checked += 1
+        if terminated and line_shape(line) is None:
+            shape_note = " (not a line of 11 fields of a known shape)"
+        else:
+            shape_note = ""
+        run_id = parse_header_id(line) if terminated else None
+        if run_id is None:
+            # A header cut short as a killed process began its first run.
+            cut_for = next(
+                (c for c in successors(prev) if is_cut_of(line, terminated, template.lines(c)[0])),
+                None,
+            )
+            if cut_for is not None:
+                report.cut_lines += 1
+                report.runs.append([cut_for, 0, True, False])
+                prev, prev_complete = cut_for, False
+                i += 1
+                continue
+            key = prev if prev is not None else ("line", i)
+            report.damage(key, "line {}: stray line{}: {!r}".format(i + 1, shape_note, line[:80]))
+            i += 1
+            continue
+
+        if run_id not in successors(prev):
+            # A gap within a process charges the runs missing from it.
+            if prev is not None and run_id[0] == prev[0] and run_id[1] > prev[1] + 1:
+                missing = [(prev[0], n) for n in range(prev[1] + 1, run_id[1])]
+            else:
+                missing = [run_id]
+            for key in missing:
+                report.damaged.add(key)
+            report.problems.append(
+                "line {}: run {}/{} out of order after {}{}".format(
+                    i + 1,
+                    *run_id,
+                    "nothing" if prev is None else "{}/{}".format(*prev),
+                    "" if prev_complete else " (incomplete)",
+                )
+            )
+        expected = template.lines(run_id)
+        matched = 0
+        while matched < RUN_LINES and i < len(items):
+            line, terminated = items[i]
+            if not (terminated and line == expected[matched]):
+                break
+            if matched > 0:
+                report.lines_checked += 1
+            matched += 1
+            i += 1
+        cut = False
+        if matched < RUN_LINES and i < len(items):
+            line, terminated = items[i]
+            if is_cut_of(line, terminated, expected[matched]):
+                report.lines_checked += 1
+                report.cut_lines += 1
+                cut = True
+                i += 1
+        if matched == 0 and not cut:
+            # Shaped like this run's header, yet not its bytes.
+            report.damage(run_id, "line {}: damaged header: {!r}".format(i + 1, items[i][0][:80]))
+            i += 1
+            prev, prev_complete = run_id, False
+            continue
+        complete = matched == RUN_LINES
+        report.runs.append([run_id, matched, cut, complete])
+        # A broken-off run is the last of its process: the successors allow
+        # only a later process next, and a stray line is charged to this run.
+        prev, prev_complete = run_id, complete
+
+    # Every run the probes saw end is complete in the file, and each process
+    # left at most one run more than it reported.
+    complete_runs = {tuple(r[0]) for r in report.runs if r[3]}
+    by_process = {}
+    for run_id, _, _, _ in report.runs:
+        by_process.setdefault(run_id[0], []).append(run_id[1])
+    for process, runs in sorted(ledger.items()):
+        for n in runs:
+            if (process, n) not in complete_runs:
+                report.damage((process, n), "run {}/{} ended but is not complete".format(process, n))
+        in_file = by_process.get(process, [])
+        if in_file and max(in_file) > len(runs) + 1:
+            report.damage(
+                (process, max(in_file)),
+                "process {} reported {} runs, the file holds {}".format(
+                    process, len(runs), max(in_file)
+                ),
+            )
+    for process in by_process:
+        if process not in ledger:
+            report.damage((process, 0), "process {} is in the file, not in the ledger".format(process))
+    if not complete_runs:
+        report.damage(("line", -1), "no complete run in the file: nothing was checked")
+    return report
+
+
+def print_report(report, out=sys.stdout):
+    complete = sum(1 for r in report.runs if r[3])
+    killed = [r for r in report.runs if not r[3]]
+    print("lines checked:      {}".format(report.lines_checked), file=out)
+    print("runs completed:     {}".format(complete), file=out)
+    print(
+        "runs broken off:    {} (in the header {}, after it {}, in the results {}; "
+        "cut lines {})".format(
+            len(killed),
+            sum(1 for r in killed if r[1] == 0),
+            sum(1 for r in killed if r[1] == 1 and not r[2]),
+            sum(1 for r in killed if r[1] > 1 or (r[1] == 1 and r[2])),
+            report.cut_lines,
+        ),
+        file=out,
+    )
+    print("runs damaged:       {}".format(len(report.damaged)), file=out)
+    for text in report.problems[:20]:
+        print("  " + text, file=out)
+    if len(report.problems) > 20:
+        print("  ... {} more".format(len(report.problems) - 20), file=out)
+
+
+def run_bounds(data, template, report):
+    """(run id, start, end, complete, cut) of every run of a clean file, in
+    file order."""
+    bounds = []
+    offset = 0
+    for run_id, matched, cut, complete in report.runs:
+        lines = template.lines(run_id)
+        size = sum(len(line) + 2 for line in lines[:matched])
+        if cut:
+            end = data.find(CRLF, offset + size)
+            size = (end + 2 if end >= 0 else len(data)) - offset
+        bounds.append((run_id, offset, offset + size, complete, cut))
+        offset += size
+    return bounds
+
+
+def self_test(data, template, ledger, processes):
+    clean = check(data, template, ledger, processes)
+    print("clean file:")
+    print_report(clean)
+    if clean.damaged:
+        print("self-test: the file to damage is not clean", file=sys.stderr)
+        return 1
+    every_run = run_bounds(data, template, clean)
+    bounds = [b[:3] for b in every_run if b[3]]
+    if len(bounds) < 3:
+        print("self-test: fewer than 3 complete runs to damage", file=sys.stderr)
+        return 1
+    run_id, start, end = bounds[len(bounds) // 2]
+    run = data[start:end]
+    # Offsets of the run's lines, relative to the file.
+    starts = [start]
+    for k in range(RUN_LINES - 1):
+        starts.append(data.index(CRLF, starts[-1]) + 2)
+    q = starts[10]  # a question line
+    q_end = data.index(CRLF, q) + 2
+    # The last complete run a probe reported: losing it leaves no gap.
+    last_id, last_start, _ = next(b for b in reversed(bounds) if b[0][1] in ledger.get(b[0][0], []))
+
+    def replace_at(pos, old, new):
+        assert data[pos : pos + len(old)] == old
+        return data[:pos] + new + data[pos + len(old) :]
+
+    digit = data.index(b",", q + 20) + 2  # inside the answer field
+    damages = {
+        "a byte changed": data[:digit] + bytes([data[digit] ^ 1]) + data[digit + 1 :],
+        "a line left out": data[:q] + data[q_end:],
+        "a line doubled": data[:q_end] + data[q:q_end] + data[q_end:],
+        "two lines swapped": data[:q] + data[q_end : starts[12]] + data[q:q_end] + data[starts[12] :],
+        "a line break lost": replace_at(q_end - 2, CRLF, b""),
+        "a line cut short": data[: q + 15] + CRLF + data[q_end:],
+        "a header cut short": data[: start + 15] + CRLF + data[starts[1] :],
+        "a CR LF added": data[:q] + CRLF + data[q:],
+        "a whole run left out": data[:start] + data[end:],
+        "a run doubled": data[:end] + run + data[end:],
+        "the student's name changed": data[:q] + data[q:q_end].replace(b"/", b"-", 1) + data[q_end:],
+        "the file cut after a reported run": data[:last_start],
+        "the file emptied": b"",
+        "the middle overwritten with zeros": data[:start] + bytes(end - start) + data[end:],
+    }
+    # A cut line that the next run did not end with a line break of its own.
+    cuts = [b for b in every_run if b[4] and b[2] < len(data)]
+    if cuts:
+        cut_end = cuts[len(cuts) // 2][2]
+        damages["a cut line run into the next"] = replace_at(cut_end - 2, CRLF, b"")
+    else:
+        print("(no cut line in the file: its damage is not tried)")
+    failures = 0
+    for name, damaged in damages.items():
+        if damaged == data:
+            print("self-test: {}: the damage changed nothing".format(name), file=sys.stderr)
+            failures += 1
+            continue
+        report = check(damaged, template, ledger, processes)
+        found = len(report.damaged)
+        print("{:36} {}".format(name + ":", "damage found ({})".format(found) if found else "MISSED"))
+        if not found:
+            failures += 1
+    if failures:
+        print("self-test FAILED: {} damaged files passed".format(failures), file=sys.stderr)
+        return 1
+    print("self-test passed: every damaged copy was reported")
+    return 0
+
+
+def cut_tail(path, data, template, ledger, processes, rng):
+    """Cuts the last line of a broken-off last run short, as a write cut off
+    by a power loss would leave it. Returns the new size, or None when the
+    file does not end with a broken-off run."""
+    if not data.endswith(CRLF):
+        return None
+    report = check(data, template, ledger, processes)
+    if report.damaged or not report.runs or report.runs[-1][3]:
+        return None
+    start = data.rfind(CRLF, 0, len(data) - 2) + 2
+    # At least one byte of the line stays; at least its LF goes.
+    size = rng.randint(start + 1, len(data) - 1)
+    os.truncate(path, size)
+    return size
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--ledger", required=True)
+    parser.add_argument("--processes", type=int, required=True)
+    parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--quiet", action="store_true", help="print only when damaged")
+    parser.add_argument(
+        "--cut-tail",
+        type=int,
+        metavar="SEED",
+        help="cut a broken-off last run's last line short in FILE, print the new size",
+    )
+    parser.add_argument("file")
+    args = parser.parse_args()
+
+    with open(args.reference, "rb") as f:
+        try:
+            template = Template(f.read())
+        except ValueError as e:
+            print(e, file=sys.stderr)
+            return 2
+    ledger, errors = read_ledger(args.ledger, args.processes)
+    if errors:
+        for text in errors:
+            print(text, file=sys.stderr)
+        return 2
+    try:
+        with open(args.file, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        data = b""
+    if args.cut_tail is not None:
+        size = cut_tail(
+            args.file, data, template, ledger, args.processes, random.Random(args.cut_tail)
+        )
+        if size is not None:
+            print(size)
+        return 0
+    if args.self_test:
+        return self_test(data, template, ledger, args.processes)
+    report = check(data, template, ledger, args.processes)
+    if report.damaged or not args.quiet:
+        print_report(report)
+    return 1 if report.damaged else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
