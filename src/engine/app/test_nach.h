@@ -103,8 +103,12 @@ private:
     void Explain_Question();
     void Show_Question_Picture();
 
-    // Help views.
-    void showListView(Family family, int selector);
+    // Help views: selector 0 shows list 0 whole, any other value item 0 of
+    // the list of the question on screen.
+    void Show_Distrak_List(uint8_t selector);
+    void Show_Wyp_List(uint8_t selector);
+    void Show_Opis_List(uint8_t selector);
+    void showListView(Family family, uint8_t selector);
 
     // Result files.
     void Prepare_Result_File();

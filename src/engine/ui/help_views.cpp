@@ -25,7 +25,7 @@ QStringList wholeList(const TestContent& content, Family family, int list) {
 
 } // namespace
 
-void Test_Nach::showListView(Family family, int selector) {
+void Test_Nach::showListView(Family family, uint8_t selector) {
     if (selector == 0) {
         screen_.Text_otg[7].text = informationText(wholeList(content_, family, 0));
     } else {
@@ -33,21 +33,31 @@ void Test_Nach::showListView(Family family, int selector) {
     }
 }
 
+void Test_Nach::Show_Distrak_List(uint8_t selector) {
+    showListView(Family::Distrak, selector);
+}
+void Test_Nach::Show_Wyp_List(uint8_t selector) {
+    showListView(Family::Text_wyp, selector);
+}
+void Test_Nach::Show_Opis_List(uint8_t selector) {
+    showListView(Family::Text_Opis, selector);
+}
+
 void Test_Nach::mnu_Test_Dis_Otgowori0_Click() {
     if (!ended_) {
-        showListView(Family::Distrak, 0);
+        Show_Distrak_List(0);
     }
 }
 
 void Test_Nach::mnu_help_Ochakw_rez_Click() {
     if (!ended_) {
-        showListView(Family::Text_wyp, 0);
+        Show_Wyp_List(0);
     }
 }
 
 void Test_Nach::mnu_help_dopuln_pomosh_Click() {
     if (!ended_) {
-        showListView(Family::Text_Opis, 0);
+        Show_Opis_List(0);
     }
 }
 
@@ -58,7 +68,7 @@ void Test_Nach::mnu_help_dopuln_wypros_Click() {
         return;
     }
     state_.help_flags[q][1] = u'2';
-    showListView(Family::Text_wyp, q);
+    Show_Wyp_List(uint8_t(q));
 }
 
 void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
@@ -66,7 +76,7 @@ void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
     if (ended_ || q == 0) {
         return;
     }
-    showListView(Family::Distrak, q);
+    Show_Distrak_List(uint8_t(q));
     state_.help_flags[q][2] = u'2';
 }
 
@@ -75,7 +85,7 @@ void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
     if (ended_ || q == 0) {
         return;
     }
-    showListView(Family::Text_Opis, q);
+    Show_Opis_List(uint8_t(q));
     state_.help_flags[q][3] = u'2';
 }
 
