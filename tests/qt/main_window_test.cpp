@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "scripted_host.h"
 #include "test_folder.h"
+#include "type_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,15 +20,9 @@
 using namespace vedalin;
 using vedalin::qt::MainWindow;
 using vedalin::testing::ScriptedHost;
+using vedalin::testing::typeText;
 
 namespace {
-
-// Types text one character at a time, Cyrillic included.
-void typeText(QWidget* widget, const QString& text) {
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "scripted_host.h"
 #include "test_folder.h"
+#include "type_text.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,14 +19,9 @@ using namespace vedalin;
 using vedalin::qt::MainWindow;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::TestFolder;
+using vedalin::testing::typeText;
 
 namespace {
-
-void typeText(QWidget* widget, const QString& text) {
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 class WindowRun : public ::testing::Test {
 protected:
