@@ -2,7 +2,7 @@
 #include "config/message_catalogue.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
-#include "test_folder.h"
+#include "test_run.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +80,9 @@ TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
 }
 
 TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
-    const TestContent content =
-        vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
-    vedalin::testing::TestFolder folder;
-    folder.write(QStringLiteral("ABC.CFG"), {});
-    ScriptedHost host;
-    Test_Nach window(content, host, folder.path());
-    window.Form_Load();
+    vedalin::testing::TestRun run({});
+    Test_Nach& window = run.load();
+    ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Ok};
     EXPECT_EQ(window.Greska_Otgowor1(2), QStringLiteral("Yes"));
@@ -104,13 +100,9 @@ TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
 }
 
 TEST(ExitTest, NoKeepsTheRunYesEndsTheProgram) {
-    const TestContent content =
-        vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
-    vedalin::testing::TestFolder folder;
-    folder.write(QStringLiteral("ABC.CFG"), {});
-    ScriptedHost host;
-    Test_Nach window(content, host, folder.path());
-    window.Form_Load();
+    vedalin::testing::TestRun run({});
+    Test_Nach& window = run.load();
+    ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::No};
     window.mnuKrajtest_Click();
