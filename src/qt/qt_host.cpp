@@ -29,9 +29,8 @@ void QtHost::storageWarning(const QString& text) {
 }
 
 void QtHost::endProgram() {
-    end_requested_ = true;
     // Leaves the event loop once the current event is done; before the loop
-    // runs, main() sees endRequested() and returns instead.
+    // runs, main() sees that the engine has ended and returns instead.
     QCoreApplication::exit(0);
 }
 

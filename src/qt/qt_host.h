@@ -26,12 +26,10 @@ public:
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }
-    bool endRequested() const { return end_requested_; }
 
 private:
     QWidget* window_ = nullptr;
     std::function<void()> popup_help_;
-    bool end_requested_ = false;
     std::mt19937_64 generator_{std::random_device{}()};
 };
 

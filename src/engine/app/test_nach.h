@@ -49,9 +49,7 @@ public:
     // The shell writes what the student types into the model.
     ScreenModel& screen() { return screen_; }
     const RunState& state() const { return state_; }
-    const TestContent& content() const { return content_; }
     bool ended() const { return ended_; }
-    const QString& testFolder() const { return test_folder_; }
 
 private:
     // Start-up.
