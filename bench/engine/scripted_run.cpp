@@ -8,9 +8,15 @@ namespace {
 // shuffled questions and answers, going back, evaluation and explanations (so
 // an answer locks on return), skipping allowed, the time label, weight
 // tooltips, per-question help, the hint and lettered options.
-QMap<int, int> runSettings(bool result_file) {
-    return {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},
-            {9, 1}, {10, 1}, {11, 1}, {15, 1}, {19, 1}, {40, 7}, {36, result_file ? 1 : 0}};
+QMap<Setting, int> runSettings(bool result_file) {
+    using enum Setting;
+    return {{ShuffledQuestions, 1}, {ShuffledAnswers, 1},
+            {GoingBack, 1},         {Evaluation, 1},
+            {ExplainMarks, 1},      {ExplainText, 1},
+            {MaySkip, 1},           {TimeLabel, 1},
+            {WeightTooltip, 1},     {Help, 1},
+            {ProgressBars, 1},      {Hint, 1},
+            {OptionLabels, 7},      {ResultFile, result_file ? 1 : 0}};
 }
 
 // Help texts for every question, its options and its explanation, so the help

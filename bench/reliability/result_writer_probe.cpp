@@ -40,7 +40,10 @@ bool writeConfig(const QString& path) {
         return false;
     }
     // Result file on, appended to; no going back, no skipping.
-    file.write(writeConfigFile(vedalin::testing::abcConfig({{36, 1}, {11, 1}, {2, 0}, {6, 0}})));
+    file.write(writeConfigFile(vedalin::testing::abcConfig({{Setting::ResultFile, 1},
+                                                            {Setting::Help, 1},
+                                                            {Setting::GoingBack, 0},
+                                                            {Setting::MaySkip, 0}})));
     return file.commit();
 }
 
@@ -53,7 +56,7 @@ bool oneRun(const TestContent& content, const QString& folder, const QString& st
     QFile::remove(QDir(folder).filePath(QStringLiteral("ABC.0AS")));
 
     vedalin::testing::ScriptedHost host;
-    host.fallback_folder = QDir(folder).filePath(QStringLiteral("fallback"));
+    host.fallback_folders = {QDir(folder).filePath(QStringLiteral("fallback"))};
     Test_Nach window(content, host, folder);
     window.Form_Load();
     window.screen().Text_Dru[0].text = student;

@@ -1,8 +1,10 @@
 #include "app/test_nach.h"
+#include "config/message_catalogue.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "qt_host.h"
 #include "shell.h"
+#include "signal_watcher.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,18 +15,18 @@ int main(int argc, char* argv[]) {
 
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
-        QMessageBox::critical(nullptr, QStringLiteral("Ведалин"),
+        QMessageBox::critical(nullptr, vedalin::messageTitle,
                               QStringLiteral("Съдържанието на теста липсва или е повредено."));
         return 1;
     }
     vedalin::qt::QtHost host;
     vedalin::Test_Nach engine(*content, host, QCoreApplication::applicationDirPath());
     vedalin::qt::MainWindow window(engine, &host);
-    engine.Form_Load();
+    const vedalin::qt::SignalWatcher signal_watcher([&window](int) { window.requestEnd(); });
+    window.load();
     if (engine.ended()) {
-        return 0;
+        return int(host.exitStatus());
     }
-    window.render();
     window.showFilled();
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "main_window.h"
 
+#include "app/controls.h"
 #include "qt_host.h"
 #include "shape_widget.h"
+#include "window_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -76,6 +79,9 @@ QWidget* createWidget(const Control& control, QWidget* parent) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // No completion as the student types: " 1".." 9" begin with a blank,
+        // so a typed "3" would become "30". The list still offers every item.
+        combo->setCompleter(nullptr);
         return combo;
     }
     case ControlKind::Label:
@@ -213,9 +219,9 @@ void MainWindow::connectEvents() {
     }
     // What the student types goes into the model as it is typed, so every
     // procedure sees it.
-    auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[0].name));
+    auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[NameBox].name));
     connect(name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { engine_.screen().Text_Dru[0].text = text; });
+            [this](const QString& text) { engine_.screen().Text_Dru[NameBox].text = text; });
     QWidget* previous = name;
     for (int i = 0; i < 2; ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
@@ -224,16 +230,16 @@ void MainWindow::connectEvents() {
         setTabOrder(previous, combo);
         previous = combo;
     }
-    setTabOrder(previous, widgets_.value(screen.cmdTest[0].name));
+    setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
     surface_->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        const int button = press->button() == Qt::LeftButton    ? 1
-                           : press->button() == Qt::RightButton ? 2
-                                                                : 4;
+        const int button = press->button() == Qt::LeftButton    ? LeftMouseButton
+                           : press->button() == Qt::RightButton ? RightMouseButton
+                                                                : MiddleMouseButton;
         forward([this, button] { engine_.Form_MouseDown(button); });
         return true;
     }
@@ -250,8 +256,40 @@ void MainWindow::forward(const std::function<void()>& procedure) {
     procedure();
     in_procedure_ = false;
     render();
+    if (end_requested_ && !engine_.ended()) {
+        end_requested_ = false;
+        forward([this] { engine_.leaveOnSignal(); });
+        return;
+    }
     if (engine_.ended()) {
         close();
+    }
+}
+
+void MainWindow::load() {
+    in_procedure_ = true;
+    engine_.Form_Load();
+    in_procedure_ = false;
+    if (end_requested_ && !engine_.ended()) {
+        end_requested_ = false;
+        engine_.leaveOnSignal();
+    }
+    render();
+}
+
+void MainWindow::requestEnd() {
+    if (engine_.ended()) {
+        return;
+    }
+    if (!in_procedure_) {
+        forward([this] { engine_.leaveOnSignal(); });
+        return;
+    }
+    // A box is waiting: it is answered as Escape would (No, or OK), and the
+    // end follows once its procedure has returned.
+    end_requested_ = true;
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->close();
     }
 }
 
@@ -273,6 +311,13 @@ void MainWindow::showFilled() {
         setGeometry(screen->availableGeometry());
     }
     showMaximized();
+    fixWindowFrame(this);
+    // The student starts by typing the name.
+    QWidget* name = widgets_.value(engine_.screen().Text_Dru[NameBox].name);
+    if (name->isEnabled()) {
+        activateWindow();
+        name->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::render() {
@@ -371,6 +416,8 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             if (line->text() != c.text) {
                 line->setText(c.text);
+                // A text longer than the box shows its beginning.
+                line->setCursorPosition(0);
             }
             line->setReadOnly(c.readOnly);
             line->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);

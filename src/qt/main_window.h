@@ -23,8 +23,14 @@ public:
     // gets this window as the parent of its boxes and for the help menu.
     MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent = nullptr);
 
+    // Runs the engine's start-up inside the window's guard, so that nothing
+    // (a signal) starts another procedure while its message boxes are open.
+    void load();
     // Brings every widget in line with the model.
     void render();
+    // The operating system asks the program to end: handled as a confirmed
+    // "Изход" once no procedure is running; an open box is closed first.
+    void requestEnd();
     // Shows the window maximised, filling the available area of its screen
     // also where no window manager maximises it.
     void showFilled();
@@ -61,6 +67,7 @@ private:
     WindowModel drawn_form_;
     bool drawn_once_ = false;
     bool in_procedure_ = false;
+    bool end_requested_ = false;
 };
 
 } // namespace vedalin::qt

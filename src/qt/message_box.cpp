@@ -1,22 +1,40 @@
 #include "message_box.h"
 
+#include <QCoreApplication>
+#include <QPushButton>
+
 namespace vedalin::qt {
 
-void applyMessageStyle(QMessageBox& box, int style) {
-    const int buttons = style & 0xF;
-    const int icon = style & 0xF0;
-    const int default_button = style & 0xF00;
-    if (buttons == 4) {
+namespace {
+
+// The captions Qt's Bulgarian translation gives the standard buttons.
+void giveBulgarianCaption(QMessageBox& box, QMessageBox::StandardButton which, const char* english,
+                          const QString& bulgarian) {
+    QAbstractButton* button = box.button(which);
+    if (button != nullptr &&
+        QCoreApplication::translate("QPlatformTheme", english) == QLatin1String(english)) {
+        button->setText(bulgarian);
+    }
+}
+
+} // namespace
+
+void applyMessageStyle(QMessageBox& box, BoxStyle style) {
+    if (style.buttons == BoxButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(default_button == 256 ? QMessageBox::No : QMessageBox::Yes);
+        box.setDefaultButton(style.default_button == BoxDefault::Second ? QMessageBox::No
+                                                                        : QMessageBox::Yes);
         // Closing the box with Escape or the window manager answers No.
         box.setEscapeButton(QMessageBox::No);
+        giveBulgarianCaption(box, QMessageBox::Yes, "&Yes", QStringLiteral("&Да"));
+        giveBulgarianCaption(box, QMessageBox::No, "&No", QStringLiteral("&Не"));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
+        giveBulgarianCaption(box, QMessageBox::Ok, "OK", QStringLiteral("Добре"));
     }
-    box.setIcon(icon == 16 ? QMessageBox::Critical : QMessageBox::NoIcon);
+    box.setIcon(style.icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
 }
 
 MessageButton toMessageButton(QMessageBox::StandardButton button) {

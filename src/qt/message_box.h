@@ -1,14 +1,15 @@
 #pragma once
 
-#include "app/host.h"
+#include "app/message_box_style.h"
 
 #include <QMessageBox>
 
 namespace vedalin::qt {
 
-// Gives a box the buttons, icon and default button of a message-box style
-// value (0 OK, 4 Yes/No; 16 stop icon; 256 second button default).
-void applyMessageStyle(QMessageBox& box, int style);
+// Gives a box the buttons, icon and default button of a message style. The
+// buttons speak Bulgarian: through Qt's own translation when it is
+// installed, else by their texts set here.
+void applyMessageStyle(QMessageBox& box, BoxStyle style);
 
 MessageButton toMessageButton(QMessageBox::StandardButton button);
 

@@ -1,5 +1,6 @@
 #include "qt_host.h"
 
+#include "config/message_catalogue.h"
 #include "message_box.h"
 #include "platform/drive_type.h"
 
@@ -9,7 +10,7 @@
 
 namespace vedalin::qt {
 
-MessageButton QtHost::messageBox(const QString& text, const QString& title, int style) {
+MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
     QMessageBox box(window_);
     box.setWindowTitle(title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -20,18 +21,14 @@ MessageButton QtHost::messageBox(const QString& text, const QString& title, int 
 }
 
 void QtHost::storageWarning(const QString& text) {
-    QMessageBox box(window_);
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(text);
-    box.setWindowModality(Qt::ApplicationModal);
-    applyMessageStyle(box, 0);
-    box.exec();
+    messageBox(text, messageTitle, okBox);
 }
 
-void QtHost::endProgram() {
+void QtHost::endProgram(ExitStatus status) {
     // Leaves the event loop once the current event is done; before the loop
-    // runs, main() sees that the engine has ended and returns instead.
-    QCoreApplication::exit(0);
+    // runs, main() sees that the engine has ended and returns the status.
+    exit_status_ = status;
+    QCoreApplication::exit(int(status));
 }
 
 QStringList QtHost::screenFonts() {
@@ -42,8 +39,8 @@ QDateTime QtHost::now() {
     return QDateTime::currentDateTime();
 }
 
-int QtHost::driveType(const QString&) {
-    return 2;
+DriveType QtHost::driveType(const QString& folder) {
+    return driveTypeOf(folder);
 }
 
 void QtHost::seedRandom() {
@@ -54,8 +51,10 @@ double QtHost::random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
 }
 
-QString QtHost::fallbackFolder() {
-    return QDir::homePath();
+QStringList QtHost::fallbackFolders() {
+    // The student's home, then the folder of temporary files that outlive a
+    // restart, which every user may write.
+    return {QDir::homePath(), QStringLiteral("/var/tmp")};
 }
 
 void QtHost::popupHelpMenu() {

@@ -13,24 +13,28 @@ namespace vedalin::qt {
 // drive type, the random generator and ending the program.
 class QtHost : public Host {
 public:
-    MessageButton messageBox(const QString& text, const QString& title, int style) override;
+    MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override;
     void storageWarning(const QString& text) override;
-    void endProgram() override;
+    void endProgram(ExitStatus status) override;
     QStringList screenFonts() override;
     QDateTime now() override;
-    int driveType(const QString& folder) override;
+    DriveType driveType(const QString& folder) override;
     void seedRandom() override;
     double random() override;
     void popupHelpMenu() override;
-    QString fallbackFolder() override;
+    QStringList fallbackFolders() override;
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }
+    // The status the program asked to end with (main returns it when the end
+    // came before the event loop ran).
+    ExitStatus exitStatus() const { return exit_status_; }
 
 private:
     QWidget* window_ = nullptr;
     std::function<void()> popup_help_;
     std::mt19937_64 generator_{std::random_device{}()};
+    ExitStatus exit_status_ = ExitStatus::Normal;
 };
 
 } // namespace vedalin::qt

@@ -1,4 +1,5 @@
 // Reading the configuration file: the records, the scramblers, the checks.
+#include "app/controls.h"
 #include "app/test_nach.h"
 #include "config/config_reader.h"
 #include "config/scramblers.h"
@@ -6,14 +7,16 @@
 #include "platform/windows1251.h"
 #include "scripted_host.h"
 #include "test_folder.h"
+#include "test_run.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace vedalin;
-using vedalin::testing::ScriptedHost;
+using vedalin::testing::StartUp;
 using vedalin::testing::TestFolder;
+using vedalin::testing::TestRun;
 
 namespace {
 
@@ -144,13 +147,13 @@ TEST(ConfigReader, FullFileOfEightyThreeRecords) {
     EXPECT_EQ(c.grade_count, 13);
     EXPECT_EQ(c.grade_limit[13], 84);
     EXPECT_EQ(c.grade_text[1], QStringLiteral("Оценка 0"));
-    EXPECT_EQ(c.settings[0], 1);
-    EXPECT_EQ(c.settings[49], 50);
-    EXPECT_EQ(c.settings[50], 0);
+    EXPECT_EQ(c.settings[Setting::ShuffledQuestions], 1);
+    EXPECT_EQ(c.settings.atIndex(49), 50);
+    EXPECT_EQ(c.settings.atIndex(50), 0);
     EXPECT_EQ(c.cfg_text[1], QStringLiteral("бележка"));
     EXPECT_EQ(c.cfg_text[4], QStringLiteral("ABC"));
     EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
-    EXPECT_EQ(c.settings[70], 0);
+    EXPECT_EQ(c.settings.atIndex(70), 0);
 }
 
 TEST(ConfigReader, TestCodeAndVersionChecks) {
@@ -202,44 +205,32 @@ TEST(ConfigReader, NeverFailsOnArbitraryBytes) {
     }
 }
 
-namespace {
-
-struct StartUp {
-    explicit StartUp(int drive_type = 2) { host.drive_type = drive_type; }
-    void run() {
-        window.emplace(content, host, folder.path());
-        window->Form_Load();
-    }
-    TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
-    TestFolder folder;
-    ScriptedHost host;
-    std::optional<Test_Nach> window;
-};
-
-} // namespace
-
 TEST(CheckConfigFile, MissingOrOddLengthEndsWithMessageOne) {
     const struct {
         std::optional<int> length;
         bool refused;
     } cases[] = {{std::nullopt, true}, {47, true},  {49, true},
-                 {0, false},           {48, false}, {48 * 53, false}};
+                 {0, false},           {48, false}, {96, false}};
     for (const auto& c : cases) {
-        StartUp s;
+        StartUp startup = StartUp().questionCount(10);
         if (c.length) {
-            s.folder.write(QStringLiteral("ABC.CFG"), QByteArray(*c.length, '\0'));
+            startup.configFile(QByteArray(*c.length, '\0'));
+        } else {
+            startup.noConfig();
         }
-        s.run();
-        EXPECT_EQ(s.window->ended(), c.refused) << c.length.value_or(-1);
+        TestRun s(startup);
+        s.load();
+        EXPECT_EQ(s.window().ended(), c.refused) << c.length.value_or(-1);
         if (c.refused) {
             ASSERT_EQ(s.host.shown.size(), 1u);
             EXPECT_TRUE(s.host.shown[0].text.startsWith(
                 QStringLiteral("1\r\nЛипсва конфигурационният файл  ") +
-                s.folder.file(QStringLiteral("ABC.CFG"))));
-            EXPECT_EQ(s.host.end_requests, 1);
+                s.folder().file(QStringLiteral("ABC.CFG"))));
+            // A fatal message ends the program with a failure.
+            EXPECT_EQ(s.host.end_requests, std::vector{ExitStatus::Failed});
             // Nothing after the fatal message: no marker, no instructions.
-            EXPECT_FALSE(s.folder.exists(QStringLiteral("ABC.0AS")));
-            EXPECT_TRUE(s.window->screen().Text_otg[7].text.isEmpty());
+            EXPECT_FALSE(s.folder().exists(QStringLiteral("ABC.0AS")));
+            EXPECT_TRUE(s.screen().Text_otg[InformationBox].text.isEmpty());
         } else {
             EXPECT_TRUE(s.host.shown.empty());
         }
@@ -253,60 +244,61 @@ TEST(ReadConfig, ForeignFileEndsWithItsCode) {
         int message;
     } cases[] = {{"XYZ", "1.27", 54}, {"ABC", "1.28", 58}, {"XYZ", "1.28", 58}};
     for (const auto& c : cases) {
-        StartUp s;
-        s.folder.writeConfig(
-            QStringLiteral("ABC.CFG"),
-            {QString::fromUtf8(c.code), QString::fromUtf8(c.version), {{36, 1}}, {}});
-        s.run();
-        EXPECT_TRUE(s.window->ended());
+        TestRun s(
+            StartUp().questionCount(10).configuredBy(ConfigSource{QString::fromUtf8(c.code),
+                                                                  QString::fromUtf8(c.version),
+                                                                  {{Setting::ResultFile, 1}},
+                                                                  {}}));
+        s.load();
+        EXPECT_TRUE(s.window().ended());
         ASSERT_EQ(s.host.shown.size(), 1u);
         EXPECT_TRUE(
             s.host.shown[0].text.startsWith(QString::number(c.message) + QStringLiteral("\r\n")));
-        EXPECT_FALSE(s.folder.exists(QStringLiteral("ABC.0AS")));
+        EXPECT_FALSE(s.folder().exists(QStringLiteral("ABC.0AS")));
+        EXPECT_EQ(s.host.end_requests, std::vector{ExitStatus::Failed});
     }
 }
 
 TEST(ReadConfig, AdjustmentsAfterReading) {
-    StartUp s;
-    s.folder.writeConfig(QStringLiteral("ABC.CFG"),
-                         vedalin::testing::abcConfig({{30, 0}, {16, 0}, {33, 2}}));
-    s.run();
-    ASSERT_FALSE(s.window->ended());
-    EXPECT_EQ(s.window->state().settings[30], 1);
-    EXPECT_FALSE(s.window->screen().mnu_cwiat_fint.enabled);
-    EXPECT_EQ(s.window->state().time_limit, 120);
+    using enum Setting;
+    TestRun s({{FirstQuestion, 0}, {ColourFontMenu, 0}, {MinutesPerQuestion, 2}}, 10);
+    s.load();
+    ASSERT_FALSE(s.window().ended());
+    EXPECT_EQ(s.state().config.settings[FirstQuestion], 1);
+    EXPECT_FALSE(s.screen().mnu_cwiat_fint.enabled);
+    EXPECT_EQ(s.state().time_limit, 120);
 
-    StartUp t;
-    t.folder.writeConfig(QStringLiteral("ABC.CFG"),
-                         vedalin::testing::abcConfig({{30, 4}, {16, 1}, {33, 2}, {34, 45}}));
-    t.run();
-    EXPECT_EQ(t.window->state().settings[30], 4);
-    EXPECT_TRUE(t.window->screen().mnu_cwiat_fint.enabled);
-    EXPECT_EQ(t.window->state().time_limit, 2700);
+    TestRun t(
+        {{FirstQuestion, 4}, {ColourFontMenu, 1}, {MinutesPerQuestion, 2}, {MinutesPerTest, 45}},
+        10);
+    t.load();
+    EXPECT_EQ(t.state().config.settings[FirstQuestion], 4);
+    EXPECT_TRUE(t.screen().mnu_cwiat_fint.enabled);
+    EXPECT_EQ(t.state().time_limit, 2700);
 }
 
 TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
-    StartUp s;
-    s.folder.write(QStringLiteral("ABC.CFG"), {});
-    s.run();
-    ASSERT_FALSE(s.window->ended());
-    const RunState& st = s.window->state();
-    EXPECT_EQ(st.settings[0], 0);
-    EXPECT_EQ(st.settings[30], 1);
-    EXPECT_EQ(st.grade_count, 0);
+    TestRun s(StartUp().questionCount(10).configFile(QByteArray()));
+    s.load();
+    ASSERT_FALSE(s.window().ended());
+    const RunState& st = s.state();
+    EXPECT_EQ(st.config.settings[Setting::ShuffledQuestions], 0);
+    EXPECT_EQ(st.config.settings[Setting::FirstQuestion], 1);
+    EXPECT_EQ(st.config.grade_count, 0);
     EXPECT_EQ(st.time_limit, 1);
 }
 
 TEST(ReadConfig, NoResultFileOffAFixedDisk) {
-    StartUp s(3);
-    auto config = vedalin::testing::abcConfig({{36, 3}, {38, 2}});
-    s.folder.writeConfig(QStringLiteral("ABC.CFG"), config);
+    TestRun s(StartUp()
+                  .on(DriveNetwork)
+                  .questionCount(10)
+                  .with({{Setting::ResultFile, 3}, {Setting::RetakeInterval, 2}}));
     // A result file written a moment ago would refuse the run on a fixed disk.
-    s.folder.write(QStringLiteral("ABC00.TXT"), "x");
-    s.run();
-    ASSERT_FALSE(s.window->ended());
-    EXPECT_EQ(s.window->state().settings[36], 0);
-    EXPECT_TRUE(s.window->state().result_path.isEmpty());
+    s.folder().write(QStringLiteral("ABC00.TXT"), "x");
+    s.load();
+    ASSERT_FALSE(s.window().ended());
+    EXPECT_EQ(s.state().config.settings[Setting::ResultFile], 0);
+    EXPECT_TRUE(s.state().result_path.isEmpty());
     EXPECT_EQ(s.host.storage_warnings,
               QStringList{QStringLiteral(
                   "Програмата работи коректно, само ако е инсталирана на твърд диск!")});

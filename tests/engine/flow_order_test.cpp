@@ -67,7 +67,8 @@ TEST(QuestionSequence, PrimeDraws) {
 
 TEST(GenerateSequence, DrawsInOrderWarmUpAnswersOffsetSteps) {
     // Shuffled questions and answers, 23 questions of 3 options.
-    TestRun run({{0, 1}, {1, 1}, {6, 1}});
+    TestRun run(
+        {{Setting::ShuffledQuestions, 1}, {Setting::ShuffledAnswers, 1}, {Setting::MaySkip, 1}});
     run.load();
     run.host.random_values = {
         0.15,      // warm-up count: 2
@@ -90,17 +91,17 @@ TEST(GenerateSequence, DrawsInOrderWarmUpAnswersOffsetSteps) {
 }
 
 TEST(GenerateSequence, RotationWinsOverShuffling) {
-    TestRun run({{0, 1}, {30, 3}}, 10);
+    TestRun run({{Setting::ShuffledQuestions, 1}, {Setting::FirstQuestion, 3}}, 10);
     run.start();
     EXPECT_EQ(run.state().seq_offset, 2);
     EXPECT_EQ(run.state().seq_step, 1);
     EXPECT_EQ(run.question(), 3);
-    TestRun authored({{30, 1}}, 10);
+    TestRun authored({{Setting::FirstQuestion, 1}}, 10);
     authored.start();
     EXPECT_EQ(authored.state().seq_offset, 0);
     EXPECT_EQ(authored.state().seq_step, 1);
     EXPECT_EQ(authored.question(), 1);
-    TestRun last({{30, 10}}, 10);
+    TestRun last({{Setting::FirstQuestion, 10}}, 10);
     last.start();
     EXPECT_EQ(last.question(), 10);
 }

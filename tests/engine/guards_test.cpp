@@ -1,10 +1,12 @@
 // The run marker, the re-take interval, the storage check and the ways out.
 #include "app/test_nach.h"
-#include "config/guards.h"
-#include "config/run_marker.h"
 #include "content_fixtures.h"
+#include "guards/guards.h"
+#include "guards/run_marker.h"
+#include "platform/windows1251.h"
 #include "scripted_host.h"
 #include "test_folder.h"
+#include "test_run.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,22 +14,22 @@
 using namespace vedalin;
 using vedalin::testing::abcConfig;
 using vedalin::testing::ScriptedHost;
+using vedalin::testing::StartUp;
 using vedalin::testing::TestFolder;
+using vedalin::testing::TestRun;
 
 namespace {
 
 const QString marker = QStringLiteral("ABC.0AS");
 
-// One program start in a shared test folder.
+// One program start in a test folder shared with the other starts.
 struct Start {
-    Start(const TestFolder& folder, int drive_type = 2) {
-        host.drive_type = drive_type;
-        window.emplace(content, host, folder.path());
-        window->Form_Load();
-    }
-    TestContent content = vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
-    ScriptedHost host;
-    std::optional<Test_Nach> window;
+    explicit Start(const TestFolder& folder, DriveType drive_type = DriveFixed)
+        : run(StartUp().on(drive_type).questionCount(10).in(folder)), window(&run.load()),
+          host(run.host) {}
+    TestRun run;
+    Test_Nach* window;
+    ScriptedHost& host;
 };
 
 } // namespace
@@ -56,10 +58,10 @@ TEST(RunMarker, BrokenOffRunRefusesTheNextStart) {
     ASSERT_EQ(again.host.shown.size(), 1u);
     EXPECT_TRUE(
         again.host.shown[0].text.startsWith(QStringLiteral("Opitwate se neregllamentirano da")));
-    EXPECT_EQ(again.host.shown[0].style, 16);
+    EXPECT_EQ(again.host.shown[0].style, stopBox);
     // The empty marker stays until someone removes it, also off a fixed disk.
     EXPECT_EQ(folder.read(marker), QByteArray());
-    Start removable(folder, 1);
+    Start removable(folder, DriveRemovable);
     EXPECT_TRUE(removable.window->ended());
 }
 
@@ -101,7 +103,7 @@ TEST(RunMarker, FileStatesOfTheMarker) {
 TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {
     TestFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
-    Start start(folder, 2);
+    Start start(folder);
     start.host.answers = {MessageButton::No};
     start.window->mnuKrajtest_Click();
     EXPECT_FALSE(start.window->ended());
@@ -112,7 +114,7 @@ TEST(RunMarker, NoMarkerOffAFixedDisk) {
     TestFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     folder.write(marker, " \r\n");
-    Start start(folder, 4);
+    Start start(folder, DriveCdRom);
     EXPECT_FALSE(start.window->ended());
     EXPECT_EQ(start.host.storage_warnings.size(), 1);
     // Neither deleted nor created anew.
@@ -149,22 +151,19 @@ TEST(RetakeInterval, FortyMinutesInAppendMode) {
         bool refused;
     } cases[] = {{39, true}, {41, false}, {-5, true}};
     for (const auto& c : cases) {
-        TestFolder folder;
-        folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{36, 1}, {11, 1}, {38, 1}}));
+        using enum Setting;
+        TestRun run({{ResultFile, 1}, {Help, 1}, {RetakeInterval, 1}}, 10);
+        const TestFolder& folder = run.folder();
         folder.write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
         const QDateTime now(QDate(2026, 12, 22), QTime(10, 0));
         folder.setModified(QStringLiteral("ABC00.CSV"), now.addSecs(-60 * c.minutes_ago));
-        TestContent content =
-            vedalin::testing::makeContent(QStringLiteral("10"), QStringLiteral("3"));
-        ScriptedHost host;
-        host.clock = now;
-        Test_Nach window(content, host, folder.path());
-        window.Form_Load();
+        run.host.clock = now;
+        const Test_Nach& window = run.load();
         EXPECT_EQ(window.ended(), c.refused) << c.minutes_ago;
         if (c.refused) {
-            ASSERT_FALSE(host.shown.empty());
+            ASSERT_FALSE(run.host.shown.empty());
             EXPECT_EQ(
-                host.shown.back().text,
+                run.host.shown.back().text,
                 QStringLiteral(
                     "Прекалено честото повтаряне на един и същ материал\r\nне довежда до разбиране "
                     "на материята, а до наизустяване му!"));
@@ -174,11 +173,40 @@ TEST(RetakeInterval, FortyMinutesInAppendMode) {
     }
 }
 
-TEST(RetakeInterval, ReplaceModeDeletesTheFileSoNeverRefuses) {
+TEST(RetakeInterval, ReplaceModeNeverRefusesAndReplacesOnlyWhenTheRunStarts) {
+    using enum Setting;
     TestFolder folder;
-    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{36, 3}, {11, 0}, {38, 1}, {32, 12}}));
+    folder.writeConfig(
+        QStringLiteral("ABC.CFG"),
+        abcConfig({{ResultFile, 3}, {Help, 0}, {RetakeInterval, 1}, {ResultFileNumber, 12}}));
     folder.write(QStringLiteral("ABC012.TXT"), "earlier run\r\n");
+    {
+        // Opened and closed before anybody registered: the last class's
+        // results stay.
+        Start start(folder);
+        EXPECT_FALSE(start.window->ended());
+        EXPECT_EQ(folder.read(QStringLiteral("ABC012.TXT")), QByteArray("earlier run\r\n"));
+        start.run.leave();
+        EXPECT_EQ(folder.read(QStringLiteral("ABC012.TXT")), QByteArray("earlier run\r\n"));
+    }
     Start start(folder);
-    EXPECT_FALSE(start.window->ended());
-    EXPECT_FALSE(folder.exists(QStringLiteral("ABC012.TXT")));
+    start.run.start();
+    EXPECT_TRUE(folder.read(QStringLiteral("ABC012.TXT"))
+                    .startsWith(toWindows1251Lossy(QStringLiteral("ABC\t10а\t 5\t"))));
+    EXPECT_FALSE(folder.read(QStringLiteral("ABC012.TXT")).contains("earlier run"));
+}
+
+TEST(RunMarker, RefusedStartInReplaceModeKeepsThePreviousResults) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"),
+                       abcConfig({{Setting::ResultFile, 1}, {Setting::Help, 0}}));
+    const QByteArray previous =
+        toWindows1251Lossy(QStringLiteral("ABC,10а, 5,Иван,...\r\n% успеваемост: , 80%\r\n"));
+    folder.write(QStringLiteral("ABC00.CSV"), previous);
+    folder.write(marker, QByteArray());
+    Start refused(folder);
+    EXPECT_TRUE(refused.window->ended());
+    ASSERT_EQ(refused.host.shown.size(), 1u);
+    EXPECT_TRUE(refused.host.shown[0].text.startsWith(QStringLiteral("Opitwate se")));
+    EXPECT_EQ(folder.read(QStringLiteral("ABC00.CSV")), previous);
 }

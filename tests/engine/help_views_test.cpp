@@ -1,6 +1,6 @@
 // The help menu's views in the information box.
+#include "presentation/help_views.h"
 #include "test_run.h"
-#include "ui/help_views.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ using namespace vedalin;
 using vedalin::testing::TestRun;
 
 TEST(HelpViews, WholeListsStartWithABlankAndEndEveryItemWithABreak) {
-    TestRun run({});
+    TestRun run;
     run.content().setList(Family::Distrak, 0,
                           {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     run.content().setList(Family::Text_wyp, 0, {QStringLiteral("резултат")});
@@ -26,7 +26,7 @@ TEST(HelpViews, WholeListsStartWithABlankAndEndEveryItemWithABreak) {
 }
 
 TEST(HelpViews, PerQuestionMaterialMarksItsUse) {
-    TestRun run({{11, 1}});
+    TestRun run({{Setting::Help, 1}});
     run.content().setList(Family::Text_wyp, 1,
                           {QStringLiteral("към въпроса"), QStringLiteral("Въпрос 1")});
     run.content().setList(Family::Text_Opis, 1,
@@ -43,7 +43,7 @@ TEST(HelpViews, PerQuestionMaterialMarksItsUse) {
 }
 
 TEST(HelpViews, RightClickOpensTheMenuOtherButtonsNothing) {
-    TestRun run({});
+    TestRun run;
     Test_Nach& window = run.load();
     window.Form_MouseDown(1);
     window.Form_MouseDown(4);

@@ -63,16 +63,16 @@ TEST(MessageCatalogue, EveryCodeTextAndStyle) {
         {255, QString(), 0},
     };
     for (const auto& c : cases) {
-        const CatalogueMessage m = catalogueMessage(uint8_t(c.code), path, code);
+        const CatalogueMessage m = catalogueMessage(Message(c.code), path, code);
         EXPECT_EQ(m.text, c.text) << c.code;
-        EXPECT_EQ(m.style, c.style) << c.code;
+        EXPECT_EQ(m.style.value(), c.style) << c.code;
     }
 }
 
 TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
-    const QStringList lines =
-        catalogueMessage(1, QStringLiteral("/t/ABC.CFG"), QStringLiteral("ABC"))
-            .text.split(QStringLiteral("\r\n"));
+    const QStringList lines = catalogueMessage(Message::MissingConfig, QStringLiteral("/t/ABC.CFG"),
+                                               QStringLiteral("ABC"))
+                                  .text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("1"));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("файл  /t/ABC.CFG")));
@@ -80,38 +80,38 @@ TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
 }
 
 TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
-    vedalin::testing::TestRun run({});
+    vedalin::testing::TestRun run;
     Test_Nach& window = run.load();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Ok};
-    EXPECT_EQ(window.Greska_Otgowor1(2), QStringLiteral("Yes"));
-    EXPECT_EQ(window.Greska_Otgowor1(18), QStringLiteral("No"));
-    EXPECT_EQ(window.Greska_Otgowor1(4), QStringLiteral("No"));
-    EXPECT_EQ(window.Greska_Otgowor1(99), QStringLiteral("No"));
+    EXPECT_EQ(window.Greska_Otgowor1(Message::ConfirmExit), QStringLiteral("Yes"));
+    EXPECT_EQ(window.Greska_Otgowor1(Message::LeaveUnanswered), QStringLiteral("No"));
+    EXPECT_EQ(window.Greska_Otgowor1(Message::IncompleteRegistration), QStringLiteral("No"));
+    EXPECT_EQ(window.Greska_Otgowor1(Message(99)), QStringLiteral("No"));
     ASSERT_EQ(host.shown.size(), 4u);
     for (const auto& shown : host.shown) {
         EXPECT_EQ(shown.title, QStringLiteral("Ведалин"));
     }
-    EXPECT_EQ(host.shown[1].style, 260);
+    EXPECT_EQ(host.shown[1].style, yesNoDefaultNo);
     EXPECT_EQ(host.shown[3].text, QString());
-    EXPECT_EQ(host.shown[3].style, 0);
+    EXPECT_EQ(host.shown[3].style, okBox);
     EXPECT_FALSE(window.ended());
 }
 
 TEST(ExitTest, NoKeepsTheRunYesEndsTheProgram) {
-    vedalin::testing::TestRun run({});
+    vedalin::testing::TestRun run;
     Test_Nach& window = run.load();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::No};
     window.mnuKrajtest_Click();
     EXPECT_FALSE(window.ended());
-    EXPECT_EQ(host.end_requests, 0);
+    EXPECT_TRUE(host.end_requests.empty());
     host.answers = {MessageButton::Yes};
     window.mnuKrajtest_Click();
     EXPECT_TRUE(window.ended());
-    EXPECT_EQ(host.end_requests, 1);
+    EXPECT_EQ(host.end_requests, std::vector{ExitStatus::Normal});
     ASSERT_EQ(host.shown.size(), 2u);
     EXPECT_EQ(host.shown[0].text, QStringLiteral("Желаете ли изход от теста?"));
     // Once ended, no procedure runs any more.

@@ -32,7 +32,9 @@ TEST(Navigation, ForwardWithoutAnAnswer) {
         {1, 1, MessageButton::Yes, false, 2},
     };
     for (const auto& c : cases) {
-        TestRun run({{2, c.going_back}, {6, c.may_skip}, {33, 1}});
+        TestRun run({{Setting::GoingBack, c.going_back},
+                     {Setting::MaySkip, c.may_skip},
+                     {Setting::MinutesPerQuestion, 1}});
         run.start();
         run.window().screen().Text_otg[7].text = QStringLiteral("обяснение");
         run.host.answers = {c.answer};
@@ -49,7 +51,7 @@ TEST(Navigation, ForwardWithoutAnAnswer) {
 }
 
 TEST(Navigation, AnsweredQuestionsMoveOnAndCount) {
-    TestRun run({{2, 0}, {6, 0}});
+    TestRun run({{Setting::GoingBack, 0}, {Setting::MaySkip, 0}});
     run.start();
     run.answer(2);
     run.answer(3);
@@ -67,7 +69,7 @@ TEST(Navigation, AnsweredQuestionsMoveOnAndCount) {
 }
 
 TEST(Navigation, AttemptsStopAt255) {
-    TestRun run({});
+    TestRun run;
     run.start();
     for (int i = 0; i < 300; ++i) {
         run.answer(1 + i % 3);
@@ -81,7 +83,10 @@ TEST(Navigation, AutomaticFinishAfterTheMandatoryQuestions) {
         bool finishes;
     } cases[] = {{0, true}, {1, false}};
     for (const auto& c : cases) {
-        TestRun run({{8, 1}, {2, c.going_back}, {6, 1}, {31, 10}});
+        TestRun run({{Setting::AutoFinish, 1},
+                     {Setting::GoingBack, c.going_back},
+                     {Setting::MaySkip, 1},
+                     {Setting::MandatoryQuestions, 10}});
         run.start();
         for (int p = 1; p < 10; ++p) {
             run.answer(1);
@@ -90,7 +95,7 @@ TEST(Navigation, AutomaticFinishAfterTheMandatoryQuestions) {
         ASSERT_EQ(run.position(), 10);
         run.forward(); // unanswered: finishes all the same
         EXPECT_EQ(run.window().ended(), c.finishes) << c.going_back;
-        EXPECT_EQ(run.host.end_requests, c.finishes ? 1 : 0);
+        EXPECT_EQ(run.host.end_requests.size(), c.finishes ? 1u : 0u);
         if (c.finishes) {
             EXPECT_TRUE(run.takeMessages().isEmpty());
             // The run ended in order: the marker holds its line.
@@ -104,7 +109,7 @@ TEST(Navigation, AutomaticFinishAfterTheMandatoryQuestions) {
 }
 
 TEST(Navigation, LastQuestionPointsToEvaluation) {
-    TestRun run({{6, 1}, {2, 1}}, 5);
+    TestRun run({{Setting::MaySkip, 1}, {Setting::GoingBack, 1}}, 5);
     run.start();
     for (int p = 1; p < 5; ++p) {
         run.forward();
@@ -118,7 +123,7 @@ TEST(Navigation, LastQuestionPointsToEvaluation) {
 }
 
 TEST(Navigation, GoingBackRestoresTheAnswerAndCountsAnAttempt) {
-    TestRun run({{2, 1}, {6, 1}});
+    TestRun run({{Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
     run.start();
     for (int p = 1; p <= 4; ++p) {
         run.answer(p % 3 + 1);
@@ -135,7 +140,7 @@ TEST(Navigation, GoingBackRestoresTheAnswerAndCountsAnAttempt) {
     EXPECT_EQ(run.screen().Text_Dru[1].text, QStringLiteral("№4/5/23"));
     // Going back is off: the back button does nothing but the picture and
     // the lock rule.
-    TestRun no_back({{2, 0}, {6, 1}});
+    TestRun no_back({{Setting::GoingBack, 0}, {Setting::MaySkip, 1}});
     no_back.start();
     no_back.answer(1);
     no_back.forward();
@@ -144,7 +149,10 @@ TEST(Navigation, GoingBackRestoresTheAnswerAndCountsAnAttempt) {
 }
 
 TEST(Navigation, LockRuleAfterGoingBackAndForward) {
-    TestRun run({{2, 1}, {3, 1}, {6, 1}, {19, 1}});
+    TestRun run({{Setting::GoingBack, 1},
+                 {Setting::Evaluation, 1},
+                 {Setting::MaySkip, 1},
+                 {Setting::Hint, 1}});
     run.start();
     run.answer(1);
     run.forward();
@@ -175,7 +183,7 @@ TEST(Navigation, LockRuleAfterGoingBackAndForward) {
 }
 
 TEST(Navigation, NoLockWithoutEvaluationOrExplanation) {
-    TestRun run({{2, 1}, {6, 1}});
+    TestRun run({{Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
     run.start();
     run.answer(1);
     run.forward();
@@ -191,7 +199,8 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
         int removed;
     } cases[] = {{7, "2", 1}, {7, "1", 2}, {6, "1", 3}, {6, "3", 1}};
     for (const auto& c : cases) {
-        TestRun run({{30, c.question}, {19, 1}}, 23, 3, {QString::fromUtf8(c.key)});
+        TestRun run({{Setting::FirstQuestion, c.question}, {Setting::Hint, 1}}, 23, 3,
+                    {QString::fromUtf8(c.key)});
         run.start();
         ASSERT_EQ(run.question(), c.question);
         run.host.answers = {MessageButton::No};
@@ -215,7 +224,7 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
 }
 
 TEST(Hint, RemovalLastsWhileTheQuestionIsOnScreen) {
-    TestRun run({{19, 1}, {2, 1}, {6, 1}});
+    TestRun run({{Setting::Hint, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
     run.start();
     run.host.answers = {MessageButton::Yes};
     run.window().cmdTest_Click(5);
@@ -229,7 +238,8 @@ TEST(Hint, RemovalLastsWhileTheQuestionIsOnScreen) {
 }
 
 TEST(Evaluation, ButtonOnlyWithAnAnswerAfterPositionOne) {
-    TestRun run({{3, 1}, {6, 1}, {31, 5}});
+    TestRun run(
+        {{Setting::Evaluation, 1}, {Setting::MaySkip, 1}, {Setting::MandatoryQuestions, 5}});
     run.start();
     run.answer(1);
     run.window().cmdTest_Click(1);
@@ -254,7 +264,10 @@ TEST(Navigation, ForwardFromTheLastMandatoryPosition) {
         for (int may_skip = 0; may_skip <= 1; ++may_skip) {
             for (int auto_finish = 0; auto_finish <= 1; ++auto_finish) {
                 for (bool answered : {false, true}) {
-                    TestRun run({{2, going_back}, {6, may_skip}, {8, auto_finish}, {31, 5}});
+                    TestRun run({{Setting::GoingBack, going_back},
+                                 {Setting::MaySkip, may_skip},
+                                 {Setting::AutoFinish, auto_finish},
+                                 {Setting::MandatoryQuestions, 5}});
                     run.start();
                     for (int p = 1; p < 5; ++p) {
                         run.answer(1);
@@ -284,7 +297,7 @@ TEST(Navigation, ForwardFromTheLastMandatoryPosition) {
 }
 
 TEST(Evaluation, NothingBeforeTheStart) {
-    TestRun run({{3, 1}});
+    TestRun run({{Setting::Evaluation, 1}});
     run.load();
     run.window().cmdTest_Click(1);
     run.window().cmdTest_Click(3);

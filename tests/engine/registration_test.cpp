@@ -7,7 +7,7 @@ using namespace vedalin;
 using vedalin::testing::TestRun;
 
 TEST(Registration, RequiredDataMissingKeepsEverything) {
-    TestRun run({{18, 1}});
+    TestRun run({{Setting::RegistrationRequired, 1}});
     Test_Nach& window = run.load();
     window.screen().Text_Dru[0].text = QStringLiteral("Иван Петров");
     window.screen().klas[0].text = QStringLiteral(" 5");
@@ -31,7 +31,7 @@ TEST(Registration, RequiredDataMissingKeepsEverything) {
 }
 
 TEST(Registration, NotRequiredGivesAnonymous) {
-    TestRun run({{18, 0}});
+    TestRun run({{Setting::RegistrationRequired, 0}});
     run.start(QString(), QString(), QString());
     EXPECT_TRUE(run.takeMessages().isEmpty());
     EXPECT_EQ(run.screen().Text_Dru[0].text, QStringLiteral("Анонимен"));
@@ -41,7 +41,12 @@ TEST(Registration, NotRequiredGivesAnonymous) {
 }
 
 TEST(Registration, FieldsFrozenWithTheRegisteredValues) {
-    TestRun run({{18, 1}, {11, 1}, {3, 1}, {2, 1}, {9, 1}, {19, 1}});
+    TestRun run({{Setting::RegistrationRequired, 1},
+                 {Setting::Help, 1},
+                 {Setting::Evaluation, 1},
+                 {Setting::GoingBack, 1},
+                 {Setting::TimeLabel, 1},
+                 {Setting::Hint, 1}});
     run.start(QStringLiteral("Мария Иванова"), QStringLiteral("31"), QStringLiteral("12ж"));
     const ScreenModel& s = run.screen();
     EXPECT_EQ(s.Text_Dru[0].text, QStringLiteral("Мария Иванова"));
@@ -80,7 +85,10 @@ TEST(Registration, FieldsFrozenWithTheRegisteredValues) {
 }
 
 TEST(Registration, SettingsOffHideTheirButtons) {
-    TestRun run({{11, 0}, {9, 0}, {19, 0}, {4, 1}});
+    TestRun run({{Setting::Help, 0},
+                 {Setting::TimeLabel, 0},
+                 {Setting::Hint, 0},
+                 {Setting::ExplainMarks, 1}});
     run.start();
     const ScreenModel& s = run.screen();
     EXPECT_FALSE(s.cmdTest[0].visible);
@@ -99,7 +107,7 @@ TEST(Registration, MandatoryCount) {
         int mandatory;
     } cases[] = {{0, 5}, {3, 5}, {5, 5}, {12, 12}, {23, 23}, {40, 23}, {-4, 5}};
     for (const auto& c : cases) {
-        TestRun run({{31, c.setting}});
+        TestRun run({{Setting::MandatoryQuestions, c.setting}});
         run.start();
         EXPECT_EQ(run.state().mandatory_count, c.mandatory) << c.setting;
     }
@@ -107,7 +115,12 @@ TEST(Registration, MandatoryCount) {
 
 TEST(QuestionDisplay, TextsLabelsCounterAndTooltips) {
     // Rotated to begin at question 14, so position 4 holds question 17.
-    TestRun run({{30, 14}, {2, 1}, {6, 1}, {10, 1}, {11, 1}, {40, 7}});
+    TestRun run({{Setting::FirstQuestion, 14},
+                 {Setting::GoingBack, 1},
+                 {Setting::MaySkip, 1},
+                 {Setting::WeightTooltip, 1},
+                 {Setting::Help, 1},
+                 {Setting::OptionLabels, 7}});
     run.start();
     run.forward();
     run.forward();
@@ -128,8 +141,8 @@ TEST(QuestionDisplay, TextsLabelsCounterAndTooltips) {
 }
 
 TEST(QuestionDisplay, KeyTranslatedThroughTheOptionOrder) {
-    TestRun run({{1, 1}, {2, 1}, {6, 1}}, 10, 3,
-                {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("3")});
+    TestRun run({{Setting::ShuffledAnswers, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}}, 10,
+                3, {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("3")});
     run.load();
     // Warm-up 1 discard, then the draws of "312": 3 (x 3), 1 (x 1), 2 (x 2).
     run.host.random_values = {0.0, 0.5, 0.02, 0.0, 0.01};
@@ -145,7 +158,11 @@ TEST(QuestionDisplay, KeyTranslatedThroughTheOptionOrder) {
 }
 
 TEST(QuestionDisplay, HelpOffersAndFlags) {
-    TestRun run({{11, 1}, {19, 1}, {5, 1}, {2, 1}, {6, 1}});
+    TestRun run({{Setting::Help, 1},
+                 {Setting::Hint, 1},
+                 {Setting::ExplainText, 1},
+                 {Setting::GoingBack, 1},
+                 {Setting::MaySkip, 1}});
     run.content().setList(Family::Text_wyp, 2,
                           {QStringLiteral("помощ за въпроса"), QStringLiteral("Въпрос 2")});
     run.content().setList(Family::Distrak, 2,
@@ -176,7 +193,7 @@ TEST(QuestionDisplay, HelpOffersAndFlags) {
 }
 
 TEST(Registration, ABlankInformationBoxDoesNotBlockTheStart) {
-    TestRun run({{18, 1}});
+    TestRun run({{Setting::RegistrationRequired, 1}});
     run.content().setList(Family::List_awtori, 1, {});
     run.start();
     EXPECT_TRUE(run.takeMessages().isEmpty());

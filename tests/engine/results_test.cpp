@@ -1,14 +1,13 @@
 // The result file: its lines byte for byte, append and replace, the
 // registration texts, and a folder that refuses the file.
+#include "platform/durable_file.h"
 #include "platform/windows1251.h"
-#include "results/result_files.h"
+#include "results/result_lines.h"
 #include "test_run.h"
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace vedalin;
 using vedalin::testing::TestRun;
@@ -22,10 +21,10 @@ QByteArray fixture(const QString& name) {
 }
 
 // Five questions of three options, keys 1, 2, 4, 1, 2; authored orders.
-TestRun* makeRun(QMap<int, int> settings) {
-    settings.insert(2, 1);
-    settings.insert(6, 1);
-    settings.insert(3, 1);
+TestRun* makeRun(QMap<Setting, int> settings) {
+    settings.insert(Setting::GoingBack, 1);
+    settings.insert(Setting::MaySkip, 1);
+    settings.insert(Setting::Evaluation, 1);
     return new TestRun(settings, 5, 3,
                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 10);
 }
@@ -65,7 +64,7 @@ TEST(ResultFiles, NameNumberAndSeparator) {
 }
 
 TEST(ResultFiles, OneRunByteForByte) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 1}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
               fixture(QStringLiteral("one_run/ABC00.CSV")));
@@ -75,7 +74,7 @@ TEST(ResultFiles, OneRunByteForByte) {
 }
 
 TEST(ResultFiles, AppendKeepsEarlierRuns) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 2}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 2}, {Setting::Help, 1}}));
     run->folder().write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
@@ -83,11 +82,15 @@ TEST(ResultFiles, AppendKeepsEarlierRuns) {
 }
 
 TEST(ResultFiles, TwoStudentsOneAfterTheOther) {
-    std::unique_ptr<TestRun> first(makeRun({{36, 1}, {11, 1}}));
+    std::unique_ptr<TestRun> first(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     oneRun(*first);
     // The second program start in the same folder.
-    TestRun second({{36, 1}, {11, 1}, {2, 1}, {6, 1}, {3, 1}}, 5, 3,
-                   {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 10);
+    TestRun second({{Setting::ResultFile, 1},
+                    {Setting::Help, 1},
+                    {Setting::GoingBack, 1},
+                    {Setting::MaySkip, 1},
+                    {Setting::Evaluation, 1}},
+                   5, 3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 10);
     second.folder().write(QStringLiteral("ABC00.CSV"),
                           first->folder().read(QStringLiteral("ABC00.CSV")));
     oneRun(second, QStringLiteral("Иванов, Иван"));
@@ -96,7 +99,7 @@ TEST(ResultFiles, TwoStudentsOneAfterTheOther) {
 }
 
 TEST(ResultFiles, ReplaceModeKeepsOnlyTheFinishedLines) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 1}, {11, 0}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 0}}));
     run->folder().write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
@@ -104,7 +107,7 @@ TEST(ResultFiles, ReplaceModeKeepsOnlyTheFinishedLines) {
 }
 
 TEST(ResultFiles, ReplaceModeRunLeftWithoutResultsKeepsItsHeader) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 1}, {11, 0}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 0}}));
     run->folder().write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
     run->start(QStringLiteral("Иванов, Иван"));
     // The program is killed here.
@@ -113,7 +116,7 @@ TEST(ResultFiles, ReplaceModeRunLeftWithoutResultsKeepsItsHeader) {
 }
 
 TEST(ResultFiles, TabSeparatedFile) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 3}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 3}, {Setting::Help, 1}}));
     oneRun(*run);
     QByteArray expected = fixture(QStringLiteral("one_run/ABC00.CSV"));
     expected.replace(',', '\t');
@@ -122,7 +125,7 @@ TEST(ResultFiles, TabSeparatedFile) {
 }
 
 TEST(ResultFiles, NoFileWithoutTheSetting) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 0}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 0}}));
     oneRun(*run);
     EXPECT_TRUE(run->state().result_path.isEmpty());
     EXPECT_EQ(QDir(run->folder().path()).entryList(QDir::Files),
@@ -130,7 +133,7 @@ TEST(ResultFiles, NoFileWithoutTheSetting) {
 }
 
 TEST(ResultFiles, NothingWrittenBeforeTheStart) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 1}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     run->load();
     run->host.answers = {MessageButton::Yes};
     run->window().mnuKrajtest_Click();
@@ -139,7 +142,7 @@ TEST(ResultFiles, NothingWrittenBeforeTheStart) {
 }
 
 TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 3}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 3}, {Setting::Help, 1}}));
     run->start(QStringLiteral("=HYPERLINK(\"x\"),\tИван\r\nИванов"), QStringLiteral("-1"),
                QStringLiteral("@10☺"));
     const QByteArray header = run->folder().read(QStringLiteral("ABC00.TXT"));
@@ -154,9 +157,9 @@ TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
 }
 
 TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
-    std::unique_ptr<TestRun> run(makeRun({{36, 1}, {11, 1}}));
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     QTemporaryDir home;
-    run->host.fallback_folder = home.path();
+    run->host.fallback_folders = {home.path()};
     // A folder where the file should be: it cannot be opened, not even by root.
     ASSERT_TRUE(QDir(run->folder().path()).mkdir(QStringLiteral("ABC00.CSV")));
     run->load();
@@ -187,46 +190,4 @@ TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
     QFile saved(fallback);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), fixture(QStringLiteral("one_run/ABC00.CSV")));
-}
-
-TEST(ResultFiles, CutShortLastLineGetsItsBreak) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("R.CSV"));
-    QString error;
-    ASSERT_TRUE(appendToFile(path, "a,b\r\nc,", &error));
-    ASSERT_TRUE(appendToFile(path, "d,e\r\n", &error));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("a,b\r\nc,\r\nd,e\r\n"));
-    f.close();
-    // Cut right after the CR: only the LF is missing.
-    ASSERT_TRUE(appendToFile(path, "f\r", &error));
-    ASSERT_TRUE(appendToFile(path, "g\r\n", &error));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().endsWith("f\r\ng\r\n"));
-    EXPECT_FALSE(appendToFile(dir.filePath(QStringLiteral("missing/R.CSV")), "x\r\n", &error));
-    EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(ResultFiles, AFailedAppendLeavesTheFileAsItWas) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("R.CSV"));
-    QString error;
-    ASSERT_TRUE(appendToFile(path, QByteArray(50, 'a') + "\r\n", &error));
-    // A file size limit makes the next write stop half-way, as a full disk
-    // does.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool appended = appendToFile(path, QByteArray(200, 'b') + "\r\n", &error);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
-    EXPECT_FALSE(appended);
-    EXPECT_FALSE(error.isEmpty());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray(50, 'a') + "\r\n");
 }

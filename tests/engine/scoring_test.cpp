@@ -104,7 +104,11 @@ TEST(NumberText, SignPlace) {
 }
 
 TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
-    TestRun run({{3, 1}, {6, 1}, {2, 1}, {31, 10}}, 23);
+    TestRun run({{Setting::Evaluation, 1},
+                 {Setting::MaySkip, 1},
+                 {Setting::GoingBack, 1},
+                 {Setting::MandatoryQuestions, 10}},
+                23);
     run.start();
     for (int p = 1; p <= 3; ++p) {
         run.answer(1);
@@ -120,7 +124,11 @@ TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
 }
 
 TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
-    TestRun run({{3, 1}, {6, 1}, {2, 1}, {31, 5}}, 23);
+    TestRun run({{Setting::Evaluation, 1},
+                 {Setting::MaySkip, 1},
+                 {Setting::GoingBack, 1},
+                 {Setting::MandatoryQuestions, 5}},
+                23);
     run.start();
     for (int p = 1; p < 8; ++p) {
         run.answer(p <= 4 ? 1 : 2);
@@ -138,9 +146,12 @@ TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
 }
 
 TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {
-    vedalin::ConfigSource config = vedalin::testing::abcConfig({{3, 1}, {6, 1}, {2, 1}, {15, 1}});
+    vedalin::ConfigSource config = vedalin::testing::abcConfig({{Setting::Evaluation, 1},
+                                                                {Setting::MaySkip, 1},
+                                                                {Setting::GoingBack, 1},
+                                                                {Setting::ProgressBars, 1}});
     config.grades = {{50, QStringLiteral("Среден (3.00)")}, {90, QStringLiteral("Отличен (6.00)")}};
-    TestRun run({});
+    TestRun run;
     run.folder().writeConfig(QStringLiteral("ABC.CFG"), config);
     run.start();
     for (int p = 1; p <= 5; ++p) {

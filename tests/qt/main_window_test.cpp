@@ -177,7 +177,8 @@ TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
 TEST_F(MainWindowTest, CloseRequestDuringAMessageBoxStartsNoSecondOne) {
     struct ClosingHost : ScriptedHost {
         MainWindow* window = nullptr;
-        MessageButton messageBox(const QString& text, const QString& title, int style) override {
+        MessageButton messageBox(const QString& text, const QString& title,
+                                 BoxStyle style) override {
             if (window != nullptr && shown.empty()) {
                 window->close();
             }

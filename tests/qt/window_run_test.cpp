@@ -30,7 +30,10 @@ protected:
         config.test_code = QStringLiteral("IN_OHRA");
         config.version = QStringLiteral("1.27");
         // Authored order, going back, evaluation, hint, Cyrillic labels.
-        config.settings = {{2, 1}, {3, 1}, {6, 1}, {11, 1}, {18, 1}, {19, 1}, {40, 7}};
+        config.settings = {
+            {Setting::GoingBack, 1},   {Setting::Evaluation, 1},           {Setting::MaySkip, 1},
+            {Setting::Help, 1},        {Setting::RegistrationRequired, 1}, {Setting::Hint, 1},
+            {Setting::OptionLabels, 7}};
         folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
         engine_.Form_Load();
         window_ = std::make_unique<MainWindow>(engine_, nullptr);

@@ -6,35 +6,40 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <random>
 #include <vector>
 
 namespace vedalin::testing {
 
 // A host for whole test runs without a window: message boxes are answered
-// from a queue (OK or No when it is empty) and everything shown is recorded.
+// from a queue (Escape's answer, No or OK, when it is empty) and everything
+// shown is recorded.
 class ScriptedHost : public Host {
 public:
     struct Shown {
         QString text;
         QString title;
-        int style = 0;
+        BoxStyle style;
     };
 
-    MessageButton messageBox(const QString& text, const QString& title, int style) override {
+    MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override {
         shown.push_back({text, title, style});
+        if (on_box) {
+            on_box(shown.back());
+        }
         if (!answers.empty()) {
             const MessageButton answer = answers.front();
             answers.pop_front();
             return answer;
         }
-        return (style & 0xF) == 4 ? MessageButton::No : MessageButton::Ok;
+        return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
     }
     void storageWarning(const QString& text) override { storage_warnings << text; }
-    void endProgram() override { ++end_requests; }
+    void endProgram(ExitStatus status) override { end_requests.push_back(status); }
     QStringList screenFonts() override { return fonts; }
     QDateTime now() override { return clock; }
-    int driveType(const QString& folder) override {
+    DriveType driveType(const QString& folder) override {
         drive_queries << folder;
         return drive_type;
     }
@@ -49,15 +54,17 @@ public:
         return value;
     }
     void popupHelpMenu() override { ++help_popups; }
-    QString fallbackFolder() override { return fallback_folder; }
+    QStringList fallbackFolders() override { return fallback_folders; }
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
+    // Runs as each box is shown, before it is answered.
+    std::function<void(const Shown&)> on_box;
     QStringList storage_warnings;
-    int end_requests = 0;
+    std::vector<ExitStatus> end_requests;
     QStringList fonts{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")};
     QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(9, 0));
-    int drive_type = 2;
+    DriveType drive_type = DriveFixed;
     QStringList drive_queries;
     int seeds = 0;
     // Values of the generator in order; past them a seeded generator goes on.
@@ -65,7 +72,7 @@ public:
     std::mt19937 generator{20261222};
     int random_draws = 0;
     int help_popups = 0;
-    QString fallback_folder;
+    QStringList fallback_folders;
 };
 
 } // namespace vedalin::testing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_source.h"
+#include "config/config_writer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -32,7 +32,7 @@ public:
         ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
     }
 
-    // A configuration file made by the configuration tool's writer.
+    // A configuration file made by the program's own writer.
     void writeConfig(const QString& name, const ConfigSource& source) const {
         write(name, writeConfigFile(source));
     }
@@ -42,7 +42,7 @@ private:
 };
 
 // A configuration for test code ABC with the given settings.
-inline ConfigSource abcConfig(QMap<int, int> settings = {}) {
+inline ConfigSource abcConfig(QMap<Setting, int> settings = {}) {
     ConfigSource s;
     s.test_code = QStringLiteral("ABC");
     s.version = QStringLiteral("1.27");

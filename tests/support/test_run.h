@@ -9,19 +9,76 @@
 
 namespace vedalin::testing {
 
-// One program start on a test of code ABC in a folder of its own, with the
-// given settings; the student's actions as the window would forward them.
+// How one program start is set up. The defaults are a start of the made-up
+// test ABC (23 questions of 3 options, every key 1) in a folder of its own,
+// on a fixed disk, with a configuration of the given settings.
+struct StartUp {
+    DriveType drive_type = DriveFixed;
+    QMap<Setting, int> settings;
+    int questions = 23;
+    int options = 3;
+    QStringList keys{QStringLiteral("1")};
+    int stored_questions = 36;
+    // Another test's content instead of the made-up one.
+    std::optional<TestContent> content;
+    // The configuration to write instead of ABC's with the settings above
+    // (another test code or version, a grade scale) ...
+    std::optional<ConfigSource> config;
+    // ... or the bytes of a configuration file ...
+    std::optional<QByteArray> config_bytes;
+    // ... or none at all.
+    bool no_config = false;
+    // A folder shared with other starts (the next program start on the same
+    // machine); its configuration is written only when one is given here.
+    const TestFolder* folder = nullptr;
+
+    StartUp& on(DriveType d) { return drive_type = d, *this; }
+    StartUp& with(QMap<Setting, int> s) { return settings = std::move(s), *this; }
+    StartUp& questionCount(int n) { return questions = n, *this; }
+    StartUp& optionCount(int n) { return options = n, *this; }
+    StartUp& keyList(QStringList k) { return keys = std::move(k), *this; }
+    StartUp& storedQuestions(int n) { return stored_questions = n, *this; }
+    StartUp& test(TestContent c) { return content = std::move(c), *this; }
+    StartUp& configuredBy(ConfigSource c) { return config = std::move(c), *this; }
+    StartUp& configFile(QByteArray bytes) { return config_bytes = std::move(bytes), *this; }
+    StartUp& noConfig() { return no_config = true, *this; }
+    StartUp& in(const TestFolder& f) { return folder = &f, *this; }
+};
+
+// One program start and the student's actions as the window would forward
+// them.
 class TestRun {
 public:
-    explicit TestRun(QMap<int, int> settings, int questions = 23, int options = 3,
+    explicit TestRun(QMap<Setting, int> settings = {}, int questions = 23, int options = 3,
                      const QStringList& keys = {QStringLiteral("1")}, int stored_questions = 36)
-        : content_(makeContent(QString::number(questions), QString::number(options),
-                               stored_questions, keys)) {
-        folder_.writeConfig(QStringLiteral("ABC.CFG"), abcConfig(std::move(settings)));
+        : TestRun(StartUp()
+                      .with(std::move(settings))
+                      .questionCount(questions)
+                      .optionCount(options)
+                      .keyList(keys)
+                      .storedQuestions(stored_questions)) {}
+
+    explicit TestRun(StartUp startup)
+        : content_(startup.content ? *startup.content
+                                   : makeContent(QString::number(startup.questions),
+                                                 QString::number(startup.options),
+                                                 startup.stored_questions, startup.keys)),
+          shared_folder_(startup.folder) {
+        host.drive_type = startup.drive_type;
+        const TestFolder& f = folder();
+        const QString config_name = testCode() + QStringLiteral(".CFG");
+        if (startup.config_bytes) {
+            f.write(config_name, *startup.config_bytes);
+        } else if (startup.config) {
+            f.writeConfig(config_name, *startup.config);
+        } else if (!startup.no_config &&
+                   (shared_folder_ == nullptr || !startup.settings.isEmpty())) {
+            f.writeConfig(config_name, abcConfig(std::move(startup.settings)));
+        }
     }
 
     Test_Nach& load() {
-        window_.emplace(content_, host, folder_.path());
+        window_.emplace(content_, host, folder().path());
         window_->Form_Load();
         return *window_;
     }
@@ -41,13 +98,21 @@ public:
     void answer(int slot) { window_->Otgowor_Click(slot); }
     void forward() { window_->cmdTest_Click(4); }
     void back() { window_->cmdTest_Click(3); }
+    // "Изход", confirmed.
+    void leave() {
+        host.answers.push_front(MessageButton::Yes);
+        window_->mnuKrajtest_Click();
+    }
 
     Test_Nach& window() { return *window_; }
+    bool loaded() const { return window_.has_value(); }
     const RunState& state() const { return window_->state(); }
     const ScreenModel& screen() const { return window_->screen(); }
     int position() const { return state().nav.position; }
     int question() const { return state().nav.question; }
-    const TestFolder& folder() const { return folder_; }
+    const TestFolder& folder() const {
+        return shared_folder_ != nullptr ? *shared_folder_ : own_folder_;
+    }
     TestContent& content() { return content_; }
     // Texts of the message boxes shown so far, and forgets them.
     QStringList takeMessages() {
@@ -62,8 +127,11 @@ public:
     ScriptedHost host;
 
 private:
-    TestFolder folder_;
+    QString testCode() const { return content_.item(Family::List_awtori, 0, 3).toUpper(); }
+
+    TestFolder own_folder_;
     TestContent content_;
+    const TestFolder* shared_folder_;
     std::optional<Test_Nach> window_;
 };
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "config/config_reader.h"
+#include "platform/drive_type.h"
+#include "timing/gauges.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -29,12 +33,8 @@ struct RunState {
     QString marker_path;
     QString result_path;
 
-    std::array<int16_t, 71> settings{};
-    std::array<QString, 21> cfg_text;
-    std::array<uint8_t, 16> grade_limit{};
-    std::array<QString, 16> grade_text;
-    uint8_t grade_count = 0;
-    uint8_t config_error = 0;
+    // The configuration as read: settings, text records, grade scale.
+    ConfigContents config;
 
     int16_t time_limit = 0;
     int32_t question_seconds = 0;
@@ -56,10 +56,10 @@ struct RunState {
     // Upper indexes of Text_otg, cmdTest, Otgowor, Label1, Text_Dru, klas,
     // Shape_Lenta (element 0 unused).
     std::array<uint8_t, 8> control_count{};
-    uint8_t drive_type = 0;
+    DriveType drive_type = DriveUnknown;
 
     std::array<float, 40> layout_ratio{};
-    std::array<float, 30> gauge{};
+    std::array<float, gaugeSlots> gauge{};
     uint8_t picture_mode = 0;
     int16_t reveal_row = 0;
     int32_t reveal_step = 0;

@@ -1,5 +1,7 @@
 #include "app/screen_model.h"
 
+#include "app/version.h"
+
 namespace vedalin {
 
 Color resolveColor(Color color) {
@@ -302,7 +304,8 @@ void designMenus(ScreenModel& s) {
     s.awtor_T = menu("awtor_T", QString(), "mnu_awtori");
     // The credit line is the program's own.
     s.awtor_P =
-        menu("awtor_P", QStringLiteral("Програма за тестове Ведалин, версия 1.27"), "mnu_awtori");
+        menu("awtor_P", QStringLiteral("Програма за тестове Ведалин, версия ") + programVersion,
+             "mnu_awtori");
 }
 
 void designAppearanceList(ScreenModel& s) {

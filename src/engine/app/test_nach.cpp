@@ -1,5 +1,7 @@
 #include "app/test_nach.h"
 
+#include "app/controls.h"
+#include "app/version.h"
 #include "content/header.h"
 
 #include <QDir>
@@ -8,19 +10,19 @@
 namespace vedalin {
 
 Test_Nach::Test_Nach(const TestContent& content, Host& host, QString test_folder)
-    : content_(content), host_(host), test_folder_(std::move(test_folder)),
-      screen_(designScreen()) {}
+    : content_(content), host_(host), test_folder_(std::move(test_folder)), screen_(designScreen()),
+      result_writer_(host) {}
 
 QString Test_Nach::testFilePath(const QString& extension) const {
     return QDir(test_folder_).filePath(state_.test_code + extension);
 }
 
-void Test_Nach::endProgram() {
+void Test_Nach::endProgram(ExitStatus status) {
     ended_ = true;
     // Like every file the program holds, the marker is closed at the end; a
     // marker still open then gets its line.
     marker_.finish();
-    host_.endProgram();
+    host_.endProgram(status);
 }
 
 void Test_Nach::Form_Load() {
@@ -50,11 +52,11 @@ void Test_Nach::Form_Load() {
     // to the largest one instead of wrapping round to a negative number.
     const auto seconds = [](int minutes) { return int16_t(std::min(minutes * 60, 32767)); };
     state_.time_limit = 1;
-    if (state_.settings[33] > 0) {
-        state_.time_limit = seconds(state_.settings[33]);
+    if (setting(Setting::MinutesPerQuestion) > 0) {
+        state_.time_limit = seconds(setting(Setting::MinutesPerQuestion));
     }
-    if (state_.settings[34] > 0) {
-        state_.time_limit = seconds(state_.settings[34]);
+    if (setting(Setting::MinutesPerTest) > 0) {
+        state_.time_limit = seconds(setting(Setting::MinutesPerTest));
     }
     Check_Run_Marker();
     Create_Run_Marker();

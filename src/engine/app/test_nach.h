@@ -3,22 +3,42 @@
 #include "app/host.h"
 #include "app/run_state.h"
 #include "app/screen_model.h"
-#include "config/run_marker.h"
+#include "config/message_codes.h"
 #include "content/test_content.h"
+#include "guards/run_marker.h"
+#include "results/result_writer.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace vedalin {
 
-inline const QString programVersion = QStringLiteral("1.27");
-
 // The main window of the program: its run state, the model of what it shows,
 // and its procedures. Event handlers change the model and the run state; the
 // shell draws the model after each of them. Once the program has ended
 // (a fatal message or the end of the test run) no handler does anything.
 //
-// Member functions are defined in the folder of their subsystem.
+// The procedures are defined in the folder of their subsystem:
+//   app/test_nach.cpp              construction, Form_Load, the end
+//   config/config_file.cpp         ReportFileStatus, Check_Config_File, Read_Config
+//   config/messages.cpp            Greska_Otgowor1, Fatal_Message
+//   guards/guards.cpp              Check_Drive_Type, Check_Retake_Interval,
+//                                  Check_Run_Marker, Create_Run_Marker
+//   guards/exit.cpp                mnuKrajtest_Click, Exit_Test, Finish_Test, leaveOnSignal
+//   flow/registration.cpp          Start_Test, Check_Student_Data, Poema_Nastrojki
+//   flow/question_sequence.cpp     Generate_Sequence, Position_To_Question, Select_Question
+//   flow/option_order.cpp          Shuffle_Options
+//   flow/question_display.cpp      Fill_Question_Texts, Restore_Choice, Show_Question
+//   flow/navigation.cpp            cmdTest_Click, Otgowor_Click, Next_Question,
+//                                  Previous_Question, Clear_Result_Fields, Lock_Options,
+//                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
+//   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
+//   timing/bars.cpp                Update_Progress, Reset_Time_Bar, Advance_Result_Bar
+//   explain/explanations.cpp       Explain_Question
+//   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results
+//   presentation/picture_viewer.cpp Show_Question_Picture
+//   presentation/help_views.cpp    the help menu's views, Form_MouseDown
+//   presentation/appearance.cpp    Fill_Font_List
 class Test_Nach {
 public:
     // test_folder: the folder that holds the program and its configuration
@@ -37,11 +57,13 @@ public:
     void mnu_help_dopuln_wypros_Click();
     void mnu_Test_Dis_OtgoworiN_Click();
     void mnu_help_dopuln_pomoshN_Click();
-    // Mouse button 2 is the right one.
     void Form_MouseDown(int button);
+    // The operating system asks the program to end (Ctrl+C, a shutdown): the
+    // same as "Изход" confirmed.
+    void leaveOnSignal();
 
     // The message catalogue: shows the box of a code, "Yes" or "No".
-    QString Greska_Otgowor1(uint8_t code);
+    QString Greska_Otgowor1(Message code);
     // 0 when a file of that name exists, 1 when not.
     uint8_t ReportFileStatus(const QString& path) const;
 
@@ -62,7 +84,7 @@ private:
     void Create_Run_Marker();
 
     // Messages and the ways out.
-    void Fatal_Message(uint8_t code);
+    void Fatal_Message(Message code);
     void Exit_Test();
     void Finish_Test();
 
@@ -79,7 +101,6 @@ private:
     void Fill_Question_Texts();
     void Restore_Choice();
     void Show_Question();
-    void offerHelp(int question, int kind);
 
     // Answering and navigation.
     void Next_Question();
@@ -87,14 +108,17 @@ private:
     void Clear_Result_Fields();
     void Lock_Options();
     void Unlock_Options();
-    void Mark_Options(int mode);
+    // The marks on the option texts: the correct option bold, a wrong
+    // choice underlined (after an explanation), or none.
+    enum MarkMode { MarkAnswers = 1, ClearMarks = 2 };
+    void Mark_Options(MarkMode mode);
     void Remove_Wrong_Option();
-    bool answerLocksOnReturn() const;
 
     // Scoring, bars, explanations, pictures.
     void Evaluate();
     void Show_Grade();
     void Default_Grade_Scale();
+    int16_t percentUpTo(int upper_position) const;
     void Update_Progress();
     void Reset_Time_Bar();
     void Advance_Result_Bar();
@@ -106,19 +130,14 @@ private:
     void Show_Distrak_List(uint8_t selector);
     void Show_Wyp_List(uint8_t selector);
     void Show_Opis_List(uint8_t selector);
-    void showListView(Family family, uint8_t selector);
 
     // Result files.
     void Prepare_Result_File();
     void Write_Result_Header();
     void Write_Results();
-    QStringList registrationFields() const;
-    // Appends lines to the result file; when that fails, offers to try
-    // again and else writes them to the fallback folder, saying where.
-    void appendResultLines(const QByteArray& lines);
-    bool askRetry(const QString& what, const QString& path, const QString& reason);
 
-    void endProgram();
+    int16_t setting(Setting s) const { return state_.config.settings[s]; }
+    void endProgram(ExitStatus status);
     QString testFilePath(const QString& extension) const;
 
     const TestContent& content_;
@@ -127,6 +146,11 @@ private:
     ScreenModel screen_;
     RunState state_;
     RunMarker marker_;
+    ResultWriter result_writer_;
+    // The registration was accepted: from here on the run writes its files.
+    bool run_started_ = false;
+    // "Изход" was confirmed: the marker goes once the results are written.
+    bool remove_marker_at_end_ = false;
     bool ended_ = false;
 };
 

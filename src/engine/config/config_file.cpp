@@ -16,7 +16,7 @@ void Test_Nach::Check_Config_File(const QString& path) {
         return;
     }
     if (ReportFileStatus(path) != 0 || QFileInfo(path).size() % configRecordSize != 0) {
-        Fatal_Message(1);
+        Fatal_Message(Message::MissingConfig);
     }
 }
 
@@ -25,39 +25,39 @@ void Test_Nach::Read_Config(const QString& path) {
         return;
     }
     QFile file(path);
-    QByteArray bytes;
     // The file was found a moment ago; one that cannot be read now is as
     // unusable as a missing one.
     if (!file.open(QIODevice::ReadOnly)) {
-        Fatal_Message(1);
+        Fatal_Message(Message::MissingConfig);
         return;
     }
-    bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     file.close();
 
-    const ConfigContents contents = readConfigContents(bytes, state_.test_code);
-    state_.settings = contents.settings;
-    state_.cfg_text = contents.cfg_text;
-    state_.config_error = contents.config_error;
-    if (contents.grade_count > 0) {
-        state_.grade_limit = contents.grade_limit;
-        state_.grade_text = contents.grade_text;
-        state_.grade_count = contents.grade_count;
+    const ConfigContents read = readConfigContents(bytes, state_.test_code);
+    ConfigContents& config = state_.config;
+    const ConfigContents before = config;
+    config = read;
+    // Without an accepted grade line the scale stays as it was.
+    if (read.grade_count == 0) {
+        config.grade_limit = before.grade_limit;
+        config.grade_text = before.grade_text;
+        config.grade_count = before.grade_count;
     }
-    if (state_.config_error != 0) {
-        Fatal_Message(state_.config_error);
+    if (config.config_error != 0) {
+        Fatal_Message(Message(config.config_error));
         return;
     }
-    if (state_.settings[30] < 1) {
-        state_.settings[30] = 1;
+    if (config.settings[Setting::FirstQuestion] < 1) {
+        config.settings[Setting::FirstQuestion] = 1;
     }
-    if (state_.settings[16] < 1) {
+    if (config.settings[Setting::ColourFontMenu] < 1) {
         screen_.mnu_cwiat_fint.enabled = false;
     }
-    if (state_.drive_type != 2) {
-        state_.settings[36] = 0;
+    if (state_.drive_type != DriveFixed) {
+        config.settings[Setting::ResultFile] = 0;
     }
-    if (state_.settings[36] > 0) {
+    if (config.settings[Setting::ResultFile] > 0) {
         Check_Retake_Interval();
     }
 }

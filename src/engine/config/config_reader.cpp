@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include "config/config_records.h"
+#include "config/message_codes.h"
 #include "config/scramblers.h"
 #include "content/header.h"
 #include "platform/windows1251.h"
@@ -78,25 +80,26 @@ GradeLine parseGradeLine(const QString& line) {
 }
 
 ConfigContents readConfigContents(const QByteArray& file, const QString& test_code) {
+    using namespace config_record;
     ConfigContents c;
     const qsizetype records = file.size() / configRecordSize;
     int g = 1;
     for (qsizetype i = 1; i <= records; ++i) {
         const ConfigRecord record =
             ConfigRecord::fromBytes(file.mid((i - 1) * configRecordSize, configRecordSize));
-        if (i <= 70) {
-            c.settings[i - 1] = roundSetting(record.value);
+        if (i <= lastSetting) {
+            c.settings.atIndex(int(i) - firstSetting) = roundSetting(record.value);
         }
-        if (i == 51 || (i >= 54 && i <= 59)) {
-            c.cfg_text[i - 50] = Decode_Field(record.text, scrambler::fieldSize);
-            if (i == 54 && test_code.toUpper() != c.cfg_text[4].toUpper()) {
-                c.config_error = 54;
+        if (isDecodedText(int(i))) {
+            c.cfg_text[i - textIndexBase] = Decode_Field(record.text, scrambler::fieldSize);
+            if (i == testCode && test_code.toUpper() != c.cfg_text[i - textIndexBase].toUpper()) {
+                c.config_error = uint8_t(Message::OtherTest);
             }
-            if (i == 58 && c.cfg_text[8] != configVersion) {
-                c.config_error = 58;
+            if (i == version && c.cfg_text[i - textIndexBase] != configVersion) {
+                c.config_error = uint8_t(Message::OtherVersion);
             }
         }
-        if (i >= 71 && i <= 83) {
+        if (i >= firstGrade && i <= lastGrade) {
             const GradeLine grade = parseGradeLine(Trim_Right_Spaces(Fn_Decrypt(record.text)));
             if (grade.accepted) {
                 c.grade_limit[g] = grade.limit;

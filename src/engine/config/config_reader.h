@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/version.h"
+#include "config/config_records.h"
+#include "config/settings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -7,8 +11,8 @@
 
 namespace vedalin {
 
-inline constexpr int configRecordSize = 48;
-inline constexpr QLatin1StringView configVersion("1.27");
+inline constexpr int configRecordSize = config_record::recordSize;
+inline constexpr QLatin1StringView configVersion = programVersion;
 
 // One 48-byte record: a little-endian double, two reserved 16-bit numbers and
 // 36 bytes of Windows-1251 text.
@@ -26,7 +30,7 @@ struct ConfigRecord {
 // settings, the decoded text records and the accepted grade lines. Reading
 // never fails on any bytes; the failed check is in config_error.
 struct ConfigContents {
-    std::array<int16_t, 71> settings{};
+    Settings settings;
     std::array<QString, 21> cfg_text;
     std::array<uint8_t, 16> grade_limit{};
     std::array<QString, 16> grade_text;

@@ -1,6 +1,7 @@
 #include "config/message_catalogue.h"
 
 #include <QStringList>
+#include <cerrno>
 
 namespace vedalin {
 
@@ -12,71 +13,138 @@ QString lines(std::initializer_list<QString> parts) {
     return QStringList(parts).join(crlf);
 }
 
-QString withCodePrefix(uint8_t code, const QString& text) {
-    return QString::number(code) + crlf + text;
+QString withCodePrefix(Message code, const QString& text) {
+    return QString::number(int(code)) + crlf + text;
 }
 
-constexpr int yesNoDefaultNo = StyleYesNo + StyleSecondDefault;
+// OK with the second button as the default: as written, though an OK box has
+// no second button.
+constexpr BoxStyle okSecondDefault{BoxButtons::Ok, BoxIcon::None, BoxDefault::Second};
+constexpr BoxStyle stopSecondDefault{BoxButtons::Ok, BoxIcon::Stop, BoxDefault::Second};
 
 } // namespace
 
-CatalogueMessage catalogueMessage(uint8_t code, const QString& config_path,
+CatalogueMessage catalogueMessage(Message code, const QString& config_path,
                                   const QString& test_code) {
     switch (code) {
-    case 1:
+    case Message::MissingConfig:
         return {
             withCodePrefix(
                 code, lines({QStringLiteral("Липсва конфигурационният файл  ") + config_path,
                              QStringLiteral("Моля, копирайте изпълнимия и конфигурационния файл"),
                              QStringLiteral("в основната директория C:\\TEST ")})),
-            StyleStopIcon + StyleSecondDefault};
-    case 2:
+            stopSecondDefault};
+    case Message::ConfirmExit:
         return {QStringLiteral("Желаете ли изход от теста?"), yesNoDefaultNo};
-    case 4:
-        return {QStringLiteral("Липсват пълни данни за име, клас и номер!"), StyleSecondDefault};
-    case 8:
+    case Message::IncompleteRegistration:
+        return {QStringLiteral("Липсват пълни данни за име, клас и номер!"), okSecondDefault};
+    case Message::MoveOnAfterTimeOut:
         return {QStringLiteral("Да премина ли към следващия въпрос?"), yesNoDefaultNo};
-    case 10:
+    case Message::RestartRefused:
         return {lines({QStringLiteral("Opitwate se neregllamentirano da"),
                        QStringLiteral("startirate powtorno syshiq test!"),
                        QStringLiteral("Опитвате се нерегламентирано да "),
                        QStringLiteral("стартирате повторно същия тест!!")}),
-                StyleStopIcon};
-    case 18:
+                stopBox};
+    case Message::LeaveUnanswered:
         return {lines({QStringLiteral("В този режим на теста нямате възможност да се върнете към "
                                       "текущия въпрос!"),
                        QStringLiteral("Действително ли ще оставите този въпрос без отговор?")}),
                 yesNoDefaultNo};
-    case 20:
+    case Message::RetakeTooSoon:
         return {
             lines({QStringLiteral("Прекалено честото повтаряне на един и същ материал"),
                    QStringLiteral("не довежда до разбиране на материята, а до наизустяване му!")}),
-            StyleStopIcon};
-    case 22:
+            stopBox};
+    case Message::HintOffer:
         return {lines({QStringLiteral("Чрез този бутон ще изключите един от неверните отговори,"),
                        QStringLiteral("но ще получите по-малък брой точки за този въпрос!"),
                        QStringLiteral("    Желаете ли подобна помощ?")}),
                 yesNoDefaultNo};
-    case 23:
+    case Message::LastQuestion:
         return {lines({QStringLiteral("Това беше последният въпрос от"),
                        QStringLiteral("теста. Използвайте бутон оцени.")}),
-                StyleSecondDefault};
-    case 54:
+                okSecondDefault};
+    case Message::OtherTest:
         return {withCodePrefix(
                     code,
                     lines({QStringLiteral("Моля, възстановете оригиналния конфигурационен файл"),
                            test_code + QStringLiteral(".CFG и едва след това стартирайте теста")})),
-                StyleStopIcon};
-    case 58:
+                stopBox};
+    case Message::OtherVersion:
         return {
             withCodePrefix(
                 code,
                 lines({QStringLiteral("Моля, актуализирайте инсталацията на конфигурационен файл"),
                        test_code + QStringLiteral(".CFG и съответстващият му изпълним файл. "
                                                   "Различни версии.")})),
-            StyleStopIcon};
+            stopBox};
     default:
-        return {QString(), StyleOk};
+        return {QString(), okBox};
+    }
+}
+
+} // namespace vedalin
+
+namespace vedalin {
+
+QString storageWarningText() {
+    return QStringLiteral("Програмата работи коректно, само ако е инсталирана на твърд диск!");
+}
+
+namespace {
+
+const QString tryAgain = QStringLiteral("Да опитам ли отново?");
+
+} // namespace
+
+QString resultWriteFailedText(const QString& path, const QString& reason) {
+    return lines({QStringLiteral("Резултатите не могат да бъдат записани във файла"), path, reason,
+                  tryAgain});
+}
+
+QString resultDeleteFailedText(const QString& path, const QString& reason) {
+    return lines({QStringLiteral("Предишният файл с резултати не може да бъде изтрит:"), path,
+                  reason, tryAgain});
+}
+
+QString resultsSavedElsewhereText(const QString& path) {
+    return lines({QStringLiteral("Резултатите са записани във файла"), path});
+}
+
+QString resultsNowhereText(const QStringList& places_and_reasons) {
+    QStringList text{QStringLiteral("Резултатите не могат да бъдат записани никъде:")};
+    text << places_and_reasons;
+    text << QStringLiteral("Ако изберете „Не“, отговорите от този тест ще бъдат загубени.")
+         << tryAgain;
+    return text.join(crlf);
+}
+
+QString systemErrorText(int error_number) {
+    switch (error_number) {
+    case ENOSPC:
+        return QStringLiteral("На диска няма свободно място.");
+    case EROFS:
+        return QStringLiteral("Дискът е само за четене.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Няма право на запис в този файл или папка.");
+    case EISDIR:
+        return QStringLiteral("На мястото на файла има папка.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Папката не съществува.");
+    case EDQUOT:
+        return QStringLiteral("Квотата на потребителя за диска е изчерпана.");
+    case EIO:
+        return QStringLiteral("Грешка при четене или запис на диска.");
+    case EFBIG:
+        return QStringLiteral("Файлът е станал твърде голям.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Файлът е зает от друга програма.");
+    default:
+        return QStringLiteral("Системна грешка %1.").arg(error_number);
     }
 }
 

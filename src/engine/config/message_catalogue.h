@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/message_box_style.h"
+#include "config/message_codes.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -7,22 +10,34 @@ namespace vedalin {
 
 inline const QString messageTitle = QStringLiteral("Ведалин");
 
-// Message-box style values: button set + icon + default button.
-enum MessageStyle {
-    StyleOk = 0,
-    StyleYesNo = 4,
-    StyleStopIcon = 16,
-    StyleSecondDefault = 256,
-};
-
 struct CatalogueMessage {
     QString text;
-    int style = StyleOk;
+    BoxStyle style;
 };
 
 // The text and style of a message code. An unknown code gives an empty text
 // with an OK button and no icon.
-CatalogueMessage catalogueMessage(uint8_t code, const QString& config_path,
+CatalogueMessage catalogueMessage(Message code, const QString& config_path,
                                   const QString& test_code);
+
+} // namespace vedalin
+
+namespace vedalin {
+
+// The boxes the program shows besides the numbered messages.
+QString storageWarningText();
+// The result file cannot be written (or, in replace mode, the old one
+// deleted): the path, the reason, and the offer to try again.
+QString resultWriteFailedText(const QString& path, const QString& reason);
+QString resultDeleteFailedText(const QString& path, const QString& reason);
+QString resultsSavedElsewhereText(const QString& path);
+// Every place refused the lines: each place with its reason, a warning that
+// the answers are lost unless tried again, and the offer to try again.
+QString resultsNowhereText(const QStringList& places_and_reasons);
+// The reason of a failed file operation, in Bulgarian, from its errno.
+QString systemErrorText(int error_number);
+
+// The retry boxes: Yes and No, stop icon, Yes the default.
+inline constexpr BoxStyle retryBox{BoxButtons::YesNo, BoxIcon::Stop, BoxDefault::First};
 
 } // namespace vedalin

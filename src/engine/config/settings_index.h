@@ -1,13 +1,15 @@
 #pragma once
 
+#include "config/settings.h"
+
 #include <span>
 
 namespace vedalin {
 
-// The settings the program reads, by index, with the name the configuration
-// tool gives them and the values that make sense for them.
+// The settings the program reads, with the name the readable configuration
+// gives them and the values that make sense for them.
 struct SettingInfo {
-    int index;
+    Setting setting;
     const char* name;
     int min;
     int max;
@@ -16,6 +18,6 @@ struct SettingInfo {
 
 std::span<const SettingInfo> settingsIndex();
 const SettingInfo* settingByName(const char* name);
-const SettingInfo* settingByIndex(int index);
+const SettingInfo* settingInfo(Setting setting);
 
 } // namespace vedalin

@@ -1,4 +1,6 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
+#include "flow/help_flags.h"
 
 namespace vedalin {
 
@@ -7,28 +9,32 @@ void Test_Nach::cmdTest_Click(int index) {
         return;
     }
     switch (index) {
-    case 0:
+    case StartHelpButton:
         if (state_.nav.question == 0) {
             Start_Test();
         } else {
             host_.popupHelpMenu();
         }
         break;
-    case 1:
+    case EvaluateButton:
         if (state_.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
             Evaluate();
         }
         break;
-    case 2:
+    case ExplainButton:
         Explain_Question();
         break;
-    case 3:
+    case BackButton:
         Previous_Question();
         break;
-    case 4:
-        Next_Question();
+    case ForwardButton:
+        // Before the start there is no question to move on from (the start
+        // itself shows the first one).
+        if (state_.nav.question != 0) {
+            Next_Question();
+        }
         break;
-    case 5:
+    case HintButton:
         Remove_Wrong_Option();
         break;
     default:
@@ -50,9 +56,16 @@ void Test_Nach::Otgowor_Click(int k) {
     }
 }
 
-bool Test_Nach::answerLocksOnReturn() const {
-    return state_.settings[3] > 0 || state_.settings[4] > 0 || state_.settings[5] > 0;
+namespace {
+
+// With evaluation or explanations offered, an answered question shown again
+// keeps its answer.
+bool answersLockOnReturn(const Settings& settings) {
+    return settings[Setting::Evaluation] > 0 || settings[Setting::ExplainMarks] > 0 ||
+           settings[Setting::ExplainText] > 0;
 }
+
+} // namespace
 
 void Test_Nach::Next_Question() {
     if (ended_) {
@@ -60,19 +73,21 @@ void Test_Nach::Next_Question() {
     }
     const int q = state_.nav.question;
     const int p = state_.nav.position;
-    if (p == state_.mandatory_count && state_.settings[8] > 0 && state_.settings[2] < 1) {
+    if (p == state_.mandatory_count && setting(Setting::AutoFinish) > 0 &&
+        setting(Setting::GoingBack) < 1) {
         Finish_Test();
         return;
     }
     if (p == state_.question_count) {
-        Greska_Otgowor1(23);
+        Greska_Otgowor1(Message::LastQuestion);
         return;
     }
-    if (state_.given_answer[q] <= 0 && state_.settings[2] <= 0 &&
-        Greska_Otgowor1(18) == QStringLiteral("No")) {
+    if (state_.given_answer[q] <= 0 && setting(Setting::GoingBack) <= 0 &&
+        Greska_Otgowor1(Message::LeaveUnanswered) == QStringLiteral("No")) {
         return;
     }
-    if (p < state_.question_count && (state_.given_answer[q] > 0 || state_.settings[6] > 0)) {
+    if (p < state_.question_count &&
+        (state_.given_answer[q] > 0 || setting(Setting::MaySkip) > 0)) {
         state_.nav.position = int16_t(p + 1);
     }
     if (state_.nav.max_position < state_.nav.position) {
@@ -86,19 +101,20 @@ void Test_Nach::Next_Question() {
     Show_Question_Picture();
     Clear_Result_Fields();
     Show_Question();
-    if (!answerLocksOnReturn() || state_.nav.position >= state_.nav.max_position ||
-        state_.given_answer[shown] <= 0) {
+    if (!answersLockOnReturn(state_.config.settings) ||
+        state_.nav.position >= state_.nav.max_position || state_.given_answer[shown] <= 0) {
         Unlock_Options();
     } else {
         Lock_Options();
     }
-    if (state_.settings[33] > 0) {
+    if (setting(Setting::MinutesPerQuestion) > 0) {
         state_.question_seconds = 0;
     }
-    if (state_.gauge[9] < 1 && state_.settings[15] > 0 && state_.nav.max_position > 1) {
+    if (state_.gauge[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0 &&
+        state_.nav.max_position > 1) {
         Update_Progress();
     } else {
-        state_.gauge[9] = 0;
+        state_.gauge[EvaluationStepDrawn] = 0;
     }
     if (state_.nav.max_position > 1) {
         Reset_Time_Bar();
@@ -106,14 +122,14 @@ void Test_Nach::Next_Question() {
     if (state_.given_answer[shown] < 0) {
         state_.given_answer[shown] = 0;
     }
-    screen_.cmdTest[5].enabled = true;
+    screen_.cmdTest[HintButton].enabled = true;
 }
 
 void Test_Nach::Previous_Question() {
     if (ended_ || state_.nav.max_position < 2) {
         return;
     }
-    if (state_.settings[2] > 0) {
+    if (setting(Setting::GoingBack) > 0) {
         Clear_Result_Fields();
         if (state_.nav.position > 1) {
             --state_.nav.position;
@@ -124,28 +140,29 @@ void Test_Nach::Previous_Question() {
         Restore_Choice();
     }
     Show_Question_Picture();
-    if (!answerLocksOnReturn() || state_.given_answer[state_.nav.question] <= 0) {
+    if (!answersLockOnReturn(state_.config.settings) ||
+        state_.given_answer[state_.nav.question] <= 0) {
         Unlock_Options();
     } else {
         Lock_Options();
     }
     Show_Question();
-    if (state_.settings[33] > 0) {
+    if (setting(Setting::MinutesPerQuestion) > 0) {
         state_.question_seconds = 0;
     }
 }
 
 void Test_Nach::Clear_Result_Fields() {
-    screen_.Text_otg[7].text = QStringLiteral(" ");
-    screen_.Text_Dru[2].text.clear();
-    screen_.Text_Dru[3].text.clear();
+    screen_.Text_otg[InformationBox].text = QStringLiteral(" ");
+    screen_.Text_Dru[PercentBox].text.clear();
+    screen_.Text_Dru[GradeBox].text.clear();
 }
 
 void Test_Nach::Lock_Options() {
     for (int k = 1; k <= state_.option_count; ++k) {
         screen_.Otgowor[k].enabled = false;
     }
-    screen_.cmdTest[5].enabled = false;
+    screen_.cmdTest[HintButton].enabled = false;
 }
 
 void Test_Nach::Unlock_Options() {
@@ -154,9 +171,9 @@ void Test_Nach::Unlock_Options() {
     }
 }
 
-void Test_Nach::Mark_Options(int mode) {
+void Test_Nach::Mark_Options(MarkMode mode) {
     const int q = state_.nav.question;
-    if (mode == 1) {
+    if (mode == MarkAnswers) {
         const int c = state_.correct_answer[q];
         const int g = state_.given_answer[q];
         if (c > 0 && c <= state_.option_count) {
@@ -165,7 +182,7 @@ void Test_Nach::Mark_Options(int mode) {
                 screen_.Text_otg[g].font.underline = true;
             }
         }
-    } else if (mode == 2) {
+    } else if (mode == ClearMarks) {
         for (int k = 1; k <= state_.option_count; ++k) {
             screen_.Text_otg[k].font.bold = false;
             screen_.Text_otg[k].font.underline = false;
@@ -177,12 +194,12 @@ void Test_Nach::Remove_Wrong_Option() {
     if (ended_ || state_.nav.question == 0) {
         return;
     }
-    if (Greska_Otgowor1(22) != QStringLiteral("Yes")) {
+    if (Greska_Otgowor1(Message::HintOffer) != QStringLiteral("Yes")) {
         return;
     }
     const int q = state_.nav.question;
     const int n = state_.option_count;
-    screen_.cmdTest[5].enabled = false;
+    screen_.cmdTest[HintButton].enabled = false;
     int b = q % n;
     if (b == 0) {
         b = n;
@@ -196,7 +213,7 @@ void Test_Nach::Remove_Wrong_Option() {
     screen_.Text_otg[b].font.underline = true;
     screen_.Otgowor[b].enabled = false;
     state_.hint_used[q] = 1;
-    state_.help_flags[q][0] = u'2';
+    useHelp(state_.help_flags[q], HelpKind::Hint);
 }
 
 } // namespace vedalin

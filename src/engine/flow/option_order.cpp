@@ -1,5 +1,6 @@
 #include "flow/option_order.h"
 
+#include "app/controls.h"
 #include "app/test_nach.h"
 
 namespace vedalin {
@@ -56,37 +57,37 @@ QString Option_Label(int style, int slot) {
     const QString digit = QString::number(slot);
     QString text;
     switch (style) {
-    case 0:
+    case BlankLabel:
         text = QStringLiteral(" ");
         break;
-    case 1:
+    case DashLabel:
         text = QStringLiteral(" - ");
         break;
-    case 2:
+    case StarLabel:
         text = QStringLiteral(" * ");
         break;
-    case 4:
+    case DigitParenLabel:
         text = u' ' + digit + QStringLiteral(") ");
         break;
-    case 5:
+    case LatinCapitalLabel:
         text = u' ' + QChar(u'A' + i) + QStringLiteral(". ");
         break;
-    case 6:
+    case LatinSmallLabel:
         text = u' ' + QChar(u'a' + i) + QStringLiteral(") ");
         break;
-    case 7:
+    case CyrillicCapitalLabel:
         text = u' ' + QStringLiteral("АБВГДЕ").at(i) + QStringLiteral(". ");
         break;
-    case 8:
+    case CyrillicSmallLabel:
         text = u' ' + QStringLiteral("абвгде").at(i) + QStringLiteral(") ");
         break;
-    case 9:
+    case RomanCapitalLabel:
         text = u' ' + QLatin1String(upper_roman[i]) + QStringLiteral(". ");
         break;
-    case 10:
+    case RomanSmallLabel:
         text = u' ' + QLatin1String(lower_roman[i]) + QStringLiteral(") ");
         break;
-    default: // 3, and styles outside 0..10
+    default: // DigitDotLabel, and styles outside the list
         text = u' ' + digit + QStringLiteral(". ");
         break;
     }
@@ -95,8 +96,8 @@ QString Option_Label(int style, int slot) {
 
 void Test_Nach::Shuffle_Options() {
     state_.option_order = shuffleOptions(
-        state_.option_count, state_.settings[1] != 0, [this] { return host_.random(); },
-        state_.digit_pool);
+        state_.option_count, setting(Setting::ShuffledAnswers) != 0,
+        [this] { return host_.random(); }, state_.digit_pool);
 }
 
 } // namespace vedalin

@@ -15,6 +15,21 @@ QChar Take_Digit(QString& digit_pool, QChar c);
 QString shuffleOptions(int option_count, bool shuffled, const std::function<double()>& random,
                        QString& digit_pool);
 
+// The labelling styles of the answer slots.
+enum OptionLabelStyle : int {
+    BlankLabel = 0,
+    DashLabel,
+    StarLabel,
+    DigitDotLabel,
+    DigitParenLabel,
+    LatinCapitalLabel,
+    LatinSmallLabel,
+    CyrillicCapitalLabel,
+    CyrillicSmallLabel,
+    RomanCapitalLabel,
+    RomanSmallLabel,
+};
+
 // The five-character label of slot k (1..6) in a labelling style 0..10. A
 // style outside 0..10 numbers the slots with digits, as style 3 does, so the
 // student can still tell the options apart.

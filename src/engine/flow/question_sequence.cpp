@@ -1,5 +1,6 @@
 #include "flow/question_sequence.h"
 
+#include "app/controls.h"
 #include "app/test_nach.h"
 
 #include <algorithm>
@@ -43,25 +44,25 @@ void Test_Nach::Generate_Sequence() {
     }
     Shuffle_Options();
     const auto random = [this] { return host_.random(); };
-    if (state_.settings[0] != 0) {
+    if (setting(Setting::ShuffledQuestions) != 0) {
         state_.seq_offset = uint8_t(primeDraw(host_.random()));
         state_.seq_step = uint8_t(drawStep(state_.question_count, random));
     } else {
         state_.seq_offset = 0;
         state_.seq_step = 1;
     }
-    if (state_.settings[30] > 1) {
+    if (setting(Setting::FirstQuestion) > 1) {
         // An offset past 255 does not fit its 8 bits; its remainder gives the
         // same rotation.
-        const int offset = state_.settings[30] - 1;
+        const int offset = setting(Setting::FirstQuestion) - 1;
         state_.seq_offset = uint8_t(offset > 255 ? offset % state_.question_count : offset);
         state_.seq_step = 1;
     }
 }
 
 void Test_Nach::Position_To_Question() {
-    Mark_Options(2);
-    if (state_.settings[30] > 1 || state_.settings[0] != 0) {
+    Mark_Options(ClearMarks);
+    if (setting(Setting::FirstQuestion) > 1 || setting(Setting::ShuffledQuestions) != 0) {
         state_.nav.question = int16_t(questionAtPosition(state_.nav.position, state_.seq_offset,
                                                          state_.seq_step, state_.question_count));
     } else {

@@ -1,9 +1,16 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
 #include "content/header.h"
+#include "flow/help_flags.h"
 
 namespace vedalin {
 
 namespace {
+
+constexpr int minMandatory = 5;
+// The start counts position 0 as answered, so the first step forward asks
+// nothing.
+constexpr int16_t startAnswered = 7;
 
 // A registration text of blanks alone registers nobody.
 bool isBlank(const QString& text) {
@@ -18,7 +25,8 @@ uint8_t Test_Nach::Check_Student_Data() const {
         if (c->kind != ControlKind::TextBox && c->kind != ControlKind::ComboBox) {
             continue;
         }
-        const bool registration = c == &screen_.Text_Dru[0] || c->kind == ControlKind::ComboBox;
+        const bool registration =
+            c == &screen_.Text_Dru[NameBox] || c->kind == ControlKind::ComboBox;
         if (registration ? isBlank(c->text) : c->text.isEmpty()) {
             result = c->kind == ControlKind::ComboBox ? 1 : 2;
         }
@@ -27,15 +35,16 @@ uint8_t Test_Nach::Check_Student_Data() const {
 }
 
 void Test_Nach::Start_Test() {
-    Control& name_box = screen_.Text_Dru[0];
-    if (state_.settings[18] < 1) {
+    Control& name_box = screen_.Text_Dru[NameBox];
+    if (setting(Setting::RegistrationRequired) < 1) {
         if (isBlank(name_box.text)) {
             name_box.text = QStringLiteral("Анонимен");
         }
     } else if (Check_Student_Data() != 0) {
-        Greska_Otgowor1(4);
+        Greska_Otgowor1(Message::IncompleteRegistration);
         return;
     }
+    run_started_ = true;
     const QString name = name_box.text;
     name_box.text = QStringLiteral("Генерирам последователността на въпросите");
     for (int k = 1; k <= state_.option_count; ++k) {
@@ -43,8 +52,8 @@ void Test_Nach::Start_Test() {
     }
     name_box.cursor = Cursor::NoDrop;
 
-    Control& help_button = screen_.cmdTest[0];
-    if (state_.settings[11] < 1) {
+    Control& help_button = screen_.cmdTest[StartHelpButton];
+    if (setting(Setting::Help) < 1) {
         help_button.enabled = false;
         help_button.visible = false;
     } else {
@@ -52,8 +61,8 @@ void Test_Nach::Start_Test() {
         help_button.tooltip =
             QStringLiteral("Ще покаже допълнително обяснение (ако е въведено такова)");
     }
-    screen_.Text_Dru[4].visible = false;
-    screen_.Text_Dru[4].enabled = false;
+    screen_.Text_Dru[NoticeBox].visible = false;
+    screen_.Text_Dru[NoticeBox].enabled = false;
 
     for (Control& combo : screen_.klas) {
         if (combo.items.isEmpty()) {
@@ -70,16 +79,17 @@ void Test_Nach::Start_Test() {
 
     Poema_Nastrojki();
 
-    screen_.Label1[0].visible = true;
-    screen_.Label1[3].visible = true;
-    screen_.Label1[1].visible = false;
-    screen_.cmdTest[1].enabled = state_.settings[3] >= 1;
-    screen_.cmdTest[2].enabled = state_.settings[5] >= 1 || state_.settings[4] >= 1;
-    screen_.cmdTest[3].enabled = state_.settings[2] >= 1;
-    screen_.cmdTest[4].enabled = true;
+    screen_.Label1[TimeDisplay].visible = true;
+    screen_.Label1[TimeBarLegend].visible = true;
+    screen_.Label1[FontCaption].visible = false;
+    screen_.cmdTest[EvaluateButton].enabled = setting(Setting::Evaluation) >= 1;
+    screen_.cmdTest[ExplainButton].enabled =
+        setting(Setting::ExplainText) >= 1 || setting(Setting::ExplainMarks) >= 1;
+    screen_.cmdTest[BackButton].enabled = setting(Setting::GoingBack) >= 1;
+    screen_.cmdTest[ForwardButton].enabled = true;
     screen_.Timer1.enabled = true;
-    screen_.Label1[0].visible = state_.settings[9] >= 1;
-    screen_.cmdTest[5].visible = state_.settings[19] >= 1;
+    screen_.Label1[TimeDisplay].visible = setting(Setting::TimeLabel) >= 1;
+    screen_.cmdTest[HintButton].visible = setting(Setting::Hint) >= 1;
     name_box.text = name;
 
     Write_Result_Header();
@@ -88,9 +98,10 @@ void Test_Nach::Start_Test() {
 
 void Test_Nach::Poema_Nastrojki() {
     Default_Grade_Scale();
+    const int mandatory = setting(Setting::MandatoryQuestions);
     state_.mandatory_count =
-        uint8_t(state_.settings[31] > 5 ? std::min<int>(state_.settings[31], 255) : 5);
-    if (state_.settings[31] > state_.question_count) {
+        uint8_t(mandatory > minMandatory ? std::min(mandatory, 255) : minMandatory);
+    if (setting(Setting::MandatoryQuestions) > state_.question_count) {
         state_.mandatory_count = state_.question_count;
     }
     screen_.form.caption = headerItem(content_, HeaderSubject);
@@ -99,11 +110,11 @@ void Test_Nach::Poema_Nastrojki() {
         state_.given_answer[i] = -1;
         state_.correct_answer[i] = -1;
         state_.hint_used[i] = 0;
-        state_.help_flags[i] = QStringLiteral("00000");
+        state_.help_flags[i] = noHelpFlags();
     }
-    screen_.Text_Dru[2].text.clear();
-    screen_.Text_Dru[3].text.clear();
-    state_.given_answer[0] = 7;
+    screen_.Text_Dru[PercentBox].text.clear();
+    screen_.Text_Dru[GradeBox].text.clear();
+    state_.given_answer[0] = startAnswered;
 }
 
 } // namespace vedalin

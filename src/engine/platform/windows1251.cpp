@@ -26,10 +26,16 @@ std::optional<QByteArray> toWindows1251(const QString& text) {
 }
 
 QByteArray toWindows1251Lossy(const QString& text) {
+    // One converter for the whole text. Only a text with a character the
+    // code page lacks (rare: a symbol typed into a name) is gone through
+    // again, character by character (surrogate pairs together), so that
+    // exactly those become "?"; a converter keeps its error once it had one,
+    // so each character gets its own.
+    if (std::optional<QByteArray> bytes = toWindows1251(text)) {
+        return *bytes;
+    }
     QByteArray bytes;
     bytes.reserve(text.size());
-    // Character by character (surrogate pairs together), so that exactly the
-    // unencodable ones are replaced.
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const std::optional<QByteArray> one = toWindows1251(text.mid(i, n));

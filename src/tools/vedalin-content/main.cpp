@@ -1,7 +1,7 @@
 // vedalin-content SOURCE.toml [OUT.bin]
 // Checks a test's readable content; with OUT.bin also writes the compiled form
 // that the program embeds. Exit status 1 and one line per fault otherwise.
-#include "content_source.h"
+#include "content_toml.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
         err << "usage: vedalin-content SOURCE.toml [OUT.bin]\n";
         return 2;
     }
-    const vedalin::ContentSourceResult result = vedalin::readContentSource(args[1]);
+    const vedalin::ContentTomlResult result = vedalin::readContentToml(args[1]);
     if (!result.content) {
         for (const QString& line : result.errors) {
             err << line << '\n';

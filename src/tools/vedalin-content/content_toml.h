@@ -11,11 +11,11 @@ namespace vedalin {
 // Reads a test's readable source (one TOML file, a table per question, GIF
 // pictures beside it) into the content the program carries. Every fault is
 // reported as "file: where: field: what" and the content is refused.
-struct ContentSourceResult {
+struct ContentTomlResult {
     std::optional<TestContent> content;
     QStringList errors;
 };
 
-ContentSourceResult readContentSource(const QString& toml_path);
+ContentTomlResult readContentToml(const QString& toml_path);
 
 } // namespace vedalin

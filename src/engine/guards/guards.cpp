@@ -1,6 +1,7 @@
-#include "config/guards.h"
+#include "guards/guards.h"
 
 #include "app/test_nach.h"
+#include "config/message_catalogue.h"
 
 #include <QFileInfo>
 
@@ -31,9 +32,9 @@ void Test_Nach::Check_Drive_Type() {
     if (ended_) {
         return;
     }
-    state_.drive_type = uint8_t(host_.driveType(test_folder_));
-    if (state_.drive_type != 2) {
-        host_.storageWarning(QString::fromUtf8(storageWarningText));
+    state_.drive_type = host_.driveType(test_folder_);
+    if (state_.drive_type != DriveFixed) {
+        host_.storageWarning(storageWarningText());
     }
 }
 
@@ -41,14 +42,19 @@ void Test_Nach::Check_Retake_Interval() {
     if (ended_) {
         return;
     }
-    if (state_.settings[36] > 0) {
+    if (setting(Setting::ResultFile) > 0) {
         Prepare_Result_File();
     }
-    const int setting = state_.settings[38];
-    if (setting == 0) {
+    const int retake = setting(Setting::RetakeInterval);
+    if (retake == 0) {
         return;
     }
-    const int64_t interval = retakeIntervalSeconds(setting);
+    // In replace mode the file is deleted as soon as the run starts, so it
+    // never stands against a new run.
+    if (setting(Setting::Help) == 0 && state_.drive_type == DriveFixed) {
+        return;
+    }
+    const int64_t interval = retakeIntervalSeconds(retake);
     if (ReportFileStatus(state_.result_path) != 0) {
         return;
     }
@@ -56,7 +62,7 @@ void Test_Nach::Check_Retake_Interval() {
     const int64_t written = QFileInfo(state_.result_path).lastModified().toSecsSinceEpoch();
     const int64_t elapsed = host_.now().toSecsSinceEpoch() - written;
     if (elapsed < interval) {
-        Fatal_Message(20);
+        Fatal_Message(Message::RetakeTooSoon);
     }
 }
 
@@ -69,16 +75,16 @@ void Test_Nach::Check_Run_Marker() {
         return;
     }
     if (marker.size() == 0) {
-        Fatal_Message(10);
+        Fatal_Message(Message::RestartRefused);
         return;
     }
-    if (state_.drive_type == 2) {
+    if (state_.drive_type == DriveFixed) {
         QFile::remove(state_.marker_path);
     }
 }
 
 void Test_Nach::Create_Run_Marker() {
-    if (ended_ || state_.drive_type != 2) {
+    if (ended_ || state_.drive_type != DriveFixed) {
         return;
     }
     // A marker that cannot be created (no rights on the folder) only costs

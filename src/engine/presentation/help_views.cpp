@@ -1,6 +1,8 @@
-#include "ui/help_views.h"
+#include "presentation/help_views.h"
 
+#include "app/controls.h"
 #include "app/test_nach.h"
+#include "flow/help_flags.h"
 
 namespace vedalin {
 
@@ -23,24 +25,28 @@ QStringList wholeList(const TestContent& content, Family family, int list) {
     return items;
 }
 
+// Selector 0: list 0 whole; any other value: item 0 of the list of the
+// question on screen.
+QString listViewText(const TestContent& content, Family family, uint8_t selector, int question) {
+    if (selector == 0) {
+        return informationText(wholeList(content, family, 0));
+    }
+    return informationText({content.item(family, question, 0)});
+}
+
 } // namespace
 
-void Test_Nach::showListView(Family family, uint8_t selector) {
-    if (selector == 0) {
-        screen_.Text_otg[7].text = informationText(wholeList(content_, family, 0));
-    } else {
-        screen_.Text_otg[7].text = informationText({content_.item(family, state_.nav.question, 0)});
-    }
-}
-
 void Test_Nach::Show_Distrak_List(uint8_t selector) {
-    showListView(Family::Distrak, selector);
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Distrak, selector, state_.nav.question);
 }
 void Test_Nach::Show_Wyp_List(uint8_t selector) {
-    showListView(Family::Text_wyp, selector);
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Text_wyp, selector, state_.nav.question);
 }
 void Test_Nach::Show_Opis_List(uint8_t selector) {
-    showListView(Family::Text_Opis, selector);
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Text_Opis, selector, state_.nav.question);
 }
 
 void Test_Nach::mnu_Test_Dis_Otgowori0_Click() {
@@ -67,7 +73,7 @@ void Test_Nach::mnu_help_dopuln_wypros_Click() {
     if (ended_ || q == 0) {
         return;
     }
-    state_.help_flags[q][1] = u'2';
+    useHelp(state_.help_flags[q], HelpKind::QuestionHelp);
     Show_Wyp_List(uint8_t(q));
 }
 
@@ -77,7 +83,7 @@ void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
         return;
     }
     Show_Distrak_List(uint8_t(q));
-    state_.help_flags[q][2] = u'2';
+    useHelp(state_.help_flags[q], HelpKind::AnswersHelp);
 }
 
 void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
@@ -86,11 +92,11 @@ void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
         return;
     }
     Show_Opis_List(uint8_t(q));
-    state_.help_flags[q][3] = u'2';
+    useHelp(state_.help_flags[q], HelpKind::GeneralHelp);
 }
 
 void Test_Nach::Form_MouseDown(int button) {
-    if (!ended_ && button == 2) {
+    if (!ended_ && button == RightMouseButton) {
         host_.popupHelpMenu();
     }
 }
@@ -101,7 +107,7 @@ void Test_Nach::mnu_help_Za_Test_Click() {
     }
     // The last index of the instruction list is an 8-bit value: at most 256
     // items are shown.
-    screen_.Text_otg[7].text =
+    screen_.Text_otg[InformationBox].text =
         informationText(wholeList(content_, Family::List_awtori, 1).mid(0, 256));
 }
 

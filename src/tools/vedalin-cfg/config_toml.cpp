@@ -1,34 +1,40 @@
-#include "config_source.h"
+#include "config_toml.h"
 
+#include "app/version.h"
 #include "config/config_reader.h"
+#include "config/config_records.h"
 #include "config/scramblers.h"
 #include "config/settings_index.h"
 #include "platform/windows1251.h"
 #include "toml_file.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace vedalin {
 
 namespace {
 
-constexpr int gradeRecords = 13;
-constexpr int firstGradeRecord = 71;
-constexpr int recordCount = 83;
 // A grade line: the limit in two characters, four ignored ones, the words.
 constexpr int gradeWordsOffset = 6;
 constexpr int minGradeWords = 3;
 
 class SourceReader {
 public:
-    explicit SourceReader(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
-    ConfigSourceResult read();
+    SourceReader(const QString& path, const ConfigTarget& target)
+        : path_(path), name_(QFileInfo(path).fileName()), target_(target) {}
+    ConfigTomlResult read();
 
 private:
     void error(const QString& key, const QString& what) {
         errors_ << QStringLiteral("%1: %2: %3").arg(name_, key, what);
     }
+    void warning(const QString& key, const QString& what) {
+        warnings_ << QStringLiteral("%1: %2: %3").arg(name_, key, what);
+    }
+    void checkTarget();
+    void checkProducts();
     std::optional<QString> text(const toml::node* node, const QString& key);
     std::optional<int64_t> integer(const toml::node* node, const QString& key);
     void readField(const toml::table& root, const char* key, QString& into);
@@ -37,7 +43,9 @@ private:
 
     QString path_;
     QString name_;
+    ConfigTarget target_;
     QStringList errors_;
+    QStringList warnings_;
     ConfigSource source_;
 };
 
@@ -111,7 +119,7 @@ void SourceReader::readSettings(const toml::table& root) {
                 QStringLiteral("%1 is out of range %2..%3").arg(*v).arg(info->min).arg(info->max));
             continue;
         }
-        source_.settings.insert(info->index, int(*v));
+        source_.settings.insert(info->setting, int(*v));
     }
 }
 
@@ -125,10 +133,10 @@ void SourceReader::readGrades(const toml::table& root) {
         error(QStringLiteral("grade"), QStringLiteral("must be a list of [[grade]] tables"));
         return;
     }
-    if (grades->size() > gradeRecords) {
+    if (grades->size() > size_t(config_record::gradeLines)) {
         error(QStringLiteral("grade"), QStringLiteral("%1 grade lines; a file holds at most %2")
                                            .arg(grades->size())
-                                           .arg(gradeRecords));
+                                           .arg(config_record::gradeLines));
         return;
     }
     for (size_t i = 0; i < grades->size(); ++i) {
@@ -168,15 +176,63 @@ void SourceReader::readGrades(const toml::table& root) {
         } else if (words->endsWith(u' ')) {
             error(words_key,
                   QStringLiteral("\"%1\" ends in a blank, which the program drops").arg(*words));
+        } else if (const qsizetype at =
+                       words->indexOf(QRegularExpression(QStringLiteral("[,;\t]")));
+                   at >= 0) {
+            // The grade words go into a field of the result file: a comma or
+            // a tab would split it, and a semicolon too where a spreadsheet
+            // splits on it.
+            error(words_key, QStringLiteral("\"%1\" holds \"%2\", which would split a column of "
+                                            "the result file")
+                                 .arg(*words, words->at(at) == u'\t' ? QStringLiteral("\\t")
+                                                                     : QString(words->at(at))));
+        }
+        if (!source_.grades.isEmpty() && *limit <= source_.grades.last().limit) {
+            warning(key + QStringLiteral(".limit"),
+                    QStringLiteral("%1 does not rise above the line before (%2): grades are looked "
+                                   "up from the last line down, so this scale gives surprising "
+                                   "grades")
+                        .arg(*limit)
+                        .arg(source_.grades.last().limit));
         }
         source_.grades.append({int(*limit), *words});
     }
 }
 
-ConfigSourceResult SourceReader::read() {
+void SourceReader::checkTarget() {
+    if (!source_.version.isEmpty() && source_.version != programVersion) {
+        error(QStringLiteral("version"),
+              QStringLiteral("\"%1\": this program reads only version \"%2\" files")
+                  .arg(source_.version, programVersion));
+    }
+    if (!target_.other_build && !source_.test_code.isEmpty() &&
+        source_.test_code.toUpper() != target_.test_code.toUpper()) {
+        error(QStringLiteral("test_code"),
+              QStringLiteral("\"%1\": the program built with this tool carries the test \"%2\"; "
+                             "for another build's test pass --other-build")
+                  .arg(source_.test_code, target_.test_code));
+    }
+}
+
+// The program holds seconds in 16 bits: the pace times the question count
+// and the minute limits times 60 must fit.
+void SourceReader::checkProducts() {
+    constexpr int maxSeconds = 32767;
+    const int pace = source_.settings.value(Setting::PaceSeconds, 0);
+    if (target_.question_count > 0 && pace * target_.question_count > maxSeconds) {
+        error(QStringLiteral("settings.pace_seconds"),
+              QStringLiteral("%1 s a question for %2 questions is more than %3 s, which the "
+                             "program cannot count")
+                  .arg(pace)
+                  .arg(target_.question_count)
+                  .arg(maxSeconds));
+    }
+}
+
+ConfigTomlResult SourceReader::read() {
     const std::optional<toml::table> parsed = parseTomlFile(path_, errors_);
     if (!parsed) {
-        return {std::nullopt, errors_};
+        return {std::nullopt, errors_, {}};
     }
     const toml::table& root = *parsed;
     for (const auto& [key, value] : root) {
@@ -189,49 +245,18 @@ ConfigSourceResult SourceReader::read() {
     readField(root, "version", source_.version);
     readSettings(root);
     readGrades(root);
+    checkTarget();
+    checkProducts();
     if (!errors_.isEmpty()) {
-        return {std::nullopt, errors_};
+        return {std::nullopt, errors_, warnings_};
     }
-    return {source_, {}};
-}
-
-QByteArray gradeLineText(const ConfigSource::Grade& grade) {
-    const QString line =
-        QStringLiteral("%1").arg(grade.limit, 2) + QStringLiteral("    ") + grade.words;
-    return *toWindows1251(line);
+    return {source_, {}, warnings_};
 }
 
 } // namespace
 
-ConfigSourceResult readConfigSource(const QString& toml_path) {
-    return SourceReader(toml_path).read();
-}
-
-QByteArray writeConfigFile(const ConfigSource& source) {
-    QByteArray file;
-    for (int record = 1; record <= recordCount; ++record) {
-        ConfigRecord r;
-        if (record <= 70) {
-            r.value = source.settings.value(record - 1, 0);
-        }
-        QByteArray text(scrambler::fieldSize, ' ');
-        if (record == 54) {
-            text = *encodeField(*toWindows1251(source.test_code));
-        } else if (record == 58) {
-            text = *encodeField(*toWindows1251(source.version));
-        } else if (record == 51 || (record >= 55 && record <= 59)) {
-            text = *encodeField(QByteArray());
-        } else if (record >= firstGradeRecord) {
-            const int g = record - firstGradeRecord;
-            // Unused grade records stay blank, which the program skips.
-            if (g < source.grades.size()) {
-                text = *encodeLine(gradeLineText(source.grades[g]));
-            }
-        }
-        r.text = text;
-        file += r.toBytes();
-    }
-    return file;
+ConfigTomlResult readConfigToml(const QString& toml_path, const ConfigTarget& target) {
+    return SourceReader(toml_path, target).read();
 }
 
 QString dumpConfigFile(const QByteArray& file) {
@@ -253,12 +278,13 @@ QString dumpConfigFile(const QByteArray& file) {
     s << "test_code = " << quoted(c.cfg_text[4]) << "\n";
     s << "version = " << quoted(c.cfg_text[8]) << "\n\n[settings]\n";
     for (const SettingInfo& info : settingsIndex()) {
-        s << info.name << " = " << c.settings[info.index] << "  # settings[" << info.index
+        s << info.name << " = " << c.settings[info.setting] << "  # settings[" << int(info.setting)
           << "]: " << info.meaning << "\n";
     }
-    for (int i = 0; i < 70; ++i) {
-        if (settingByIndex(i) == nullptr && c.settings[i] != 0) {
-            s << "# settings[" << i << "] = " << c.settings[i] << " (not read by the program)\n";
+    for (int i = 0; i < config_record::lastSetting; ++i) {
+        if (settingInfo(Setting(i)) == nullptr && c.settings.atIndex(i) != 0) {
+            s << "# settings[" << i << "] = " << c.settings.atIndex(i)
+              << " (not read by the program)\n";
         }
     }
     for (int g = 1; g <= c.grade_count; ++g) {

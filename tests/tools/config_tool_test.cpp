@@ -1,6 +1,6 @@
 // The configuration tool: its readable source, the file it writes, the dump.
 #include "config/config_reader.h"
-#include "config_source.h"
+#include "config_toml.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,13 @@ using vedalin::testing::TestFolder;
 
 namespace {
 
-ConfigSourceResult readSource(const QString& toml) {
+// The tool built with the content of test МАТ_7, 30 questions.
+const ConfigTarget mat7{QStringLiteral("МАТ_7"), 30, false};
+
+ConfigTomlResult readSource(const QString& toml, const ConfigTarget& target = mat7) {
     TestFolder folder;
     folder.write(QStringLiteral("T.cfg.toml"), toml.toUtf8());
-    return readConfigSource(folder.file(QStringLiteral("T.cfg.toml")));
+    return readConfigToml(folder.file(QStringLiteral("T.cfg.toml")), target);
 }
 
 const QString goodSource = QStringLiteral(R"toml(test_code = "МАТ_7"
@@ -44,7 +47,7 @@ words = "Отличен (6.00) с похвала!!!!"
 } // namespace
 
 TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
-    const ConfigSourceResult result = readSource(goodSource);
+    const ConfigTomlResult result = readSource(goodSource);
     ASSERT_TRUE(result.source) << result.errors.join(u'\n').toStdString();
     const QByteArray file = writeConfigFile(*result.source);
     EXPECT_EQ(file.size(), 83 * 48);
@@ -53,10 +56,10 @@ TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
     EXPECT_EQ(c.cfg_text[4], QStringLiteral("МАТ_7"));
     EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
     for (int i = 0; i < 70; ++i) {
-        EXPECT_EQ(c.settings[i], result.source->settings.value(i, 0)) << i;
+        EXPECT_EQ(c.settings.atIndex(i), result.source->settings.value(Setting(i), 0)) << i;
     }
-    EXPECT_EQ(c.settings[11], -1);
-    EXPECT_EQ(c.settings[32], -12);
+    EXPECT_EQ(c.settings[Setting::Help], -1);
+    EXPECT_EQ(c.settings[Setting::ResultFileNumber], -12);
     ASSERT_EQ(c.grade_count, 3);
     for (int g = 1; g <= 3; ++g) {
         EXPECT_EQ(c.grade_limit[g], result.source->grades[g - 1].limit);
@@ -65,13 +68,13 @@ TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
 }
 
 TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
-    const ConfigSourceResult result = readSource(goodSource);
+    const ConfigTomlResult result = readSource(goodSource);
     ASSERT_TRUE(result.source);
     const QByteArray file = writeConfigFile(*result.source);
     const QString dumped = dumpConfigFile(file);
     EXPECT_TRUE(dumped.contains(QStringLiteral("help = -1  # settings[11]")));
     EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
-    const ConfigSourceResult again = readSource(dumped);
+    const ConfigTomlResult again = readSource(dumped);
     ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();
     EXPECT_EQ(writeConfigFile(*again.source), file);
 }
@@ -112,7 +115,7 @@ TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
         QString source = goodSource;
         ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
         source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        const ConfigSourceResult result = readSource(source);
+        const ConfigTomlResult result = readSource(source);
         EXPECT_FALSE(result.source) << c.to;
         EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
             << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
@@ -124,7 +127,7 @@ TEST(ConfigTool, AtMostThirteenGradeLines) {
     for (int g = 0; g < 14; ++g) {
         source += QStringLiteral("[[grade]]\nlimit = %1\nwords = \"Оценка\"\n").arg(g);
     }
-    const ConfigSourceResult result = readSource(source);
+    const ConfigTomlResult result = readSource(source);
     EXPECT_FALSE(result.source);
     EXPECT_TRUE(result.errors.join(u'\n').contains(
         QStringLiteral("grade: 14 grade lines; a file holds at most 13")));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform/durable_file.h"
+
 #include <QString>
 
 namespace vedalin {
@@ -10,8 +11,9 @@ namespace vedalin {
 // order. It is held open from its creation to the end of the program.
 class RunMarker {
 public:
-    // Creates the marker anew (emptying an existing one). False when the file
-    // cannot be created; the caller goes on without a marker.
+    // Creates the marker anew (emptying an existing one), its name flushed to
+    // disk with its folder so that a power loss cannot take it away. False
+    // when the file cannot be created; the caller goes on without a marker.
     bool create(const QString& path);
     bool isOpen() const { return file_.isOpen(); }
     // Writes the marker's line, flushes it to disk and closes the file.
@@ -20,7 +22,7 @@ public:
     void remove();
 
 private:
-    QFile file_;
+    DurableFile file_;
 };
 
 } // namespace vedalin

@@ -1,4 +1,4 @@
-#include "content_source.h"
+#include "content_toml.h"
 
 #include "content/header.h"
 #include "toml_file.h"
@@ -20,7 +20,7 @@ class SourceReader {
 public:
     explicit SourceReader(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
 
-    ContentSourceResult read();
+    ContentTomlResult read();
 
 private:
     void error(const QString& where, const QString& field, const QString& what) {
@@ -313,7 +313,7 @@ void SourceReader::readPictures(const toml::table& root) {
     }
 }
 
-ContentSourceResult SourceReader::read() {
+ContentTomlResult SourceReader::read() {
     const std::optional<toml::table> parsed = parseTomlFile(path_, errors_);
     if (!parsed) {
         return {std::nullopt, errors_};
@@ -332,7 +332,7 @@ ContentSourceResult SourceReader::read() {
 
 } // namespace
 
-ContentSourceResult readContentSource(const QString& toml_path) {
+ContentTomlResult readContentToml(const QString& toml_path) {
     return SourceReader(toml_path).read();
 }
 

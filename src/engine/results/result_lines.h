@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace vedalin {
+
+// The lines of a result file, as text: what each field holds and how a line
+// is put together. Nothing here touches a file.
 
 // The result file's name after the test code: "0" and the digits of the
 // number ("-" and the digits when negative), then ".CSV" for formats 1 and 2
@@ -24,14 +28,33 @@ QString Replace_Commas(const QString& text);
 // (first character =, +, - or @) gets a leading apostrophe.
 QString registrationField(const QString& text);
 
+// The first four fields of the header and question lines: the test code and
+// the registration (class, number in class, name) as fields.
+QStringList whoFields(const QString& test_code, const QString& class_name, const QString& number,
+                      const QString& name);
+
+QStringList headerFields(const QStringList& who, const QDateTime& when,
+                         const QString& option_order);
+
+// percent_text as the percentage box shows it (" 85%").
+QStringList summaryFields(const QString& percent_text, const QString& grade);
+
+// One question's line. answer: the authored option chosen, 0 for none;
+// validity: 1 right, -1 wrong, 0 unanswered.
+struct QuestionRecord {
+    int question = 0;
+    int answer = 0;
+    int validity = 0;
+    double key = 0;
+    double weight = 0;
+    int seconds = 0;
+    int attempts = 0;
+    QString help_flags;
+};
+QStringList questionFields(const QStringList& who, const QuestionRecord& record);
+
 // One line of fields: joined by the separator, CR LF at the end, in
 // Windows-1251 (a character it cannot hold becomes "?").
 QByteArray resultLine(const QStringList& fields, QChar separator);
-
-// Appends bytes to a file in one write and flushes them to disk. A file whose
-// last line was cut short (a run broken off while writing) first gets the
-// line break it lacks, so the new lines start on a line of their own.
-// False with the reason in error when any step fails.
-bool appendToFile(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace vedalin

@@ -1,20 +1,18 @@
-#include "config/run_marker.h"
+#include "guards/run_marker.h"
 
-#include <unistd.h>
+#include <QFile>
 
 namespace vedalin {
 
 bool RunMarker::create(const QString& path) {
-    file_.setFileName(path);
-    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    return file_.create(path) == 0;
 }
 
 void RunMarker::finish() {
     if (!file_.isOpen()) {
         return;
     }
-    file_.write(" \r\n", 3);
-    ::fsync(file_.handle());
+    file_.writeDurably(QByteArrayLiteral(" \r\n"));
     file_.close();
 }
 
@@ -22,8 +20,9 @@ void RunMarker::remove() {
     if (!file_.isOpen()) {
         return;
     }
+    const QString path = file_.path();
     finish();
-    file_.remove();
+    QFile::remove(path);
 }
 
 } // namespace vedalin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace vedalin {
+
+// The five kinds of help a question can offer: characters 1..5 of its help
+// flags, each "0" not offered, "1" offered, "2" used.
+enum class HelpKind : int {
+    Hint = 1,     // "?" removes a wrong option
+    QuestionHelp, // help material for the question
+    AnswersHelp,  // help material for the answers
+    GeneralHelp,  // further help material
+    Explanation,  // "Обясни"
+};
+
+inline constexpr QChar helpNotOffered = u'0';
+inline constexpr QChar helpOffered = u'1';
+inline constexpr QChar helpUsed = u'2';
+
+inline QString noHelpFlags() {
+    return QStringLiteral("00000");
+}
+
+// Marks a kind offered unless it already is (a flag never goes back).
+inline void offerHelp(QString& flags, HelpKind kind) {
+    const int i = int(kind) - 1;
+    if (i < flags.size() && flags[i] == helpNotOffered) {
+        flags[i] = helpOffered;
+    }
+}
+
+inline void useHelp(QString& flags, HelpKind kind) {
+    const int i = int(kind) - 1;
+    if (i < flags.size()) {
+        flags[i] = helpUsed;
+    }
+}
+
+} // namespace vedalin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vedalin {
+
+// A file written so that what the program says is on disk is on disk: one
+// write for a whole piece, a flush to the disk after it, a failed or short
+// write taken back, and a new file's name flushed with its folder. Failures
+// come back as the errno of the call that failed (0: done).
+class DurableFile {
+public:
+    DurableFile() = default;
+    DurableFile(const DurableFile&) = delete;
+    DurableFile& operator=(const DurableFile&) = delete;
+    ~DurableFile() { close(); }
+
+    // Creates the file anew (an existing one is emptied).
+    int create(const QString& path);
+    // Opens the file for appending, creating it when missing.
+    int openForAppend(const QString& path);
+    // Writes all bytes and flushes them to disk; on failure the file is cut
+    // back to its length before, so a retry does not leave them twice.
+    int writeDurably(const QByteArray& bytes);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& path() const { return path_; }
+
+private:
+    int open(const QString& path, int flags);
+
+    int fd_ = -1;
+    QString path_;
+};
+
+// Appends bytes to a file in one write and flushes them to disk. A file whose
+// last line was cut short (a run broken off while writing) first gets the
+// line break it lacks, so the new lines start on a line of their own.
+// Returns 0, or the errno of the step that failed.
+int appendDurably(const QString& path, const QByteArray& bytes);
+
+} // namespace vedalin

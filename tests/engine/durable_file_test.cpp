@@ -1,0 +1,76 @@
+// Appending so that what is on disk is what the program says: a cut-short
+// last line mended, a failed write taken back, the reason of a failure.
+#include "platform/durable_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace vedalin;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DurableAppend, CutShortLastLineGetsItsBreak) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R.CSV"));
+    ASSERT_EQ(appendDurably(path, "a,b\r\nc,"), 0);
+    ASSERT_EQ(appendDurably(path, "d,e\r\n"), 0);
+    EXPECT_EQ(readAll(path), QByteArray("a,b\r\nc,\r\nd,e\r\n"));
+    // Cut right after the CR: only the LF is missing.
+    ASSERT_EQ(appendDurably(path, "f\r"), 0);
+    ASSERT_EQ(appendDurably(path, "g\r\n"), 0);
+    EXPECT_TRUE(readAll(path).endsWith("f\r\ng\r\n"));
+}
+
+TEST(DurableAppend, FailuresComeBackWithTheirReason) {
+    QTemporaryDir dir;
+    EXPECT_EQ(appendDurably(dir.filePath(QStringLiteral("missing/R.CSV")), "x\r\n"), ENOENT);
+    EXPECT_EQ(appendDurably(dir.path(), "x\r\n"), EISDIR);
+}
+
+TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R.CSV"));
+    ASSERT_EQ(appendDurably(path, QByteArray(50, 'a') + "\r\n"), 0);
+    // A file size limit makes the next write stop half-way, as a full disk
+    // does.
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int failure = appendDurably(path, QByteArray(200, 'b') + "\r\n");
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(failure, EFBIG);
+    EXPECT_EQ(readAll(path), QByteArray(50, 'a') + "\r\n");
+}
+
+TEST(DurableFile, CreateEmptiesAndWritesWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("M.0AS"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    DurableFile file;
+    ASSERT_EQ(file.create(path), 0);
+    EXPECT_EQ(readAll(path), QByteArray());
+    ASSERT_EQ(file.writeDurably(" \r\n"), 0);
+    file.close();
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readAll(path), QByteArray(" \r\n"));
+    EXPECT_EQ(file.writeDurably("x"), EBADF);
+}
