@@ -414,14 +414,18 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
                                                             : Qt::ScrollBarAlwaysOff);
             }
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            // The length limit first: setting it puts the text in again.
+            const int max_length = c.maxLength > 0 ? c.maxLength : 32767;
+            if (line->maxLength() != max_length) {
+                line->setMaxLength(max_length);
+            }
+            line->setReadOnly(c.readOnly);
+            line->setAlignment(toQtAlignment(c.alignment));
             if (line->text() != c.text) {
                 line->setText(c.text);
                 // A text longer than the box shows its beginning.
                 line->setCursorPosition(0);
             }
-            line->setReadOnly(c.readOnly);
-            line->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
-            line->setAlignment(toQtAlignment(c.alignment));
         }
         break;
     case ControlKind::OptionButton:

@@ -1,4 +1,5 @@
 // Answering, moving forward and back, the lock rule and the hint.
+#include "app/controls.h"
 #include "test_run.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +306,24 @@ TEST(Evaluation, NothingBeforeTheStart) {
     EXPECT_EQ(run.state().nav.percent, 0);
     EXPECT_EQ(run.state().nav.position, 0);
     EXPECT_TRUE(run.takeMessages().isEmpty());
+}
+
+TEST(Navigation, ButtonsBeforeTheStartDoNothing) {
+    TestRun run({{Setting::GoingBack, 1},
+                 {Setting::Evaluation, 1},
+                 {Setting::ExplainText, 1},
+                 {Setting::Hint, 1}});
+    run.load();
+    const ScreenModel before = run.screen();
+    for (const int button :
+         {EvaluateButton, ExplainButton, BackButton, ForwardButton, HintButton}) {
+        run.window().cmdTest_Click(button);
+    }
+    run.answer(1);
+    EXPECT_EQ(run.screen(), before);
+    EXPECT_EQ(run.position(), 0);
+    EXPECT_TRUE(run.host.shown.empty());
+    // The start still shows the first question.
+    run.start();
+    EXPECT_EQ(run.position(), 1);
 }

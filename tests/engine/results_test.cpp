@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace vedalin;
 using vedalin::testing::TestRun;
@@ -190,4 +193,201 @@ TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
     QFile saved(fallback);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), fixture(QStringLiteral("one_run/ABC00.CSV")));
+}
+
+namespace {
+
+// Seven questions of three options in a shuffled order and a shuffled answer
+// order, with weights other than 1. The generator's values make the answer
+// order "231" and the question order 5, 7, 2, 4, 6, 1, 3 (offset 3, step 2).
+struct ShuffledRun {
+    explicit ShuffledRun(int help) : run(settings(help), 7, 3, keys(), 7) {
+        QStringList weights{QStringLiteral("0 тежест")};
+        for (const char* w : {"2", "1", "3", "1", "1", "2", "2"}) {
+            weights << QLatin1String(w);
+        }
+        run.content().setList(Family::Otgowori, 1, weights);
+        // Warm-up count 1 and its one value; the answer order's three draws
+        // (digits 2, 3, 1); the offset's prime (3) and the step's (2).
+        run.host.random_values = {0.0, 0.5, 0.015, 0.025, 0.005, 0.1, 0.0};
+        run.folder().write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
+    }
+    static QMap<Setting, int> settings(int help) {
+        using enum Setting;
+        return {{ShuffledQuestions, 1}, {ShuffledAnswers, 1}, {GoingBack, 1}, {MaySkip, 1},
+                {Evaluation, 1},        {ResultFile, 1},      {Help, help}};
+    }
+    static QStringList keys() {
+        return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    }
+    TestRun run;
+};
+
+QByteArray cp1251(const QString& text) {
+    return *toWindows1251(text);
+}
+
+} // namespace
+
+TEST(ResultFiles, ShuffledRunsByteForByte) {
+    const QString who = QStringLiteral("ABC,10а, 5,Иван Петров Иванов,");
+    const QByteArray header =
+        cp1251(who + QStringLiteral(" Дата ,12-22-2026, Час ,09:00:00, Вид пермутация ,231, "
+                                    "Допълнителни \r\n"));
+    const auto summary = [](const char* percent) {
+        return cp1251(QStringLiteral("% успеваемост: ,") + QLatin1String(percent) +
+                      QStringLiteral(",Словесна оценка ,Слаб (2.00), Въпрос , Отговор , "
+                                     "Валидност ,Тежест , Секунди ,Опити, указания\r\n"));
+    };
+    const auto line = [&](const char* fields) {
+        return cp1251(who + QLatin1String(fields) + QStringLiteral("\r\n"));
+    };
+    // Left at position 3 of 5 mandatory: positions 1..5 count (weights
+    // 1 + 2 + 1 + 1 + 2), two of weight 1 right: 2 x 100 / 7.
+    const QByteArray before_mandatory = summary(" 28%") + line(" 2, 2, 1_ 2, 1, 0, 1,_00000") +
+                                        line(" 5, 2, 1_ 2, 1, 0, 1,_00000") +
+                                        line(" 7, 3,-1_ 1, 2, 0, 1,_00000");
+    // Left at position 6 with question 1 on screen, unanswered: positions
+    // 1..6 count (9), three of weight 1 right.
+    const QByteArray on_question_one =
+        summary(" 33%") + line(" 1, 0, 0_ 1, 2, 0, 0,_00000") +
+        line(" 2, 2, 1_ 2, 1, 0, 1,_00000") + line(" 4, 1, 1_ 1, 1, 0, 1,_00000") +
+        line(" 5, 2, 1_ 2, 1, 0, 1,_00000") + line(" 6, 1,-1_ 3, 2, 0, 1,_00000") +
+        line(" 7, 3,-1_ 1, 2, 0, 1,_00000");
+    const QByteArray earlier = "earlier run\r\n";
+    const struct {
+        int help;
+        int leave_at;
+        QByteArray expected;
+    } cases[] = {
+        {1, 3, earlier + header + before_mandatory},
+        {1, 6, earlier + header + on_question_one},
+        // Without help, -1: results are still appended.
+        {-1, 3, earlier + header + before_mandatory},
+        // Exactly 0: each run replaces the file, its header too.
+        {0, 3, before_mandatory},
+        {0, 6, on_question_one},
+    };
+    for (const auto& c : cases) {
+        ShuffledRun shuffled(c.help);
+        TestRun& run = shuffled.run;
+        run.start();
+        ASSERT_EQ(run.state().option_order, QStringLiteral("231"));
+        // Slots show authored options 2, 3, 1: key 1 is in slot 3, key 2 in
+        // slot 1, key 3 in slot 2.
+        // The answers at positions 1..5; position 6 (question 1) is left
+        // unanswered.
+        const int slots[] = {1, 2, 1, 3, 3};
+        for (int p = 1; p < c.leave_at; ++p) {
+            run.answer(slots[p - 1]);
+            run.forward();
+        }
+        ASSERT_EQ(run.position(), c.leave_at);
+        if (c.leave_at <= 5) {
+            run.answer(slots[c.leave_at - 1]);
+        }
+        run.leave();
+        ASSERT_TRUE(run.window().ended());
+        EXPECT_EQ(run.folder().read(QStringLiteral("ABC00.CSV")), c.expected)
+            << "help " << c.help << " left at " << c.leave_at;
+    }
+}
+
+TEST(ResultFiles, LeavingAfterGoingBackCountsEveryPositionReached) {
+    using enum Setting;
+    // Ten questions, keys 1; five mandatory; right, wrong, right, wrong ...
+    for (const int steps_back : {0, 5}) {
+        TestRun run({{GoingBack, 1}, {Evaluation, 1}, {ResultFile, 1}, {Help, 1}}, 10, 3,
+                    {QStringLiteral("1")}, 10);
+        run.start();
+        for (int p = 1; p <= 10; ++p) {
+            run.answer(p % 2 == 1 ? 1 : 2);
+            if (p < 10) {
+                run.forward();
+            }
+        }
+        for (int i = 0; i < steps_back; ++i) {
+            run.back();
+        }
+        ASSERT_EQ(run.position(), 10 - steps_back);
+        run.leave();
+        const QByteArray file = run.folder().read(QStringLiteral("ABC00.CSV"));
+        EXPECT_TRUE(file.contains(cp1251(QStringLiteral("% успеваемост: , 50%,")))) << steps_back;
+        EXPECT_EQ(file.count(",-1_ 1,"), 5) << steps_back;
+    }
+}
+
+TEST(ResultFiles, ExitRemovesTheMarkerOnlyAfterTheResultsAreWritten) {
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    run->start();
+    // The file cannot be written now (a folder in its place): the retry box
+    // waits for the teacher, who kills the program instead.
+    QFile::remove(run->folder().file(QStringLiteral("ABC00.CSV")));
+    ASSERT_TRUE(QDir(run->folder().path()).mkdir(QStringLiteral("ABC00.CSV")));
+    bool marker_while_asking = false;
+    run->host.on_box = [&](const auto& box) {
+        if (box.text.startsWith(QStringLiteral("Резултатите не могат"))) {
+            marker_while_asking = run->folder().exists(QStringLiteral("ABC.0AS"));
+        }
+    };
+    run->leave();
+    EXPECT_TRUE(marker_while_asking);
+}
+
+TEST(ResultFiles, AnswersAreLostOnlyWhenTheTeacherSaysSo) {
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    QTemporaryDir gone;
+    // Neither the test folder nor any fallback folder takes the lines.
+    const QString missing = gone.filePath(QStringLiteral("missing"));
+    run->host.fallback_folders = {missing, missing + QStringLiteral("2")};
+    ASSERT_TRUE(QDir(run->folder().path()).mkdir(QStringLiteral("ABC00.CSV")));
+    // No to the retry, Yes to "try again" from the start, No, then No at last.
+    run->host.answers = {MessageButton::No, MessageButton::Yes, MessageButton::No,
+                         MessageButton::No};
+    run->start();
+    const QStringList messages = run->takeMessages();
+    ASSERT_EQ(messages.size(), 4);
+    const QString file = run->folder().file(QStringLiteral("ABC00.CSV"));
+    EXPECT_EQ(messages[0], QStringLiteral("Резултатите не могат да бъдат записани във файла\r\n") +
+                               file +
+                               QStringLiteral("\r\nНа мястото на файла има папка.\r\n"
+                                              "Да опитам ли отново?"));
+    EXPECT_EQ(messages[1], QStringLiteral("Резултатите не могат да бъдат записани никъде:\r\n") +
+                               file + QStringLiteral(" (На мястото на файла има папка.)\r\n") +
+                               missing + QStringLiteral("/ABC00.CSV (Папката не съществува.)\r\n") +
+                               missing +
+                               QStringLiteral("2/ABC00.CSV (Папката не съществува.)\r\n"
+                                              "Ако изберете „Не“, отговорите от този тест ще бъдат "
+                                              "загубени.\r\nДа опитам ли отново?"));
+    EXPECT_EQ(messages[2], messages[0]);
+    EXPECT_EQ(messages[3], messages[1]);
+    // The run goes on; the header line is gone, as the teacher chose.
+    EXPECT_EQ(run->position(), 1);
+    EXPECT_EQ(run->host.shown.size(), 0u);
+}
+
+TEST(ResultFiles, FullDiskIsReportedAsSuch) {
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    run->load();
+    QTemporaryDir home;
+    run->host.fallback_folders = {home.path()};
+    // A file size limit below the header's length, as a full disk would be.
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    run->host.answers = {MessageButton::No};
+    run->host.on_box = [&](const auto&) {
+        // The fallback file may take the lines again.
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+    };
+    run->start();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    const QStringList messages = run->takeMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nФайлът е станал твърде голям.\r\n")));
+    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")), QByteArray());
 }

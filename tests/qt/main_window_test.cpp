@@ -1,9 +1,5 @@
-#include "app/test_nach.h"
-#include "content/built_in_content.h"
-#include "main_window.h"
-#include "scripted_host.h"
-#include "test_folder.h"
-#include "type_text.h"
+#include "app/controls.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,27 +20,10 @@ using vedalin::testing::typeText;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+// The window before the start, every setting 0.
+class MainWindowTest : public vedalin::testing::WindowFixture {
 protected:
-    MainWindowTest() : content_(*builtInContent()), engine_(content_, host_, folder_.path()) {
-        folder_.write(QStringLiteral("IN_OHRA.CFG"), {});
-        engine_.Form_Load();
-        window_ = std::make_unique<MainWindow>(engine_, nullptr);
-        window_->render();
-        window_->showFilled();
-    }
-
-    template <typename W> W* widget(const char* name) {
-        auto* w = qobject_cast<W*>(window_->widget(QLatin1String(name)));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    vedalin::testing::TestFolder folder_;
-    TestContent content_;
-    ScriptedHost host_;
-    Test_Nach engine_;
-    std::unique_ptr<MainWindow> window_;
+    MainWindowTest() { open(); }
 };
 
 } // namespace
@@ -153,12 +132,12 @@ TEST_F(MainWindowTest, MenusInOrder) {
 TEST_F(MainWindowTest, TypedRegistrationReachesTheModel) {
     auto* name = widget<QLineEdit>("Text_Dru(0)");
     typeText(name, QStringLiteral("Иван Петров Иванов"));
-    EXPECT_EQ(engine_.screen().Text_Dru[0].text, QStringLiteral("Иван Петров Иванов"));
+    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Иван Петров Иванов"));
     typeText(name, QString(40, u'x'));
-    EXPECT_EQ(engine_.screen().Text_Dru[0].text.size(), 40);
+    EXPECT_EQ(engine().screen().Text_Dru[0].text.size(), 40);
     auto* number = widget<QComboBox>("klas(0)");
     QTest::keyClicks(number->lineEdit(), QStringLiteral("7"));
-    EXPECT_EQ(engine_.screen().klas[0].text, QStringLiteral("7"));
+    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral("7"));
 }
 
 TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
@@ -169,35 +148,65 @@ TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
     EXPECT_EQ(host_.shown[0].text, QStringLiteral("Желаете ли изход от теста?"));
     host_.answers = {MessageButton::Yes};
     window_->action(QStringLiteral("mnuKrajtest"))->trigger();
-    EXPECT_TRUE(engine_.ended());
+    EXPECT_TRUE(engine().ended());
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(host_.shown.size(), 2u);
 }
 
 TEST_F(MainWindowTest, CloseRequestDuringAMessageBoxStartsNoSecondOne) {
-    struct ClosingHost : ScriptedHost {
-        MainWindow* window = nullptr;
-        MessageButton messageBox(const QString& text, const QString& title,
-                                 BoxStyle style) override {
-            if (window != nullptr && shown.empty()) {
-                window->close();
-            }
-            return ScriptedHost::messageBox(text, title, style);
+    host_.on_box = [this](const auto&) {
+        if (host_.shown.size() == 1) {
+            window_->close();
         }
     };
-    ClosingHost host;
-    vedalin::testing::TestFolder folder;
-    folder.write(QStringLiteral("IN_OHRA.CFG"), {});
-    Test_Nach engine(content_, host, folder.path());
-    engine.Form_Load();
-    ASSERT_FALSE(engine.ended());
-    MainWindow window(engine, nullptr);
-    host.window = &window;
-    window.render();
-    window.showFilled();
-    host.answers = {MessageButton::No};
-    window.action(QStringLiteral("mnuKrajtest"))->trigger();
-    EXPECT_EQ(host.shown.size(), 1u);
-    EXPECT_FALSE(engine.ended());
-    EXPECT_TRUE(window.isVisible());
+    host_.answers = {MessageButton::No};
+    window_->action(QStringLiteral("mnuKrajtest"))->trigger();
+    EXPECT_EQ(host_.shown.size(), 1u);
+    EXPECT_FALSE(engine().ended());
+    EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, TheNameBoxHasTheKeyboardWhenTheWindowOpens) {
+    EXPECT_EQ(window_->focusWidget(), window_->widget(QStringLiteral("Text_Dru(0)")));
+}
+
+TEST_F(MainWindowTest, NumberAndClassTakeWhatIsTypedAsTyped) {
+    const struct {
+        const char* box;
+        const char* typed;
+    } cases[] = {{"klas(0)", "2"}, {"klas(0)", "3"}, {"klas(0)", "12"}, {"klas(1)", "12"}};
+    for (const auto& c : cases) {
+        auto* combo = widget<QComboBox>(c.box);
+        combo->lineEdit()->clear();
+        combo->setFocus();
+        QTest::keyClicks(combo, QLatin1String(c.typed));
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_EQ(combo->currentText(), QLatin1String(c.typed)) << c.box << " " << c.typed;
+        EXPECT_FALSE(combo->lineEdit()->hasSelectedText()) << c.box << " " << c.typed;
+        const int i = QLatin1String(c.box) == QLatin1String("klas(0)") ? 0 : 1;
+        EXPECT_EQ(engine().screen().klas[i].text, QLatin1String(c.typed)) << c.box;
+    }
+    // Choosing from the list still works.
+    auto* number = widget<QComboBox>("klas(0)");
+    number->setCurrentIndex(2);
+    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral(" 3"));
+}
+
+TEST_F(MainWindowTest, AOneLineBoxShowsTheStartOfALongText) {
+    engine().screen().Text_Dru[GradeBox].text =
+        QStringLiteral("Много добър (5.00) с много дълго пояснение след оценката");
+    window_->render();
+    auto* grade = widget<QLineEdit>("Text_Dru(3)");
+    EXPECT_EQ(grade->cursorPosition(), 0);
+}
+
+TEST_F(MainWindowTest, TheNameBoxMenuSpeaksBulgarian) {
+    std::unique_ptr<QMenu> menu(widget<QLineEdit>("Text_Dru(0)")->createStandardContextMenu());
+    QStringList captions;
+    for (QAction* a : menu->actions()) {
+        // The caption without its shortcut.
+        captions << a->text().section(u'\t', 0, 0);
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("&Отмяна"))) << captions.join(u' ').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("&Поставяне")));
 }

@@ -1,11 +1,6 @@
 // A student takes the built-in test in the window: registers, answers with
 // clicks, moves on and back.
-#include "app/test_nach.h"
-#include "content/built_in_content.h"
-#include "main_window.h"
-#include "scripted_host.h"
-#include "test_folder.h"
-#include "type_text.h"
+#include "window_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,35 +18,19 @@ using vedalin::testing::typeText;
 
 namespace {
 
-class WindowRun : public ::testing::Test {
+class WindowRun : public vedalin::testing::WindowFixture {
 protected:
-    WindowRun() : content_(*builtInContent()), engine_(content_, host_, folder_.path()) {
-        ConfigSource config;
-        config.test_code = QStringLiteral("IN_OHRA");
-        config.version = QStringLiteral("1.27");
+    WindowRun() {
+        using enum Setting;
         // Authored order, going back, evaluation, hint, Cyrillic labels.
-        config.settings = {
-            {Setting::GoingBack, 1},   {Setting::Evaluation, 1},           {Setting::MaySkip, 1},
-            {Setting::Help, 1},        {Setting::RegistrationRequired, 1}, {Setting::Hint, 1},
-            {Setting::OptionLabels, 7}};
-        folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
-        engine_.Form_Load();
-        window_ = std::make_unique<MainWindow>(engine_, nullptr);
-        window_->render();
-        window_->showFilled();
+        open(QMap<Setting, int>{{GoingBack, 1},
+                                {Evaluation, 1},
+                                {MaySkip, 1},
+                                {Help, 1},
+                                {RegistrationRequired, 1},
+                                {Hint, 1},
+                                {OptionLabels, 7}});
     }
-    template <typename W> W* widget(const QString& name) {
-        auto* w = qobject_cast<W*>(window_->widget(name));
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QRadioButton* option(int k) {
-        return widget<QRadioButton>(QStringLiteral("Otgowor(%1)").arg(k));
-    }
-    QString boxText(int k) {
-        return widget<QPlainTextEdit>(QStringLiteral("Text_otg(%1)").arg(k))->toPlainText();
-    }
-    QPushButton* button(int i) { return widget<QPushButton>(QStringLiteral("cmdTest(%1)").arg(i)); }
 
     void registerStudent() {
         typeText(widget<QLineEdit>(QStringLiteral("Text_Dru(0)")),
@@ -61,12 +40,6 @@ protected:
         auto* grade = widget<QComboBox>(QStringLiteral("klas(1)"));
         typeText(grade->lineEdit(), QStringLiteral("10в"));
     }
-
-    TestFolder folder_;
-    TestContent content_;
-    ScriptedHost host_;
-    Test_Nach engine_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 } // namespace
@@ -103,8 +76,8 @@ TEST_F(WindowRun, RegisterAnswerAndMove) {
     // A click on the chosen option keeps it chosen.
     QTest::mouseClick(option(3), Qt::LeftButton);
     EXPECT_TRUE(option(3)->isChecked());
-    EXPECT_EQ(engine_.state().given_answer[1], 3);
-    EXPECT_EQ(engine_.state().attempts[1], 3);
+    EXPECT_EQ(engine().state().given_answer[1], 3);
+    EXPECT_EQ(engine().state().attempts[1], 3);
 
     QTest::mouseClick(button(4), Qt::LeftButton);
     EXPECT_EQ(boxText(0), QStringLiteral(" 2. ") + content_.item(Family::Text_wyp, 2, 1));
@@ -149,5 +122,5 @@ TEST_F(WindowRun, KeyboardRegistration) {
     registerStudent();
     button(0)->setFocus();
     QTest::keyClick(button(0), Qt::Key_Return);
-    EXPECT_EQ(engine_.state().nav.position, 1);
+    EXPECT_EQ(engine().state().nav.position, 1);
 }

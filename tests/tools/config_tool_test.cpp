@@ -3,6 +3,7 @@
 #include "config_toml.h"
 #include "test_folder.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -131,4 +132,98 @@ TEST(ConfigTool, AtMostThirteenGradeLines) {
     EXPECT_FALSE(result.source);
     EXPECT_TRUE(result.errors.join(u'\n').contains(
         QStringLiteral("grade: 14 grade lines; a file holds at most 13")));
+}
+
+TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"version = \"1.27\"", "version = \"1.28\"",
+         "T.cfg.toml: version: \"1.28\": this program reads only version \"1.27\" files"},
+        {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
+         "T.cfg.toml: test_code: \"ФИЗ_8\": the program built with this tool carries the test "
+         "\"МАТ_7\"; for another build's test pass --other-build"},
+        {"words = \"Среден\"", "words = \"Среден, добър\"",
+         "grade[2].words: \"Среден, добър\" holds \",\", which would split a column"},
+        {"words = \"Среден\"", "words = \"Среден; добър\"",
+         "grade[2].words: \"Среден; добър\" holds \";\""},
+        {"words = \"Среден\"", "words = \"Среден\\tдобър\"", "holds \"\\t\""},
+        // 30 questions at 1093 s each is more than 16 bits of seconds.
+        {"hint_penalty = 100", "hint_penalty = 100\npace_seconds = 1093",
+         "settings.pace_seconds: 1093 s a question for 30 questions"},
+    };
+    for (const auto& c : cases) {
+        QString source = goodSource;
+        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
+        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const ConfigTomlResult result = readSource(source);
+        EXPECT_FALSE(result.source) << c.to;
+        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
+            << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
+    }
+    // The limit just fits: 1092 x 30 = 32760.
+    QString fits = goodSource;
+    fits.replace(QStringLiteral("hint_penalty = 100"),
+                 QStringLiteral("hint_penalty = 100\npace_seconds = 1092"));
+    EXPECT_TRUE(readSource(fits).source);
+}
+
+TEST(ConfigTool, AnotherBuildsTestCodeOnlyWhenAskedFor) {
+    QString source = goodSource;
+    source.replace(QStringLiteral("МАТ_7"), QStringLiteral("ФИЗ_8"));
+    EXPECT_FALSE(readSource(source).source);
+    const ConfigTomlResult result = readSource(source, {QStringLiteral("МАТ_7"), 30, true});
+    ASSERT_TRUE(result.source);
+    EXPECT_EQ(result.source->test_code, QStringLiteral("ФИЗ_8"));
+    // The code is compared as the program compares it, whatever the case.
+    source.replace(QStringLiteral("ФИЗ_8"), QStringLiteral("мат_7"));
+    EXPECT_TRUE(readSource(source).source);
+}
+
+TEST(ConfigTool, WarnsWhenGradeLimitsDoNotRise) {
+    EXPECT_TRUE(readSource(goodSource).warnings.isEmpty());
+    QString source = goodSource;
+    source.replace(QStringLiteral("limit = 99"), QStringLiteral("limit = 4"));
+    const ConfigTomlResult result = readSource(source);
+    ASSERT_TRUE(result.source);
+    EXPECT_EQ(result.warnings,
+              QStringList{QStringLiteral(
+                  "T.cfg.toml: grade[3].limit: 4 does not rise above the line before (5): grades "
+                  "are looked up from the last line down, so this scale gives surprising grades")});
+}
+
+TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
+    TestFolder folder;
+    const QString in_ohra = QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"1.27\"\n");
+    folder.write(QStringLiteral("ours.cfg.toml"), in_ohra.toUtf8());
+    QString other = in_ohra;
+    other.replace(QStringLiteral("IN_OHRA"), QStringLiteral("XYZ"));
+    folder.write(QStringLiteral("other.cfg.toml"), other.toUtf8());
+    const auto tool = [&](const QStringList& args, QString* err = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(VEDALIN_CFG_TOOL), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        if (err != nullptr) {
+            *err = QString::fromUtf8(p.readAllStandardError());
+        }
+        return p.exitCode();
+    };
+    const QString out = folder.file(QStringLiteral("OUT.CFG"));
+    EXPECT_EQ(tool({QStringLiteral("write"), folder.file(QStringLiteral("ours.cfg.toml")), out}),
+              0);
+    QString err;
+    EXPECT_EQ(
+        tool({QStringLiteral("write"), folder.file(QStringLiteral("other.cfg.toml")), out}, &err),
+        1);
+    EXPECT_TRUE(err.contains(QStringLiteral("carries the test \"IN_OHRA\"; for another build's "
+                                            "test pass --other-build")))
+        << err.toStdString();
+    EXPECT_EQ(tool({QStringLiteral("write"), QStringLiteral("--other-build"),
+                    folder.file(QStringLiteral("other.cfg.toml")), out}),
+              0);
+    EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("XYZ"))
+                  .config_error,
+              0);
 }

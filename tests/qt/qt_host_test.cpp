@@ -1,0 +1,81 @@
+// The production host, the one the program runs with: what it tells the
+// engine about the machine, and a start through it end to end.
+#include "app/test_nach.h"
+#include "config/config_writer.h"
+#include "content/built_in_content.h"
+#include "qt_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::qt::QtHost;
+
+namespace {
+
+// A folder on the RAM disk, where the storage check must warn.
+bool ramDiskAvailable() {
+    return driveTypeOf(QStringLiteral("/dev/shm")) == DriveRamDisk;
+}
+
+} // namespace
+
+TEST(QtHost, DriveTypeFromTheSystem) {
+    QtHost host;
+    // The build's own folder is on the build disk.
+    EXPECT_EQ(host.driveType(QCoreApplication::applicationDirPath()), DriveFixed);
+    if (!ramDiskAvailable()) {
+        GTEST_SKIP() << "/dev/shm is not a RAM disk on this machine";
+    }
+    QTemporaryDir shm(QStringLiteral("/dev/shm/vedalin-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    EXPECT_EQ(host.driveType(shm.path()), DriveRamDisk);
+}
+
+TEST(QtHost, StartOnARamDiskWarnsAndKeepsNoFiles) {
+    if (!ramDiskAvailable()) {
+        GTEST_SKIP() << "/dev/shm is not a RAM disk on this machine";
+    }
+    QTemporaryDir shm(QStringLiteral("/dev/shm/vedalin-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    ConfigSource config;
+    config.test_code = QStringLiteral("IN_OHRA");
+    config.version = QStringLiteral("1.27");
+    config.settings = {{Setting::ResultFile, 1}, {Setting::Help, 1}};
+    QFile file(QDir(shm.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writeConfigFile(config));
+    file.close();
+
+    QtHost host;
+    const TestContent content = *builtInContent();
+    Test_Nach engine(content, host, shm.path());
+    QString seen_text;
+    QString seen_title;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen_text = box->text();
+        seen_title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    engine.Form_Load();
+    EXPECT_EQ(seen_text,
+              QStringLiteral("Програмата работи коректно, само ако е инсталирана на твърд диск!"));
+    EXPECT_EQ(seen_title, QStringLiteral("Ведалин"));
+    ASSERT_FALSE(engine.ended());
+    EXPECT_EQ(engine.state().drive_type, DriveRamDisk);
+    EXPECT_EQ(engine.state().config.settings[Setting::ResultFile], 0);
+    EXPECT_EQ(QDir(shm.path()).entryList(QDir::Files), QStringList{QStringLiteral("IN_OHRA.CFG")});
+}
+
+TEST(QtHost, FallbackFoldersAreTheHomeThenOneEveryoneMayWrite) {
+    QtHost host;
+    EXPECT_EQ(host.fallbackFolders(), (QStringList{QDir::homePath(), QStringLiteral("/var/tmp")}));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/test_nach.h"
+#include "content/built_in_content.h"
+#include "main_window.h"
+#include "scripted_host.h"
+#include "test_folder.h"
+#include "type_text.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace vedalin::testing {
+
+// The built-in test in the window on the offscreen platform, shown filling
+// the screen, with a scripted host. open() loads it: with an empty
+// configuration file (every setting 0), or with the given settings.
+class WindowFixture : public ::testing::Test {
+protected:
+    WindowFixture() : content_(*builtInContent()) {}
+
+    void open(std::optional<QMap<Setting, int>> settings = std::nullopt) {
+        if (settings) {
+            ConfigSource config;
+            config.test_code = QStringLiteral("IN_OHRA");
+            config.version = QStringLiteral("1.27");
+            config.settings = *settings;
+            folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
+        } else {
+            folder_.write(QStringLiteral("IN_OHRA.CFG"), {});
+        }
+        engine_.emplace(content_, host_, folder_.path());
+        window_ = std::make_unique<qt::MainWindow>(*engine_, nullptr);
+        window_->load();
+        window_->showFilled();
+    }
+
+    template <typename W> W* widget(const QString& name) {
+        auto* w = qobject_cast<W*>(window_->widget(name));
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    template <typename W> W* widget(const char* name) { return widget<W>(QLatin1String(name)); }
+    QRadioButton* option(int k) {
+        return widget<QRadioButton>(QStringLiteral("Otgowor(%1)").arg(k));
+    }
+    QPlainTextEdit* box(int k) {
+        return widget<QPlainTextEdit>(QStringLiteral("Text_otg(%1)").arg(k));
+    }
+    QString boxText(int k) { return box(k)->toPlainText(); }
+    QPushButton* button(int i) { return widget<QPushButton>(QStringLiteral("cmdTest(%1)").arg(i)); }
+    Test_Nach& engine() { return *engine_; }
+
+    TestFolder folder_;
+    TestContent content_;
+    ScriptedHost host_;
+    std::optional<Test_Nach> engine_;
+    std::unique_ptr<qt::MainWindow> window_;
+};
+
+} // namespace vedalin::testing
