@@ -8,9 +8,26 @@ using namespace vedalin;
 
 namespace {
 
+// The header asks questions 1..23 of the 36 the lists hold.
+constexpr int askedQuestions = 23;
+constexpr int authoredQuestions = 36;
+
+// The question box shows two lines of the window's bold 12-point font, about
+// 78 characters each; with the position in front and words wrapped whole, a
+// text of up to 145 characters stays on two lines.
+constexpr int questionBoxCharacters = 145;
+
+// The viewer draws pictures unscaled. Laid out on a 1024 x 768 screen it shows
+// about 270 x 270 pixels beside its scroll bars.
+constexpr int viewerPixels = 270;
+
 const TestContent& content() {
     static const TestContent c = *builtInContent();
     return c;
+}
+
+QString key(int question) {
+    return content().item(Family::Otgowori, 0, question);
 }
 
 } // namespace
@@ -57,7 +74,7 @@ TEST(BuiltInContent, ListsHaveTheirSizes) {
     EXPECT_EQ(content().itemCount(Family::Text_Opis, 0), 12);
     EXPECT_EQ(content().item(Family::Distrak, 0, 0), QString());
     EXPECT_EQ(content().item(Family::Distrak, 0, 2), QString());
-    for (int q = 1; q <= 36; ++q) {
+    for (int q = 1; q <= authoredQuestions; ++q) {
         EXPECT_EQ(content().itemCount(Family::Text_wyp, q), 2) << q;
         EXPECT_EQ(content().item(Family::Text_wyp, q, 0), QString()) << q;
         EXPECT_EQ(content().itemCount(Family::Distrak, q), 5) << q;
@@ -67,7 +84,7 @@ TEST(BuiltInContent, ListsHaveTheirSizes) {
         EXPECT_LE(explanation_lines, 5) << q;
         EXPECT_EQ(content().item(Family::Text_Opis, q, 0), QString()) << q;
     }
-    for (int q = 37; q <= 70; ++q) {
+    for (int q = authoredQuestions + 1; q <= 70; ++q) {
         EXPECT_EQ(content().itemCount(Family::Text_wyp, q), 0) << q;
     }
 }
@@ -82,20 +99,46 @@ TEST(BuiltInContent, KeysAndWeights) {
     ASSERT_EQ(content().itemCount(Family::Otgowori, 0), 37);
     ASSERT_EQ(content().itemCount(Family::Otgowori, 1), 37);
     int fours = 0;
-    for (int q = 1; q <= 36; ++q) {
-        const QString key = content().item(Family::Otgowori, 0, q);
-        EXPECT_TRUE(key == QStringLiteral("1") || key == QStringLiteral("2") ||
-                    key == QStringLiteral("3") || key == QStringLiteral("4"))
+    for (int q = 1; q <= authoredQuestions; ++q) {
+        EXPECT_TRUE(key(q) == QStringLiteral("1") || key(q) == QStringLiteral("2") ||
+                    key(q) == QStringLiteral("3") || key(q) == QStringLiteral("4"))
             << q;
         // Only options 1..3 are shown, so every question that is asked must
         // be answerable.
-        if (q <= 23) {
-            EXPECT_NE(key, QStringLiteral("4")) << q;
+        if (q <= askedQuestions) {
+            EXPECT_NE(key(q), QStringLiteral("4")) << q;
         }
-        fours += key == QStringLiteral("4");
+        fours += key(q) == QStringLiteral("4");
         EXPECT_EQ(content().item(Family::Otgowori, 1, q), QStringLiteral("1")) << q;
     }
     EXPECT_GT(fours, 0);
+}
+
+// A student who sees the keys run in a rhythm (1, 2, 3, 1, 2, 3 ...) can
+// answer without reading: no order of the three slots may follow right after
+// itself, and every slot holds the answer of several questions.
+TEST(BuiltInContent, AskedKeysFollowNoCycle) {
+    QString keys;
+    for (int q = 1; q <= askedQuestions; ++q) {
+        keys += key(q);
+    }
+    for (int q = 0; q + 6 <= keys.size(); ++q) {
+        const QString three = keys.mid(q, 3);
+        const bool all_slots = three.contains(u'1') && three.contains(u'2') && three.contains(u'3');
+        EXPECT_FALSE(all_slots && keys.mid(q + 3, 3) == three)
+            << "keys of questions " << q + 1 << ".." << q + 6 << ": " << keys.toStdString();
+    }
+    for (const char16_t slot : {u'1', u'2', u'3'}) {
+        EXPECT_GE(keys.count(QChar(slot)), 6) << keys.toStdString();
+    }
+}
+
+TEST(BuiltInContent, QuestionTextsFitTheQuestionBox) {
+    for (int q = 1; q <= authoredQuestions; ++q) {
+        const QString shown =
+            QStringLiteral(" %1. ").arg(q) + content().item(Family::Text_wyp, q, 1);
+        EXPECT_LE(shown.size(), questionBoxCharacters) << shown.toStdString();
+    }
 }
 
 TEST(BuiltInContent, Pictures) {
@@ -108,6 +151,13 @@ TEST(BuiltInContent, Pictures) {
         EXPECT_EQ(content().picture(PictureSet::Test_GraW, i).image.startsWith("GIF"),
                   with_picture.contains(i))
             << i;
+        // A question moves with its figure: only the questions with a
+        // picture speak of one.
+        if (i > 0) {
+            EXPECT_EQ(content().item(Family::Text_wyp, i, 1).contains(QStringLiteral("фигурата")),
+                      with_picture.contains(i))
+                << i;
+        }
     }
     for (int i = 0; i < 38; ++i) {
         EXPECT_EQ(content().flags(PictureSet::Test_GraO)[i], QStringLiteral("0"));
@@ -116,4 +166,14 @@ TEST(BuiltInContent, Pictures) {
     const Picture title = content().picture(PictureSet::Test_GraW, 0);
     EXPECT_EQ(title.width, 320);
     EXPECT_EQ(title.height, 256);
+}
+
+TEST(BuiltInContent, QuestionPicturesNeedNoScrolling) {
+    for (int q = 1; q < pictureSlots; ++q) {
+        const Picture picture = content().picture(PictureSet::Test_GraW, q);
+        if (!picture.image.isEmpty()) {
+            EXPECT_LE(picture.width, viewerPixels) << q;
+            EXPECT_LE(picture.height, viewerPixels) << q;
+        }
+    }
 }
