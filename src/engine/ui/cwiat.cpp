@@ -54,6 +54,8 @@ void designSliderRows(CwiatScreen& s) {
         Control& slider = s.Slider1[r] = control(indexed("Slider1", r), ControlKind::Slider,
                                                  {440, rowTops[r], 3000, 315}, s.form.font);
         slider.tooltip = QString::fromUtf8(sliderTips[r]);
+        slider.backColor = systemButtonFaceColor;
+        slider.foreColor = systemButtonTextColor;
         s.Label_ST[r] = label(indexed("Label_ST", r), {3440, rowTops[r], 315, 315}, values[r],
                               valueTips[r], rowColours[r]);
     }
