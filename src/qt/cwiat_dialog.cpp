@@ -44,8 +44,11 @@ QWidget* createWidget(const Control& control, QWidget* parent) {
         button->setBackgroundRole(QPalette::Window);
         return button;
     }
-    case ControlKind::Label:
-        return new QLabel(parent);
+    case ControlKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
     case ControlKind::PictureBox: {
         auto* box = new QFrame(parent);
         box->setFrameShape(QFrame::Box);
