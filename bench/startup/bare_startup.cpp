@@ -92,6 +92,9 @@ QWidget* createWidget(const Control& control, QWidget* parent) {
         return new QScrollBar(Qt::Horizontal, parent);
     case ControlKind::VScrollBar:
         return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::Slider:
+    case ControlKind::ListBox:
+        break; // the window has none
     }
     return new QWidget(parent);
 }

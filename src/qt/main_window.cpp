@@ -97,6 +97,9 @@ QWidget* createWidget(const Control& control, QWidget* parent) {
         return new QScrollBar(Qt::Horizontal, parent);
     case ControlKind::VScrollBar:
         return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::Slider:
+    case ControlKind::ListBox:
+        break; // the window has none
     }
     return new QWidget(parent);
 }
@@ -466,6 +469,8 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     case ControlKind::PictureBox:
     case ControlKind::HScrollBar:
     case ControlKind::VScrollBar:
+    case ControlKind::Slider:
+    case ControlKind::ListBox:
         break;
     }
     if (changed(&Control::cursor)) {

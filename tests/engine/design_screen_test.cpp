@@ -45,6 +45,10 @@ QString kindName(ControlKind kind) {
         return QStringLiteral("horizontal scroll bar");
     case ControlKind::VScrollBar:
         return QStringLiteral("vertical scroll bar");
+    case ControlKind::Slider:
+        return QStringLiteral("slider");
+    case ControlKind::ListBox:
+        return QStringLiteral("list box");
     }
     return {};
 }

@@ -53,6 +53,8 @@ enum class ControlKind {
     PictureBox,
     HScrollBar,
     VScrollBar,
+    Slider,
+    ListBox,
 };
 
 enum class Alignment { Left, Center };
@@ -75,7 +77,9 @@ struct Control {
     Color foreColor = 0;
     FontModel font;
     bool checked = false;   // option buttons
-    QStringList items;      // combo boxes
+    QStringList items;      // combo and list boxes
+    int selected = -1;      // list boxes: index of the chosen entry; -1: none
+    int value = 0;          // sliders
     int maxLength = 0;      // text boxes; 0: no limit
     bool readOnly = false;  // text boxes
     bool multiLine = false; // text boxes

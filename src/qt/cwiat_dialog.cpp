@@ -1,0 +1,289 @@
+#include "cwiat_dialog.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace vedalin::qt {
+
+namespace {
+
+QFont toQFont(const FontModel& model) {
+    QFont font(model.name);
+    font.setPointSizeF(model.size);
+    font.setBold(model.bold);
+    font.setItalic(model.italic);
+    font.setUnderline(model.underline);
+    return font;
+}
+
+double screenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+QWidget* createWidget(const Control& control, QWidget* parent) {
+    switch (control.kind) {
+    case ControlKind::TextBox:
+        return new QLineEdit(parent);
+    case ControlKind::OptionButton: {
+        auto* button = new QRadioButton(parent);
+        // The dialog decides which target is selected.
+        button->setAutoExclusive(false);
+        // Its background shows its target's colour, as other controls show
+        // theirs, instead of the button colour.
+        button->setBackgroundRole(QPalette::Window);
+        return button;
+    }
+    case ControlKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case ControlKind::PictureBox: {
+        auto* box = new QFrame(parent);
+        box->setFrameShape(QFrame::Box);
+        return box;
+    }
+    case ControlKind::Slider: {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(0, sliderMaximum);
+        slider->setTracking(true);
+        return slider;
+    }
+    case ControlKind::ListBox:
+        return new QListWidget(parent);
+    default:
+        return new QWidget(parent);
+    }
+}
+
+void setColours(QWidget* widget, const Control& control) {
+    QPalette palette = widget->palette();
+    const QColor fore = toQColor(control.foreColor);
+    const auto setText = [&](QPalette::ColorRole role) {
+        palette.setColor(QPalette::Active, role, fore);
+        palette.setColor(QPalette::Inactive, role, fore);
+    };
+    if (control.kind == ControlKind::TextBox || control.kind == ControlKind::ListBox) {
+        palette.setColor(QPalette::Base, toQColor(control.backColor));
+        setText(QPalette::Text);
+    } else {
+        palette.setColor(QPalette::Window, toQColor(control.backColor));
+        setText(QPalette::WindowText);
+        widget->setAutoFillBackground(!control.transparent);
+    }
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+CwiatDialog::CwiatDialog(Cwiat& dialog, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      dialog_(dialog), twips_(screenDpi()) {
+    setModal(true);
+    menu_bar_ = new QMenuBar(this);
+    surface_ = new QWidget(this);
+    surface_->setAutoFillBackground(true);
+    const Geometry& size = dialog_.screen().form.geometry;
+    surface_->setFixedSize(twips_.toPixels(size.width), twips_.toPixels(size.height));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menu_bar_);
+    layout->addWidget(surface_);
+    // The dialog is as large as the menu bar and the controls' area, no more.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    createWidgets();
+    createMenus();
+    connectEvents();
+    render();
+}
+
+void CwiatDialog::createWidgets() {
+    for (const Control* control : dialog_.screen().controls()) {
+        QWidget* widget = createWidget(*control, surface_);
+        widget->setObjectName(control->name);
+        widgets_.insert(control->name, widget);
+    }
+}
+
+void CwiatDialog::createMenus() {
+    for (const MenuItem* item : dialog_.screen().menus()) {
+        QAction* action = menu_bar_->addAction(item->caption);
+        action->setObjectName(item->name);
+        actions_.insert(item->name, action);
+    }
+}
+
+void CwiatDialog::connectEvents() {
+    CwiatScreen& screen = dialog_.screen();
+    for (int r = 0; r < int(screen.Slider1.size()); ++r) {
+        auto* slider = static_cast<QSlider*>(widgets_.value(screen.Slider1[r].name));
+        connect(slider, &QSlider::valueChanged, this, [this, r](int value) {
+            dialog_.screen().Slider1[r].value = value;
+            forward([this] { dialog_.Slider1_Scroll(); });
+        });
+    }
+    for (int k = 0; k < int(screen.Option1.size()); ++k) {
+        auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Option1[k].name));
+        connect(option, &QRadioButton::clicked, this,
+                [this, k] { forward([this, k] { dialog_.Option1_Click(k); }); });
+    }
+    for (int i = 0; i < int(screen.List_font.size()); ++i) {
+        auto* list = static_cast<QListWidget*>(widgets_.value(screen.List_font[i].name));
+        connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
+            dialog_.screen().List_font[i].selected = row;
+            forward([this, i] { dialog_.List_font_Click(i); });
+        });
+    }
+    connect(actions_.value(screen.mnu_zapis.name), &QAction::triggered, this,
+            [this] { forward([this] { dialog_.mnu_zapis_Click(); }); });
+    connect(actions_.value(screen.mnu_Otkaz.name), &QAction::triggered, this,
+            [this] { forward([this] { dialog_.mnu_Otkaz_Click(); }); });
+}
+
+void CwiatDialog::forward(const std::function<void()>& procedure) {
+    if (!dialog_.closed()) {
+        procedure();
+        render();
+    }
+    if (dialog_.closed()) {
+        done(dialog_.accepted() ? Accepted : Rejected);
+    }
+}
+
+void CwiatDialog::reject() {
+    forward([this] { dialog_.closeButtonClicked(); });
+}
+
+void CwiatDialog::render() {
+    const CwiatScreen& screen = dialog_.screen();
+    if (!drawn_once_ || !(drawn_form_ == screen.form)) {
+        setWindowTitle(screen.form.caption);
+        QPalette palette = surface_->palette();
+        palette.setColor(QPalette::Window, toQColor(screen.form.backColor));
+        palette.setColor(QPalette::WindowText, toQColor(screen.form.foreColor));
+        surface_->setPalette(palette);
+        surface_->setFont(toQFont(screen.form.font));
+        drawn_form_ = screen.form;
+    }
+    const auto controls = screen.controls();
+    drawn_controls_.resize(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control* before = drawn_once_ ? &drawn_controls_[i] : nullptr;
+        if (before == nullptr || !(*before == *controls[i])) {
+            renderControl(*controls[i], before);
+            drawn_controls_[i] = *controls[i];
+        }
+    }
+    drawn_once_ = true;
+}
+
+void CwiatDialog::renderControl(const Control& c, const Control* before) {
+    QWidget* widget = widgets_.value(c.name);
+    const auto changed = [&](auto member) {
+        return before == nullptr || !(before->*member == c.*member);
+    };
+    if (changed(&Control::geometry)) {
+        widget->setGeometry(twips_.toPixels(c.geometry));
+    }
+    if (changed(&Control::tooltip)) {
+        widget->setToolTip(c.tooltip);
+    }
+    if (changed(&Control::enabled)) {
+        widget->setEnabled(c.enabled);
+    }
+    if (changed(&Control::font)) {
+        // A control in the dialog's own font inherits it.
+        const bool dialog_font = c.font == dialog_.screen().form.font;
+        widget->setFont(dialog_font ? QFont() : toQFont(c.font));
+    }
+    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
+        changed(&Control::transparent)) {
+        setColours(widget, c);
+    }
+    const QSignalBlocker block(widget);
+    switch (c.kind) {
+    case ControlKind::TextBox: {
+        auto* box = static_cast<QLineEdit*>(widget);
+        if (changed(&Control::text)) {
+            box->setText(c.text);
+        }
+        if (changed(&Control::readOnly)) {
+            box->setReadOnly(c.readOnly);
+        }
+        break;
+    }
+    case ControlKind::OptionButton: {
+        auto* option = static_cast<QRadioButton*>(widget);
+        // A click toggles an option button on its own; the model decides.
+        if (option->isChecked() != c.checked) {
+            option->setChecked(c.checked);
+        }
+        break;
+    }
+    case ControlKind::Label:
+        if (changed(&Control::text) || changed(&Control::alignment)) {
+            auto* label = static_cast<QLabel*>(widget);
+            label->setText(c.text);
+            label->setAlignment(c.alignment == Alignment::Center
+                                    ? Qt::AlignCenter
+                                    : (Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        break;
+    case ControlKind::Slider: {
+        auto* slider = static_cast<QSlider*>(widget);
+        if (slider->value() != c.value) {
+            slider->setValue(c.value);
+        }
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto* list = static_cast<QListWidget*>(widget);
+        if (changed(&Control::items)) {
+            list->clear();
+            list->addItems(c.items);
+        }
+        if (list->currentRow() != c.selected) {
+            list->setCurrentRow(c.selected);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (changed(&Control::visible)) {
+        widget->setVisible(c.visible);
+    }
+}
+
+bool runCwiatDialog(Cwiat& dialog, QWidget* parent) {
+    if (!dialog.closed()) {
+        // QDialog centres itself on showing: on the parent, the main window
+        // that fills the screen, or on the screen when there is none.
+        CwiatDialog window(dialog, parent);
+        window.exec();
+    }
+    return dialog.accepted();
+}
+
+double receivedFontSize(const FontModel& font) {
+    return QFontInfo(toQFont(font)).pointSizeF();
+}
+
+QString resolvedFontFamily(const QString& name) {
+    return QFontInfo(QFont(name)).family();
+}
+
+} // namespace vedalin::qt
