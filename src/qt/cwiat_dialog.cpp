@@ -1,5 +1,7 @@
 #include "cwiat_dialog.h"
 
+#include "control_widgets.h"
+
 #include <QAction>
 #include <QFontInfo>
 #include <QFrame>
@@ -14,78 +16,6 @@
 #include <QVBoxLayout>
 
 namespace vedalin::qt {
-
-namespace {
-
-QFont toQFont(const FontModel& model) {
-    QFont font(model.name);
-    font.setPointSizeF(model.size);
-    font.setBold(model.bold);
-    font.setItalic(model.italic);
-    font.setUnderline(model.underline);
-    return font;
-}
-
-double screenDpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
-}
-
-QWidget* createWidget(const Control& control, QWidget* parent) {
-    switch (control.kind) {
-    case ControlKind::TextBox:
-        return new QLineEdit(parent);
-    case ControlKind::OptionButton: {
-        auto* button = new QRadioButton(parent);
-        // The dialog decides which target is selected.
-        button->setAutoExclusive(false);
-        // Its background shows its target's colour, as other controls show
-        // theirs, instead of the button colour.
-        button->setBackgroundRole(QPalette::Window);
-        return button;
-    }
-    case ControlKind::Label: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    }
-    case ControlKind::PictureBox: {
-        auto* box = new QFrame(parent);
-        box->setFrameShape(QFrame::Box);
-        return box;
-    }
-    case ControlKind::Slider: {
-        auto* slider = new QSlider(Qt::Horizontal, parent);
-        slider->setRange(0, sliderMaximum);
-        slider->setTracking(true);
-        return slider;
-    }
-    case ControlKind::ListBox:
-        return new QListWidget(parent);
-    default:
-        return new QWidget(parent);
-    }
-}
-
-void setColours(QWidget* widget, const Control& control) {
-    QPalette palette = widget->palette();
-    const QColor fore = toQColor(control.foreColor);
-    const auto setText = [&](QPalette::ColorRole role) {
-        palette.setColor(QPalette::Active, role, fore);
-        palette.setColor(QPalette::Inactive, role, fore);
-    };
-    if (control.kind == ControlKind::TextBox || control.kind == ControlKind::ListBox) {
-        palette.setColor(QPalette::Base, toQColor(control.backColor));
-        setText(QPalette::Text);
-    } else {
-        palette.setColor(QPalette::Window, toQColor(control.backColor));
-        setText(QPalette::WindowText);
-        widget->setAutoFillBackground(!control.transparent);
-    }
-    widget->setPalette(palette);
-}
-
-} // namespace
 
 CwiatDialog::CwiatDialog(Cwiat& dialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -112,7 +42,11 @@ CwiatDialog::CwiatDialog(Cwiat& dialog, QWidget* parent)
 
 void CwiatDialog::createWidgets() {
     for (const Control* control : dialog_.screen().controls()) {
-        QWidget* widget = createWidget(*control, surface_);
+        QWidget* widget = createControlWidget(*control, surface_);
+        if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            // A colour component.
+            slider->setRange(0, sliderMaximum);
+        }
         widget->setObjectName(control->name);
         widgets_.insert(control->name, widget);
     }
@@ -211,7 +145,7 @@ void CwiatDialog::renderControl(const Control& c, const Control* before) {
     }
     if (changed(&Control::backColor) || changed(&Control::foreColor) ||
         changed(&Control::transparent)) {
-        setColours(widget, c);
+        setControlColours(widget, c);
     }
     const QSignalBlocker block(widget);
     switch (c.kind) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "twips.h"
 #include "presentation/cwiat.h"
+#include "twips.h"
 
 #include <QDialog>
 #include <QHash>

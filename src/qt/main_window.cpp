@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "app/controls.h"
+#include "control_widgets.h"
 #include "qt_host.h"
 #include "shape_widget.h"
 #include "window_frame.h"
@@ -27,116 +28,6 @@
 
 namespace vedalin::qt {
 
-namespace {
-
-QFont toQFont(const FontModel& model) {
-    QFont font(model.name);
-    font.setPointSizeF(model.size);
-    font.setBold(model.bold);
-    font.setItalic(model.italic);
-    font.setUnderline(model.underline);
-    return font;
-}
-
-QString plainText(const QString& text) {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-Qt::Alignment toQtAlignment(Alignment alignment) {
-    return alignment == Alignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-double screenDpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
-}
-
-QWidget* createWidget(const Control& control, QWidget* parent) {
-    switch (control.kind) {
-    case ControlKind::TextBox:
-        if (control.multiLine) {
-            auto* box = new QPlainTextEdit(parent);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            return box;
-        }
-        return new QLineEdit(parent);
-    case ControlKind::OptionButton: {
-        auto* button = new QRadioButton(parent);
-        // The engine decides which option is selected.
-        button->setAutoExclusive(false);
-        return button;
-    }
-    case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
-        frame->setFrameShape(QFrame::NoFrame);
-        return frame;
-    }
-    case ControlKind::CommandButton:
-    case ControlKind::PictureButton:
-        return new QPushButton(parent);
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        // No completion as the student types: " 1".." 9" begin with a blank,
-        // so a typed "3" would become "30". The list still offers every item.
-        combo->setCompleter(nullptr);
-        return combo;
-    }
-    case ControlKind::Label:
-        return new QLabel(parent);
-    case ControlKind::Shape:
-        return new ShapeWidget(parent);
-    case ControlKind::PictureBox: {
-        auto* box = new QFrame(parent);
-        box->setFrameShape(QFrame::Box);
-        return box;
-    }
-    case ControlKind::HScrollBar:
-        return new QScrollBar(Qt::Horizontal, parent);
-    case ControlKind::VScrollBar:
-        return new QScrollBar(Qt::Vertical, parent);
-    case ControlKind::Slider:
-    case ControlKind::ListBox:
-        break; // the window has none
-    }
-    return new QWidget(parent);
-}
-
-void setColours(QWidget* widget, const Control& control) {
-    QPalette palette = widget->palette();
-    const QColor back = toQColor(control.backColor);
-    const QColor fore = toQColor(control.foreColor);
-    // Text keeps the style's grey while a control is disabled, so a disabled
-    // control looks disabled whatever its colours.
-    const auto setText = [&](QPalette::ColorRole role) {
-        palette.setColor(QPalette::Active, role, fore);
-        palette.setColor(QPalette::Inactive, role, fore);
-        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
-    };
-    switch (control.kind) {
-    case ControlKind::TextBox:
-    case ControlKind::ComboBox:
-        palette.setColor(QPalette::Base, back);
-        setText(QPalette::Text);
-        break;
-    case ControlKind::CommandButton:
-    case ControlKind::PictureButton:
-        palette.setColor(QPalette::Button, back);
-        setText(QPalette::ButtonText);
-        break;
-    default:
-        palette.setColor(QPalette::Window, back);
-        setText(QPalette::WindowText);
-        widget->setAutoFillBackground(!control.transparent && control.kind != ControlKind::Shape);
-        break;
-    }
-    widget->setPalette(palette);
-}
-
-} // namespace
-
 MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       engine_(engine), twips_(screenDpi()) {
@@ -159,7 +50,7 @@ void MainWindow::createWidgets() {
     for (const Control* control : engine_.screen().controls()) {
         QWidget* parent =
             control->container.isEmpty() ? surface_ : widgets_.value(control->container);
-        QWidget* widget = createWidget(*control, parent);
+        QWidget* widget = createControlWidget(*control, parent);
         widget->setObjectName(control->name);
         widgets_.insert(control->name, widget);
     }
@@ -401,7 +292,7 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     }
     if (changed(&Control::backColor) || changed(&Control::foreColor) ||
         changed(&Control::transparent)) {
-        setColours(widget, c);
+        setControlColours(widget, c);
     }
     switch (c.kind) {
     case ControlKind::TextBox:
