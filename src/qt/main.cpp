@@ -1,5 +1,7 @@
 #include "app/test_nach.h"
+#include "command_line.h"
 #include "content/built_in_content.h"
+#include "folder_check.h"
 #include "main_window.h"
 #include "qt_host.h"
 #include "shell.h"
@@ -8,8 +10,19 @@
 #include <QMessageBox>
 
 int main(int argc, char* argv[]) {
+    using vedalin::qt::CommandLine;
+    const CommandLine command =
+        vedalin::qt::parseCommandLine(vedalin::qt::commandLineArguments(argc, argv));
+    if (command.request != CommandLine::Request::Run) {
+        return vedalin::qt::answerCommandLine(command);
+    }
     QApplication app(argc, argv);
     vedalin::qt::prepareApplication(app);
+    const QString folder =
+        command.folder.isEmpty() ? QCoreApplication::applicationDirPath() : command.folder;
+    if (!vedalin::qt::acceptTestFolder(folder)) {
+        return vedalin::qt::exitBadFolder;
+    }
 
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
@@ -18,7 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     vedalin::qt::QtHost host;
-    vedalin::Test_Nach engine(*content, host, QCoreApplication::applicationDirPath());
+    vedalin::Test_Nach engine(*content, host, folder);
     vedalin::qt::MainWindow window(engine, &host);
     engine.Form_Load();
     if (engine.ended()) {
