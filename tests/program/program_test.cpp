@@ -27,12 +27,23 @@ struct Ended {
     QString err;
 };
 
+// How the program is started: on the offscreen platform, with no display at
+// all (what needs no window must not ask for one), or on the offscreen
+// platform as an ordinary user.
+enum class Start { Offscreen, WithoutDisplay, AsOrdinaryUser };
+
 class Program {
 public:
-    explicit Program(bool as_ordinary_user = false) {
+    explicit Program(Start how = Start::Offscreen) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        if (as_ordinary_user && ::geteuid() == 0) {
+        if (how == Start::WithoutDisplay) {
+            for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s}) {
+                env.remove(name);
+            }
+        } else {
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        }
+        if (how == Start::AsOrdinaryUser && ::geteuid() == 0) {
             env.insert(u"HOME"_s, QDir::tempPath());
             process_.setChildProcessModifier([] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged) != 0 ||
@@ -95,7 +106,7 @@ bool waitFor(const QString& path) {
 } // namespace
 
 TEST(ProgramCommandLine, HelpAndVersionPrintInBulgarianAndEnd) {
-    const Ended help = Program().runToEnd({u"--help"_s});
+    const Ended help = Program(Start::WithoutDisplay).runToEnd({u"--help"_s});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(u"Употреба: vedalin [--folder ПАПКА]\n"_s))
         << help.out.toStdString();
@@ -103,7 +114,7 @@ TEST(ProgramCommandLine, HelpAndVersionPrintInBulgarianAndEnd) {
     EXPECT_EQ(help.err, QString());
 
     // The program says the version the package carries.
-    const Ended version = Program().runToEnd({u"-v"_s});
+    const Ended version = Program(Start::WithoutDisplay).runToEnd({u"-v"_s});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, u"Ведалин "_s + QStringLiteral(VEDALIN_VERSION) + u"\n"_s);
     EXPECT_EQ(version.err, QString());
@@ -118,7 +129,7 @@ TEST(ProgramCommandLine, AFaultyCommandLineEndsWithStatusTwo) {
         {{u"--folder"_s}, u"След --folder трябва да следва папка."_s},
     };
     for (const auto& c : cases) {
-        const Ended ended = Program().runToEnd(c.arguments);
+        const Ended ended = Program(Start::WithoutDisplay).runToEnd(c.arguments);
         EXPECT_EQ(ended.status, 2) << c.first_line.toStdString();
         EXPECT_EQ(ended.err, c.first_line + u"\nВижте vedalin --help.\n"_s);
         EXPECT_EQ(ended.out, QString());
@@ -162,7 +173,7 @@ TEST(ProgramTestFolder, AFolderThatCannotBeWrittenIsTold) {
     ASSERT_TRUE(QFile::setPermissions(lab, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                                                QFile::ExeOther));
 
-    Program program(true);
+    Program program(Start::AsOrdinaryUser);
     if (!program.start({u"--folder"_s, lab})) {
         GTEST_SKIP() << "an unprivileged user cannot start " << programPath.toStdString();
     }

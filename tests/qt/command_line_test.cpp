@@ -64,18 +64,6 @@ TEST(TestFolderProblem, MissingFileAndUsableFolders) {
     EXPECT_EQ(testFolderProblem(dir.path()), QString());
 }
 
-TEST(TestFolderProblem, FolderWithoutWriteRight) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write anywhere; the program's own test runs this as another user";
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_TRUE(
-        testFolderProblem(dir.path())
-            .startsWith(u"В папката на теста не може да се пише:\n"_s + dir.path() + u"\n"_s));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 TEST(AcceptTestFolder, AMissingFolderIsRefusedInAStopBox) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"lab"_s);
