@@ -1,6 +1,8 @@
 #include "app/test_nach.h"
+#include "command_line.h"
 #include "config/message_catalogue.h"
 #include "content/built_in_content.h"
+#include "folder_check.h"
 #include "main_window.h"
 #include "qt_host.h"
 #include "shell.h"
@@ -10,17 +12,28 @@
 #include <QMessageBox>
 
 int main(int argc, char* argv[]) {
+    using vedalin::qt::CommandLine;
+    const CommandLine command =
+        vedalin::qt::parseCommandLine(vedalin::qt::commandLineArguments(argc, argv));
+    if (command.request != CommandLine::Request::Run) {
+        return vedalin::qt::answerCommandLine(command);
+    }
     QApplication app(argc, argv);
     vedalin::qt::prepareApplication(app);
+    const QString folder =
+        command.folder.isEmpty() ? QCoreApplication::applicationDirPath() : command.folder;
+    if (!vedalin::qt::acceptTestFolder(folder)) {
+        return vedalin::qt::exitBadFolder;
+    }
 
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
         QMessageBox::critical(nullptr, vedalin::messageTitle,
                               QStringLiteral("Съдържанието на теста липсва или е повредено."));
-        return 1;
+        return int(vedalin::ExitStatus::Failed);
     }
     vedalin::qt::QtHost host;
-    vedalin::Test_Nach engine(*content, host, QCoreApplication::applicationDirPath());
+    vedalin::Test_Nach engine(*content, host, folder);
     vedalin::qt::MainWindow window(engine, &host);
     const vedalin::qt::SignalWatcher signal_watcher([&window](int) { window.requestEnd(); });
     window.load();

@@ -1,5 +1,5 @@
 // libFuzzer target: the configuration reader must neither crash, hang nor read
-// out of bounds on any bytes. Built by scripts/fuzz-config.
+// out of bounds on any bytes. Run by scripts/fuzz-config.
 #include "config/config_reader.h"
 #include "config/scramblers.h"
 

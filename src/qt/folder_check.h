@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace vedalin::qt {
+
+// Why the program cannot work in a test folder, in Bulgarian; empty when it
+// can. The folder must exist and let the program create, write and delete
+// files in it: the run marker and the result files live there.
+QString testFolderProblem(const QString& folder);
+
+// Checks the test folder before the window opens. When the program cannot
+// work there it says why, on standard error and in a message box, and
+// returns false.
+bool acceptTestFolder(const QString& folder);
+
+} // namespace vedalin::qt

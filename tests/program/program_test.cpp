@@ -1,0 +1,185 @@
+// The real executable started as a lab starts it: the command line, its exit
+// statuses and the test folder. The window opens on the offscreen platform.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString programPath = QStringLiteral(VEDALIN_PROGRAM);
+constexpr int waitMs = 15000;
+
+// Whoever the tests run as, the program runs as an ordinary user: root may
+// write into any folder.
+constexpr uid_t unprivileged = 65534;
+
+struct Ended {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// How the program is started: on the offscreen platform, with no display at
+// all (what needs no window must not ask for one), or on the offscreen
+// platform as an ordinary user.
+enum class Start { Offscreen, WithoutDisplay, AsOrdinaryUser };
+
+class Program {
+public:
+    explicit Program(Start how = Start::Offscreen) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (how == Start::WithoutDisplay) {
+            for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s}) {
+                env.remove(name);
+            }
+        } else {
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        }
+        if (how == Start::AsOrdinaryUser && ::geteuid() == 0) {
+            env.insert(u"HOME"_s, QDir::tempPath());
+            process_.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged) != 0 ||
+                    ::setuid(unprivileged) != 0) {
+                    ::_exit(125);
+                }
+            });
+        }
+        process_.setProcessEnvironment(env);
+    }
+    ~Program() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(waitMs);
+        }
+    }
+
+    bool start(const QStringList& arguments) {
+        process_.start(programPath, arguments);
+        return process_.waitForStarted(waitMs);
+    }
+    Ended runToEnd(const QStringList& arguments) {
+        EXPECT_TRUE(start(arguments));
+        EXPECT_TRUE(process_.waitForFinished(waitMs));
+        EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+        return {process_.exitCode(), QString::fromUtf8(process_.readAllStandardOutput()),
+                QString::fromUtf8(process_.readAllStandardError())};
+    }
+    // Standard error up to a line that holds the text, or all of it when the
+    // program ends or takes too long.
+    QString errorUntil(const QString& text) {
+        QByteArray err;
+        for (int waited = 0; waited < waitMs && !QString::fromUtf8(err).contains(text);) {
+            if (!process_.waitForReadyRead(100)) {
+                waited += 100;
+                if (process_.state() == QProcess::NotRunning) {
+                    break;
+                }
+            }
+            err += process_.readAllStandardError();
+        }
+        return QString::fromUtf8(err);
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+private:
+    QProcess process_;
+};
+
+bool waitFor(const QString& path) {
+    for (int waited = 0; waited < waitMs; waited += 50) {
+        if (QFileInfo::exists(path)) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ProgramCommandLine, HelpAndVersionPrintInBulgarianAndEnd) {
+    const Ended help = Program(Start::WithoutDisplay).runToEnd({u"--help"_s});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Употреба: vedalin [--folder ПАПКА]\n"_s))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(u"  -v, --version   Показва версията на програмата.\n"_s));
+    EXPECT_EQ(help.err, QString());
+
+    // The program says the version the package carries.
+    const Ended version = Program(Start::WithoutDisplay).runToEnd({u"-v"_s});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, u"Ведалин "_s + QStringLiteral(VEDALIN_VERSION) + u"\n"_s);
+    EXPECT_EQ(version.err, QString());
+}
+
+TEST(ProgramCommandLine, AFaultyCommandLineEndsWithStatusTwo) {
+    const struct {
+        QStringList arguments;
+        QString first_line;
+    } cases[] = {
+        {{u"--fodler"_s, u"/tmp"_s}, u"Непозната опция: --fodler"_s},
+        {{u"--folder"_s}, u"След --folder трябва да следва папка."_s},
+    };
+    for (const auto& c : cases) {
+        const Ended ended = Program(Start::WithoutDisplay).runToEnd(c.arguments);
+        EXPECT_EQ(ended.status, 2) << c.first_line.toStdString();
+        EXPECT_EQ(ended.err, c.first_line + u"\nВижте vedalin --help.\n"_s);
+        EXPECT_EQ(ended.out, QString());
+    }
+}
+
+TEST(ProgramTestFolder, StartsInTheFolderGivenAndKeepsItsMarkerThere) {
+    QTemporaryDir lab;
+    const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
+    ASSERT_TRUE(QFile::copy(config.filePath(), lab.filePath(config.fileName())));
+    const QString marker = lab.filePath(config.completeBaseName() + u".0AS"_s);
+
+    Program program;
+    ASSERT_TRUE(program.start({u"--folder"_s, lab.path()}));
+    ASSERT_TRUE(waitFor(marker)) << "no run marker in " << lab.path().toStdString();
+    EXPECT_EQ(QFileInfo(marker).size(), 0);
+    EXPECT_TRUE(program.running());
+}
+
+TEST(ProgramTestFolder, AMissingFolderIsToldAndTheTestDoesNotStart) {
+    QTemporaryDir base;
+    const QString missing = base.filePath(u"lab"_s);
+    Program program;
+    ASSERT_TRUE(program.start({u"--folder"_s, missing}));
+    const QString message = u"Папката на теста не съществува:\n"_s + missing + u"\n"_s;
+    EXPECT_TRUE(program.errorUntil(message).contains(message));
+    // The program waits in its message box, and no folder appeared.
+    EXPECT_TRUE(program.running());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(ProgramTestFolder, AFolderThatCannotBeWrittenIsTold) {
+    QTemporaryDir base;
+    ASSERT_TRUE(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::ExeOther));
+    const QString lab = base.filePath(u"lab"_s);
+    ASSERT_TRUE(QDir().mkdir(lab));
+    const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
+    ASSERT_TRUE(QFile::copy(config.filePath(), QDir(lab).filePath(config.fileName())));
+    ASSERT_TRUE(QFile::setPermissions(lab, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther));
+
+    Program program(Start::AsOrdinaryUser);
+    if (!program.start({u"--folder"_s, lab})) {
+        GTEST_SKIP() << "an unprivileged user cannot start " << programPath.toStdString();
+    }
+    const QString message = u"В папката на теста не може да се пише:\n"_s + lab + u"\n"_s;
+    const QString err = program.errorUntil(message);
+    EXPECT_TRUE(err.contains(message)) << err.toStdString();
+    EXPECT_TRUE(program.running());
+    QFile::setPermissions(lab, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
