@@ -391,3 +391,22 @@ TEST(ResultFiles, FullDiskIsReportedAsSuch) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nФайлът е станал твърде голям.\r\n")));
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")), QByteArray());
 }
+
+TEST(ResultFiles, ASignalLeavesLikeAConfirmedExit) {
+    std::unique_ptr<TestRun> by_menu(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    oneRun(*by_menu);
+    std::unique_ptr<TestRun> by_signal(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    by_signal->start(QStringLiteral("Иванов, Иван"));
+    for (const int slot : {1, 3, 2}) {
+        by_signal->answer(slot);
+        by_signal->forward();
+    }
+    by_signal->forward();
+    by_signal->takeMessages();
+    by_signal->window().leaveOnSignal();
+    EXPECT_TRUE(by_signal->window().ended());
+    EXPECT_TRUE(by_signal->host.shown.empty());
+    EXPECT_EQ(by_signal->folder().read(QStringLiteral("ABC00.CSV")),
+              by_menu->folder().read(QStringLiteral("ABC00.CSV")));
+    EXPECT_FALSE(by_signal->folder().exists(QStringLiteral("ABC.0AS")));
+}

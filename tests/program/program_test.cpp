@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,6 +89,15 @@ public:
         return QString::fromUtf8(err);
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    // The exit status once the program has ended by itself, -1 if it was
+    // killed or did not end.
+    int waitForExit() {
+        if (!process_.waitForFinished(waitMs) || process_.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return process_.exitCode();
+    }
 
 private:
     QProcess process_;
@@ -182,4 +192,50 @@ TEST(ProgramTestFolder, AFolderThatCannotBeWrittenIsTold) {
     EXPECT_TRUE(err.contains(message)) << err.toStdString();
     EXPECT_TRUE(program.running());
     QFile::setPermissions(lab, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// A lab folder holding the sample configuration; the marker's path.
+struct LabFolder {
+    LabFolder() {
+        const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
+        EXPECT_TRUE(QFile::copy(config.filePath(), dir.filePath(config.fileName())));
+        marker = dir.filePath(config.completeBaseName() + u".0AS"_s);
+    }
+    QTemporaryDir dir;
+    QString marker;
+};
+
+} // namespace
+
+TEST(ProgramSignals, ASignalEndsTheRunAsAConfirmedExit) {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        LabFolder lab;
+        Program program;
+        ASSERT_TRUE(program.start({u"--folder"_s, lab.dir.path()}));
+        ASSERT_TRUE(waitFor(lab.marker)) << number;
+        program.signal(number);
+        EXPECT_EQ(program.waitForExit(), 0) << "signal " << number;
+        EXPECT_FALSE(QFileInfo::exists(lab.marker)) << "signal " << number;
+
+        // Nothing refuses the next start.
+        Program next;
+        ASSERT_TRUE(next.start({u"--folder"_s, lab.dir.path()}));
+        EXPECT_TRUE(waitFor(lab.marker)) << number;
+        EXPECT_TRUE(next.running()) << number;
+    }
+}
+
+TEST(ProgramSignals, AFatalMessageEndsWithAFailure) {
+    // No configuration file: message 1 waits for its OK, and a signal answers
+    // it; the end is still the failure it is.
+    QTemporaryDir empty;
+    Program program;
+    ASSERT_TRUE(program.start({u"--folder"_s, empty.path()}));
+    // Give the program the time to open its box.
+    QThread::msleep(2000);
+    ASSERT_TRUE(program.running());
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 1);
 }
