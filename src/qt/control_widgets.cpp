@@ -115,6 +115,13 @@ void setControlColours(QWidget* widget, const Control& control) {
         palette.setColor(QPalette::Inactive, role, fore);
         palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     };
+    if (control.kind == ControlKind::OptionButton) {
+        // A chosen option stays plain to see when its slot is locked: the
+        // indicator keeps its colours.
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::WindowText}) {
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        }
+    }
     switch (control.kind) {
     case ControlKind::TextBox:
     case ControlKind::ComboBox:

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,6 +127,19 @@ void MainWindow::connectEvents() {
     }
     setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
     surface_->installEventFilter(this);
+    // Keys reach the window's logic from wherever the keyboard is; a click on
+    // an answer's text chooses it.
+    installEventFilter(this);
+    for (QWidget* widget : std::as_const(widgets_)) {
+        widget->installEventFilter(this);
+    }
+    for (int k = 1; k < int(screen.Otgowor.size()); ++k) {
+        auto* box = static_cast<QPlainTextEdit*>(widgets_.value(screen.Text_otg[k].name));
+        box->viewport()->installEventFilter(this);
+        answer_viewports_ << box->viewport();
+    }
+    registration_boxes_ = {name, widgets_.value(screen.klas[NumberBox].name),
+                           widgets_.value(screen.klas[ClassNameBox].name)};
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -137,7 +151,45 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         forward([this, button] { engine_.Form_MouseDown(button); });
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const int k = answer_viewports_.indexOf(static_cast<QWidget*>(watched)) + 1;
+        if (k > 0) {
+            forward([this, k] { engine_.Text_otg_Click(k); });
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        return keyPressed(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::keyPressed(QWidget* target, QKeyEvent* key) {
+    // What the student types into the registration boxes stays there.
+    for (QWidget* box : registration_boxes_) {
+        if (box->isEnabled() && (target == box || box->isAncestorOf(target))) {
+            return false;
+        }
+    }
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool alt = modifiers == Qt::AltModifier;
+    if (key->key() == Qt::Key_PageDown || (alt && key->key() == Qt::Key_Right)) {
+        forward([this] { engine_.moveByKey(true); });
+        return true;
+    }
+    if (key->key() == Qt::Key_PageUp || (alt && key->key() == Qt::Key_Left)) {
+        forward([this] { engine_.moveByKey(false); });
+        return true;
+    }
+    const QString text = key->text();
+    if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+        if (text.size() == 1 && text[0].isLetterOrNumber()) {
+            const QChar typed = text[0];
+            forward([this, typed] { engine_.answerByKey(typed); });
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::forward(const std::function<void()>& procedure) {

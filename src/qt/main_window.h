@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -53,6 +54,7 @@ private:
     void forward(const std::function<void()>& procedure);
     void renderControl(const Control& control, const Control* before);
     void renderMenus();
+    bool keyPressed(QWidget* target, QKeyEvent* key);
 
     Test_Nach& engine_;
     Twips twips_;
@@ -60,6 +62,8 @@ private:
     QMenu* help_menu_ = nullptr;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;
+    QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
+    QList<QWidget*> registration_boxes_; // name, number, class
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     std::vector<Control> drawn_controls_;

@@ -124,3 +124,47 @@ TEST_F(WindowRun, KeyboardRegistration) {
     QTest::keyClick(button(0), Qt::Key_Return);
     EXPECT_EQ(engine().state().nav.position, 1);
 }
+
+TEST_F(WindowRun, AnsweringWithTheKeyboard) {
+    registerStudent();
+    // The letters typed into the registration reached the boxes, not the
+    // answers.
+    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Петър Иванов Петров"));
+    button(0)->setFocus();
+    QTest::keyClick(button(0), Qt::Key_Return);
+    ASSERT_EQ(engine().state().nav.position, 1);
+    // Cyrillic labels: "Б" chooses slot 2, "3" slot 3, wherever the keyboard is.
+    typeText(button(4), QStringLiteral("Б"));
+    EXPECT_TRUE(option(2)->isChecked());
+    QTest::keyClick(option(2), Qt::Key_3);
+    EXPECT_TRUE(option(3)->isChecked());
+    EXPECT_FALSE(option(2)->isChecked());
+    QTest::keyClick(window_.get(), Qt::Key_PageDown);
+    EXPECT_EQ(engine().state().nav.position, 2);
+    QTest::keyClick(window_.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(engine().state().nav.position, 1);
+    QTest::keyClick(window_.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(engine().state().nav.position, 2);
+}
+
+TEST_F(WindowRun, AClickOnAnAnswersTextChoosesIt) {
+    registerStudent();
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    QTest::mouseClick(box(2)->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_TRUE(option(2)->isChecked());
+    EXPECT_EQ(engine().state().given_answer[1], 2);
+}
+
+TEST_F(WindowRun, AChosenOptionStaysVisibleWhenLocked) {
+    registerStudent();
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    QTest::mouseClick(option(2), Qt::LeftButton);
+    const QImage enabled = option(2)->grab().toImage();
+    // "Оцени" on the second question locks the first when it is shown again.
+    QTest::mouseClick(button(4), Qt::LeftButton);
+    QTest::mouseClick(button(3), Qt::LeftButton);
+    ASSERT_FALSE(option(2)->isEnabled());
+    ASSERT_TRUE(option(2)->isChecked());
+    const QImage locked = option(2)->grab().toImage();
+    EXPECT_EQ(locked, enabled);
+}

@@ -29,7 +29,8 @@ namespace vedalin {
 //   flow/question_sequence.cpp     Generate_Sequence, Position_To_Question, Select_Question
 //   flow/option_order.cpp          Shuffle_Options
 //   flow/question_display.cpp      Fill_Question_Texts, Restore_Choice, Show_Question
-//   flow/navigation.cpp            cmdTest_Click, Otgowor_Click, Next_Question,
+//   flow/navigation.cpp            cmdTest_Click, Otgowor_Click, Text_otg_Click,
+//                                  answerByKey, moveByKey, Next_Question,
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
@@ -58,6 +59,14 @@ public:
     void mnu_Test_Dis_OtgoworiN_Click();
     void mnu_help_dopuln_pomoshN_Click();
     void Form_MouseDown(int button);
+    // A click on an answer's text: as a click on its option button.
+    void Text_otg_Click(int k);
+    // A key typed while no registration box has the keyboard: a digit or a
+    // label letter chooses that answer, as its option button would.
+    void answerByKey(QChar key);
+    // PageDown, PageUp, Alt+arrows: as the arrow buttons, when they are
+    // enabled.
+    void moveByKey(bool forward);
     // The operating system asks the program to end (Ctrl+C, a shutdown): the
     // same as "Изход" confirmed.
     void leaveOnSignal();

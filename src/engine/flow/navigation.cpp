@@ -1,5 +1,6 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
+#include "flow/answer_keys.h"
 #include "flow/help_flags.h"
 
 namespace vedalin {
@@ -53,6 +54,32 @@ void Test_Nach::Otgowor_Click(int k) {
     state_.given_answer[q] = int16_t(k);
     if (state_.attempts[q] < 255) {
         ++state_.attempts[q];
+    }
+}
+
+void Test_Nach::Text_otg_Click(int k) {
+    if (ended_ || k < 1 || k > state_.option_count) {
+        return;
+    }
+    // A locked, hidden or removed slot takes no answer, whatever is clicked.
+    const Control& button = screen_.Otgowor[k];
+    if (button.enabled && button.visible) {
+        Otgowor_Click(k);
+    }
+}
+
+void Test_Nach::answerByKey(QChar key) {
+    if (const std::optional<int> slot =
+            slotForKey(key, setting(Setting::OptionLabels), state_.option_count)) {
+        Text_otg_Click(*slot);
+    }
+}
+
+void Test_Nach::moveByKey(bool forward) {
+    const int index = forward ? ForwardButton : BackButton;
+    const Control& button = screen_.cmdTest[index];
+    if (!ended_ && button.enabled && button.visible) {
+        cmdTest_Click(index);
     }
 }
 
