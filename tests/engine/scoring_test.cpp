@@ -1,7 +1,7 @@
 // The weighted percentage and the grade.
+#include "app/controls.h"
 #include "content_fixtures.h"
 #include "scoring/scoring.h"
-#include "app/controls.h"
 #include "test_run.h"
 
 #include <gtest/gtest.h>
@@ -117,11 +117,11 @@ TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
             run.forward();
         }
     }
-    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(EvaluateButton);
     EXPECT_EQ(run.state().nav.percent, 30);
-    EXPECT_TRUE(run.screen().Text_Dru[2].text.isEmpty());
-    EXPECT_TRUE(run.screen().Text_Dru[3].text.isEmpty());
-    EXPECT_TRUE(run.screen().Text_Dru[2].visible);
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
+    EXPECT_TRUE(run.screen().Text_Dru[GradeBox].text.isEmpty());
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].visible);
 }
 
 TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
@@ -140,10 +140,10 @@ TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
         run.back();
     }
     ASSERT_EQ(run.position(), 5);
-    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(EvaluateButton);
     EXPECT_EQ(run.state().nav.percent, 80);
-    EXPECT_EQ(run.screen().Text_Dru[2].text, QStringLiteral(" 80%"));
-    EXPECT_EQ(run.screen().Text_Dru[3].text, QStringLiteral("Слаб (2.00)"));
+    EXPECT_EQ(run.screen().Text_Dru[PercentBox].text, QStringLiteral(" 80%"));
+    EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Слаб (2.00)"));
 }
 
 TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {

@@ -132,12 +132,12 @@ TEST_F(MainWindowTest, MenusInOrder) {
 TEST_F(MainWindowTest, TypedRegistrationReachesTheModel) {
     auto* name = widget<QLineEdit>("Text_Dru(0)");
     typeText(name, QStringLiteral("Иван Петров Иванов"));
-    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Иван Петров Иванов"));
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text, QStringLiteral("Иван Петров Иванов"));
     typeText(name, QString(40, u'x'));
-    EXPECT_EQ(engine().screen().Text_Dru[0].text.size(), 40);
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text.size(), 40);
     auto* number = widget<QComboBox>("klas(0)");
     QTest::keyClicks(number->lineEdit(), QStringLiteral("7"));
-    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral("7"));
+    EXPECT_EQ(engine().screen().klas[NumberBox].text, QStringLiteral("7"));
 }
 
 TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, NumberAndClassTakeWhatIsTypedAsTyped) {
     // Choosing from the list still works.
     auto* number = widget<QComboBox>("klas(0)");
     number->setCurrentIndex(2);
-    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral(" 3"));
+    EXPECT_EQ(engine().screen().klas[NumberBox].text, QStringLiteral(" 3"));
 }
 
 TEST_F(MainWindowTest, AOneLineBoxShowsTheStartOfALongText) {

@@ -1,5 +1,6 @@
 // A student takes the built-in test in the window: registers, answers with
 // clicks, moves on and back.
+#include "app/controls.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
@@ -129,7 +130,7 @@ TEST_F(WindowRun, AnsweringWithTheKeyboard) {
     registerStudent();
     // The letters typed into the registration reached the boxes, not the
     // answers.
-    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Петър Иванов Петров"));
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text, QStringLiteral("Петър Иванов Петров"));
     button(0)->setFocus();
     QTest::keyClick(button(0), Qt::Key_Return);
     ASSERT_EQ(engine().state().nav.position, 1);
