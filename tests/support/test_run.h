@@ -99,6 +99,12 @@ public:
     void answer(int slot) { window_->Otgowor_Click(slot); }
     void forward() { window_->cmdTest_Click(ForwardButton); }
     void back() { window_->cmdTest_Click(BackButton); }
+    // Seconds of the clock, as the host delivers its ticks.
+    void tick(int seconds = 1) {
+        for (int i = 0; i < seconds && !window_->ended(); ++i) {
+            window_->Timer1_Timer();
+        }
+    }
     // "Изход", confirmed.
     void leave() {
         host.answers.push_front(MessageButton::Yes);
