@@ -37,6 +37,31 @@ double correlation(const QList<double>& x, const QList<double>& y) {
     return sxy / std::sqrt(sxx * syy);
 }
 
+// How many of the best (or weakest) `group` students answered right. Where
+// the group's edge falls among equal scores, each of those students counts
+// for the share of the places left, so the result does not depend on how
+// equal scores happen to be ordered.
+double groupRight(const QList<double>& scores, const QList<double>& right, int group, bool best) {
+    const qsizetype n = scores.size();
+    double sum = 0;
+    double places = group;
+    qsizetype i = 0;
+    while (i < n && places > 0) {
+        const auto at = [&](qsizetype k) { return best ? k : n - 1 - k; };
+        qsizetype end = i;
+        double tied_right = 0;
+        while (end < n && scores[at(end)] == scores[at(i)]) {
+            tied_right += right[at(end)];
+            ++end;
+        }
+        const double tied = double(end - i);
+        sum += tied <= places ? tied_right : tied_right * places / tied;
+        places -= tied;
+        i = end;
+    }
+    return sum;
+}
+
 struct Student {
     const ResultRun* run;
     double score;
@@ -63,8 +88,7 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
         students << Student{&run, score};
     }
     analysis.students = int(students.size());
-    // Best first; equal scores in the order of the runs' keys, so the groups
-    // do not depend on the order of import.
+    // Best first.
     std::stable_sort(students.begin(), students.end(), [](const Student& a, const Student& b) {
         return a.score != b.score ? a.score > b.score : a.run->key < b.run->key;
     });
@@ -73,8 +97,9 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
         ItemStatistics item;
         item.question = question;
         item.chosen = QList<int>(analysis.options + 1, 0);
-        QList<double> right;
+        QList<double> right; // in the order of the scores, best first
         QList<double> rest;
+        QList<double> scores;
         QMap<double, int> keys;
         double seconds = 0;
         int hints = 0;
@@ -89,6 +114,7 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
             const double x = it->correct() ? 1 : 0;
             right << x;
             rest << s.score - x * it->weight;
+            scores << s.score;
             ++item.chosen[it->answer];
             ++keys[it->key];
             seconds += it->seconds;
@@ -105,15 +131,10 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
         item.facility = sum / n;
         item.discrimination = correlation(right, rest);
         if (n >= 2) {
-            // right is in the order of the scores, best first.
             const int group = std::max(1, int(std::lround(extremeGroupShare * n)));
-            double upper = 0;
-            double lower = 0;
-            for (int i = 0; i < group; ++i) {
-                upper += right[i];
-                lower += right[n - 1 - i];
-            }
-            item.upper_lower = (upper - lower) / group;
+            item.upper_lower =
+                (groupRight(scores, right, group, true) - groupRight(scores, right, group, false)) /
+                group;
         }
         item.mean_seconds = seconds / n;
         item.hint_share = double(hints) / n;

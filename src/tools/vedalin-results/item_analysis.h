@@ -27,7 +27,8 @@ struct ItemStatistics {
     // and the score on the rest of the test. NaN when either does not vary.
     double discrimination = std::numeric_limits<double>::quiet_NaN();
     // Facility among the best 27 % of the students (by score) minus that
-    // among the weakest 27 %; NaN with fewer than two students.
+    // among the weakest 27 % (at least one student each; students tied at a
+    // group's edge count in part); NaN with fewer than two students.
     double upper_lower = std::numeric_limits<double>::quiet_NaN();
     // chosen[0]: left unanswered; chosen[k]: authored option k chosen.
     QList<int> chosen;
