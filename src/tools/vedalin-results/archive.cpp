@@ -175,8 +175,10 @@ bool Archive::createTables(QString* error) {
     QSqlQuery query(db);
     // CREATE TABLE IF NOT EXISTS is no guard against another import doing
     // the same at the same moment on the server.
+    // The server's notices that a table is there already are no news.
     if (postgres_ &&
-        !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(schemaLockId))) {
+        (!query.exec(QStringLiteral("SET LOCAL client_min_messages TO WARNING")) ||
+         !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(schemaLockId)))) {
         *error = sqlError(query.lastError());
         db.rollback();
         return false;
