@@ -211,21 +211,58 @@ bool Archive::importRuns(const QList<ResultRun>& runs, ImportCount* count, QStri
     }
 }
 
+bool Archive::beginBatch(QString* error) {
+    if (postgres_ || batch_) {
+        return true;
+    }
+    QSqlQuery query(database());
+    // The write lock from the start: a second import waits here, not half-way.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *error = sqlError(query.lastError());
+        return false;
+    }
+    batch_ = true;
+    batch_age_.start();
+    return true;
+}
+
+bool Archive::commitBatch(QString* error) {
+    if (!batch_) {
+        return true;
+    }
+    batch_ = false;
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        *error = sqlError(query.lastError());
+        query.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
 bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QString* error,
                          bool* retry) {
     QSqlDatabase db = database();
+    QSqlQuery control(db);
     QSqlQuery insert_run(db);
     QSqlQuery complete_run(db);
     QSqlQuery insert_answer(db);
     const auto failed = [&](const QSqlQuery* query) {
         const QSqlError e = query ? query->lastError() : db.lastError();
         *error = sqlError(e);
-        *retry = isTransient(e, postgres_);
-        db.rollback();
+        *retry = !batch_ && isTransient(e, postgres_);
+        if (batch_) {
+            control.exec(QStringLiteral("ROLLBACK TO one_file"));
+            control.exec(QStringLiteral("RELEASE one_file"));
+        } else {
+            db.rollback();
+        }
         return false;
     };
-    if (!db.transaction()) {
-        return failed(nullptr);
+    if (batch_ ? !control.exec(QStringLiteral("SAVEPOINT one_file")) : !db.transaction()) {
+        *error = sqlError(batch_ ? control.lastError() : db.lastError());
+        *retry = !batch_ && isTransient(db.lastError(), postgres_);
+        return false;
     }
     if (!insert_run.prepare(QStringLiteral(
             "INSERT INTO runs (run_key, test_code, class_name, class_number, student_name,"
@@ -293,10 +330,10 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
             }
         }
     }
-    if (!db.commit()) {
-        return failed(nullptr);
+    if (!batch_) {
+        return db.commit() || failed(nullptr);
     }
-    return true;
+    return control.exec(QStringLiteral("RELEASE one_file")) || failed(&control);
 }
 
 bool Archive::runs(const RunFilter& filter, QList<ResultRun>* out, QString* error) const {

@@ -3,6 +3,7 @@
 #include "result_run.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -42,6 +43,15 @@ public:
     // failure, none. Concurrent imports of the same runs store each once.
     bool importRuns(const QList<ResultRun>& runs, ImportCount* count, QString* error);
 
+    // Many files in a row: in an SQLite file each commit waits for the disk
+    // several times, so the files go into one transaction, each file still
+    // all or nothing (a savepoint of its own), until commitBatch. A server
+    // commits each file as it comes, so there both do nothing.
+    bool beginBatch(QString* error);
+    bool commitBatch(QString* error);
+    // Milliseconds since beginBatch; 0 without a batch.
+    qint64 batchAge() const { return batch_ ? batch_age_.elapsed() : 0; }
+
     // The runs the filter takes, with their answers, by test, class, number,
     // date and time.
     bool runs(const RunFilter& filter, QList<ResultRun>* out, QString* error) const;
@@ -56,6 +66,8 @@ private:
 
     QString connection_;
     bool postgres_;
+    bool batch_ = false;
+    QElapsedTimer batch_age_;
 };
 
 } // namespace vedalin

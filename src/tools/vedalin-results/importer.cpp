@@ -14,11 +14,40 @@ namespace {
 // A file full of unreadable lines is no result file; its first lines are
 // enough to tell.
 constexpr int problemsShownPerFile = 20;
+// How long imported files may wait for their commit: what a kill of the
+// import would lose, and how long another import of the same archive waits.
+constexpr qint64 batchCommitMs = 2000;
 
 } // namespace
 
 Importer::Importer(Archive& archive, Output done, Output problems)
     : archive_(archive), done_(std::move(done)), problems_(std::move(problems)) {}
+
+Importer::~Importer() {
+    finish();
+}
+
+bool Importer::finish() {
+    if (!started_) {
+        return true;
+    }
+    started_ = false;
+    QString error;
+    const Totals lost = batch_;
+    batch_ = Totals();
+    if (!archive_.commitBatch(&error)) {
+        problems_(QStringLiteral("архивът не е записан (%1): последните %2 файла не са внесени")
+                      .arg(error)
+                      .arg(lost.files));
+        totals_.files -= lost.files;
+        totals_.failed_files += lost.files;
+        totals_.added -= lost.added;
+        totals_.completed -= lost.completed;
+        totals_.known -= lost.known;
+        return false;
+    }
+    return true;
+}
 
 void Importer::importPath(const QString& path) {
     const QFileInfo info(path);
@@ -92,20 +121,31 @@ void Importer::importFile(const QString& path, bool named) {
     totals_.skipped_lines += int(contents.problems.size());
     Archive::ImportCount count;
     QString error;
+    if (!started_ && !archive_.beginBatch(&error)) {
+        problems_(name + QStringLiteral(": не е внесен в архива: ") + error);
+        ++totals_.failed_files;
+        return;
+    }
+    started_ = true;
     if (!archive_.importRuns(contents.runs, &count, &error)) {
         problems_(name + QStringLiteral(": не е внесен в архива: ") + error);
         ++totals_.failed_files;
         return;
     }
-    ++totals_.files;
-    totals_.added += count.added;
-    totals_.completed += count.completed;
-    totals_.known += count.known;
+    for (Totals* t : {&totals_, &batch_}) {
+        ++t->files;
+        t->added += count.added;
+        t->completed += count.completed;
+        t->known += count.known;
+    }
     done_(QStringLiteral("%1: %2 нови работи, %3 допълнени, %4 вече в архива")
               .arg(name)
               .arg(count.added)
               .arg(count.completed)
               .arg(count.known));
+    if (archive_.batchAge() > batchCommitMs) {
+        finish();
+    }
 }
 
 } // namespace vedalin

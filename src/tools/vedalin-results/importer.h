@@ -24,11 +24,17 @@ public:
 
     // done gets a line per file, problems a line per unreadable line or file.
     Importer(Archive& archive, Output done, Output problems);
+    // Finishes, if finish was not called.
+    ~Importer();
 
     // A result file, or a folder searched with its subfolders for *.CSV and
     // *.TXT files (the fallback files in a student's home folder are found so
     // too). In a folder, a file with no result line in it is passed over.
     void importPath(const QString& path);
+
+    // Commits what was imported; false (and a problem told) when that fails,
+    // and then nothing of this import is in the archive.
+    bool finish();
 
     const Totals& totals() const { return totals_; }
 
@@ -39,6 +45,8 @@ private:
     Output done_;
     Output problems_;
     Totals totals_;
+    Totals batch_; // imported since the last commit
+    bool started_ = false;
 };
 
 } // namespace vedalin

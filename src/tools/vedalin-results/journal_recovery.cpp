@@ -84,8 +84,15 @@ RecoveryOutcome recoverFolder(const QString& folder) {
             outcome.ok = false;
             continue;
         }
-        const JournalReading reading = readJournal(file.readAll());
+        const QByteArray bytes = file.readAll();
         file.close();
+        if (bytes.isEmpty()) {
+            // Created, and the program stopped before it wrote anything.
+            outcome.messages << name + QStringLiteral(": празен дневник; изтрит.");
+            QFile::remove(info.filePath());
+            continue;
+        }
+        const JournalReading reading = readJournal(bytes);
         for (const QString& problem : reading.problems) {
             outcome.problems << name + QStringLiteral(", ") + problem;
         }

@@ -110,6 +110,7 @@ int runImport(const QCommandLineParser& parser, const QStringList& paths) {
     for (const QString& path : paths) {
         importer.importPath(path);
     }
+    importer.finish();
     const Importer::Totals& t = importer.totals();
     out() << QStringLiteral("Общо: %1 файла, %2 нови работи, %3 допълнени, %4 вече в архива, "
                             "%5 пропуснати реда.\n")

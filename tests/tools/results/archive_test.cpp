@@ -23,6 +23,7 @@ Archive::ImportCount importFile(Archive& archive, const QString& path, QStringLi
     Importer importer(
         archive, [](const QString&) {}, [&](const QString& line) { *problems << line; });
     importer.importPath(path);
+    EXPECT_TRUE(importer.finish());
     const Importer::Totals& t = importer.totals();
     count.added = t.added;
     count.completed = t.completed;
