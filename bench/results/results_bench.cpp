@@ -52,7 +52,8 @@ bool importYear(const QString& db) {
     vedalin::Importer importer(
         *archive, [](const QString&) {}, [](const QString&) {});
     importer.importPath(yearFolder());
-    return importer.finish() && importer.totals().added == schoolYear().machines * schoolYear().runs_per_machine &&
+    return importer.finish() &&
+           importer.totals().added == schoolYear().machines * schoolYear().runs_per_machine &&
            importer.totals().skipped_lines == 0;
 }
 
