@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "control_widgets.h"
+#include "picture_box.h"
 #include "qt_host.h"
 #include "shape_widget.h"
 #include "window_frame.h"
@@ -54,7 +55,12 @@ void MainWindow::createWidgets() {
     for (const Control* control : engine_.screen().controls()) {
         QWidget* parent =
             control->container.isEmpty() ? surface_ : widgets_.value(control->container);
-        QWidget* widget = createControlWidget(*control, parent);
+        if (auto* box = dynamic_cast<PictureBox*>(parent)) {
+            parent = box->inner();
+        }
+        QWidget* widget = control == &engine_.screen().Picture_T
+                              ? new PictureBox(engine_.content(), parent)
+                              : createControlWidget(*control, parent);
         widget->setObjectName(control->name);
         widgets_.insert(control->name, widget);
     }
@@ -129,6 +135,29 @@ void MainWindow::connectEvents() {
         previous = combo;
     }
     setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
+    auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
+    picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
+    const struct {
+        const Control& bar;
+        void (Test_Nach::*change)();
+        void (Test_Nach::*scroll)();
+        Control ScreenModel::*model;
+    } bars[] = {{screen.HScroll_T, &Test_Nach::HScroll_T_Change, &Test_Nach::HScroll_T_Scroll,
+                 &ScreenModel::HScroll_T},
+                {screen.VScroll_T, &Test_Nach::VScroll_T_Change, &Test_Nach::VScroll_T_Scroll,
+                 &ScreenModel::VScroll_T}};
+    for (const auto& b : bars) {
+        auto* bar = static_cast<QScrollBar*>(widgets_.value(b.bar.name));
+        const auto model = b.model;
+        const auto change = b.change;
+        const auto scroll = b.scroll;
+        // Dragging the thumb repaints as it moves; a step or a page at once.
+        connect(bar, &QScrollBar::valueChanged, this, [this, model, change, scroll, bar](int v) {
+            (engine_.screen().*model).value = v;
+            const auto handler = bar->isSliderDown() ? scroll : change;
+            forward([this, handler] { (engine_.*handler)(); });
+        });
+    }
     surface_->installEventFilter(this);
     // Keys reach the window's logic from wherever the keyboard is; a click on
     // an answer's text chooses it.
@@ -332,6 +361,10 @@ void MainWindow::render() {
             option->setChecked(screen.Otgowor[k].checked);
         }
     }
+    // What the picture box shows is not a control's own; it redraws only when
+    // it changed.
+    static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
+        ->setContent(screen.Picture_T_content, twips_.dpi() / twipsPerInch);
     renderMenus();
     drawn_once_ = true;
 }
@@ -442,10 +475,20 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
         static_cast<ShapeWidget*>(widget)->setShape(c.shape, c.border, toQColor(c.backColor),
                                                     toQColor(c.foreColor));
         break;
+    case ControlKind::HScrollBar:
+    case ControlKind::VScrollBar: {
+        auto* bar = static_cast<QScrollBar*>(widget);
+        const QSignalBlocker block(bar);
+        bar->setRange(0, c.maximum);
+        bar->setPageStep(c.largeChange);
+        bar->setSingleStep(c.smallChange);
+        if (bar->value() != c.value) {
+            bar->setValue(c.value);
+        }
+        break;
+    }
     case ControlKind::Frame:
     case ControlKind::PictureBox:
-    case ControlKind::HScrollBar:
-    case ControlKind::VScrollBar:
     case ControlKind::Slider:
     case ControlKind::ListBox:
         break;

@@ -148,7 +148,7 @@ TEST(BuiltInContent, Pictures) {
     for (int i = 0; i < 37; ++i) {
         EXPECT_EQ(content().pictureFlag(PictureSet::Test_GraW, i), with_picture.contains(i) ? 1 : 0)
             << i;
-        EXPECT_EQ(content().picture(PictureSet::Test_GraW, i).image.startsWith("GIF"),
+        EXPECT_EQ(content().picture(PictureSet::Test_GraW, i).image.startsWith("\x89PNG"),
                   with_picture.contains(i))
             << i;
         // A question moves with its figure: only the questions with a

@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "picture_box.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -250,4 +252,23 @@ TEST_F(MainWindowTest, TheFlashShowsOnceOverTheWindowAndGoes) {
         QTest::qWait(10);
     }
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(MainWindowTest, ThePannedTitlePictureShowsItsPixelsUnscaled) {
+    auto* box =
+        dynamic_cast<vedalin::qt::PictureBox*>(window_->widget(QStringLiteral("Picture_T")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    const QImage& title = box->image(PictureSet::Test_GraW, 0);
+    ASSERT_EQ(title.size(), QSize(320, 256));
+    auto* across = widget<QScrollBar>("HScroll_T");
+    auto* down = widget<QScrollBar>("VScroll_T");
+    ASSERT_GT(across->maximum(), 450);
+    // Moved 30 picture pixels in.
+    across->setValue(30 * 15);
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = box->contentsRect().topLeft() + QPoint(down->width(), across->height());
+    const QSize part(60, 40);
+    EXPECT_EQ(shown.copy(QRect(origin, part)),
+              title.copy(QRect(QPoint(30, 0), part)).convertToFormat(QImage::Format_RGB32));
 }

@@ -112,7 +112,7 @@ TEST_F(ShowcaseContent, WeightsDifferHelpOfEveryKindAndAQuestionWithoutExplanati
 
 TEST_F(ShowcaseContent, PicturesOfBothSetsFlaggedWhereTheyExist) {
     EXPECT_GT(content().pictureFlag(PictureSet::Test_GraW, 0), 0);
-    EXPECT_TRUE(content().picture(PictureSet::Test_GraW, 0).image.startsWith("GIF"));
+    EXPECT_TRUE(content().picture(PictureSet::Test_GraW, 0).image.startsWith("\x89PNG"));
     int question_pictures = 0;
     int explanation_pictures = 0;
     bool both = false;

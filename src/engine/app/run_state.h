@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_reader.h"
+#include "content/reveal_table.h"
 #include "platform/drive_type.h"
 #include "presentation/layout.h"
 #include "timing/gauges.h"
@@ -52,6 +53,9 @@ struct RunState {
     std::array<QString, questionSlots> help_flags;
     std::array<uint8_t, questionSlots> attempts{};
     std::array<int16_t, questionSlots> question_time{};
+    // An answer frozen by "Обясни" or "Оцени" stays frozen for the rest of
+    // the run, wherever the student goes.
+    std::array<bool, questionSlots> answer_frozen{};
 
     Nav nav;
     // Upper indexes of Text_otg, cmdTest, Otgowor, Label1, Text_Dru, klas,
@@ -68,6 +72,7 @@ struct RunState {
     bool layout_captured = false;
     std::array<float, gaugeSlots> gauge{};
     uint8_t picture_mode = 0;
+    RevealTable reveal_table;
     int16_t reveal_row = 0;
     int32_t reveal_step = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/test_content.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -79,7 +81,10 @@ struct Control {
     bool checked = false;   // option buttons
     QStringList items;      // combo and list boxes
     int selected = -1;      // list boxes: index of the chosen entry; -1: none
-    int value = 0;          // sliders
+    int value = 0;          // sliders, scroll bars
+    int maximum = 0;        // scroll bars (the minimum is 0)
+    int largeChange = 1;    // scroll bars
+    int smallChange = 1;    // scroll bars
     int maxLength = 0;      // text boxes; 0: no limit
     bool readOnly = false;  // text boxes
     bool multiLine = false; // text boxes
@@ -92,6 +97,27 @@ struct Control {
     bool autoSize = false;    // labels sized to their text
     Cursor cursor = Cursor::Arrow;
     bool operator==(const Control&) const = default;
+};
+
+// What the picture box shows: a stored picture as its background, from its
+// top-left corner at its own size, and parts of a picture drawn over it in
+// order, each unscaled. Positions and sizes in twips, of the picture and of
+// the box.
+struct PictureDraw {
+    Geometry source;
+    int x = 0;
+    int y = 0;
+    bool operator==(const PictureDraw&) const = default;
+};
+
+struct PictureContent {
+    // The picture: its set and slot; the background shows it, and the parts
+    // are drawn from it.
+    PictureSet set = PictureSet::Test_GraW;
+    int slot = 0;
+    bool background = false;
+    std::vector<PictureDraw> draws;
+    bool operator==(const PictureContent&) const = default;
 };
 
 struct MenuItem {
@@ -134,6 +160,7 @@ struct ScreenModel {
     Control Picture_T;
     Control HScroll_T;
     Control VScroll_T;
+    PictureContent Picture_T_content;
 
     MenuItem mnuKrajtest;
     MenuItem mnu_cwiat_fint;

@@ -76,6 +76,7 @@ void Test_Nach::Form_Load() {
     Capture_Layout();
     state_.nav.question = 0;
     Show_Question_Picture();
+    Build_Permutation_Table();
 }
 
 } // namespace vedalin

@@ -41,7 +41,9 @@ namespace vedalin {
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
 //   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results
-//   presentation/picture_viewer.cpp Show_Question_Picture
+//   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
+//                                  Load_Picture, Scroll_Picture, Timer2_Timer,
+//                                  Animate_Picture, Picture_T_Click and the scroll bars
 //   presentation/help_views.cpp    the help menu's views, Form_MouseDown
 //   presentation/appearance.cpp    Fill_Font_List
 class Test_Nach {
@@ -67,6 +69,13 @@ public:
     void Form_Resize(float client_width, float client_height);
     void Timer1_Timer();
     void Timer2_Timer();
+    // The picture box and its scroll bars; the shell writes a bar's new
+    // value into the model first.
+    void Picture_T_Click();
+    void HScroll_T_Change();
+    void VScroll_T_Change();
+    void HScroll_T_Scroll();
+    void VScroll_T_Scroll();
     // A click on an answer's text: as a click on its option button.
     void Text_otg_Click(int k);
     // A key typed while no registration box has the keyboard: a digit or a
@@ -88,6 +97,8 @@ public:
     // The shell writes what the student types into the model.
     ScreenModel& screen() { return screen_; }
     const RunState& state() const { return state_; }
+    // The test's content, for the shell to draw its pictures.
+    const TestContent& content() const { return content_; }
     bool ended() const { return ended_; }
 
 private:
@@ -149,7 +160,13 @@ private:
     // The layout.
     void Capture_Layout();
     void Explain_Question();
+
+    // The picture viewer and the reveal.
+    void Build_Permutation_Table();
     void Show_Question_Picture();
+    void Load_Picture();
+    void Scroll_Picture();
+    void Animate_Picture(uint8_t step);
 
     // Help views: selector 0 shows list 0 whole, any other value item 0 of
     // the list of the question on screen.

@@ -29,8 +29,8 @@ int familyCapacity(Family family);
 inline constexpr int pictureSlots = 70;
 
 struct Picture {
-    QByteArray image; // the stored GIF bytes; empty when the slot holds none
-    int width = 0;
+    QByteArray image; // the stored image (PNG); empty when the slot holds none
+    int width = 0;    // its size in pixels, the size of its slot
     int height = 0;
 
     bool operator==(const Picture&) const = default;

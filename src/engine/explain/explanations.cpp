@@ -1,9 +1,66 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
+#include "content/reveal_table.h"
+#include "flow/help_flags.h"
 
 namespace vedalin {
 
-// "Обясни" shows nothing yet: explanation texts and pictures are not part of
-// the program so far.
-void Test_Nach::Explain_Question() {}
+namespace {
+
+enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPicture = 2 };
+
+} // namespace
+
+void Test_Nach::Explain_Question() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0 || state_.given_answer[q] <= 0) {
+        return;
+    }
+    if (setting(Setting::ExplainText) > 0 || setting(Setting::ExplainMarks) > 0 ||
+        setting(Setting::Evaluation) > 0) {
+        Lock_Options();
+        // Frozen for the rest of the run: once the correct option has been
+        // shown, coming back to the question must not let the answer change.
+        state_.answer_frozen[q] = true;
+    }
+    if (setting(Setting::ExplainText) > 0) {
+        useHelp(state_.help_flags[q], HelpKind::Explanation);
+        QString text;
+        const int count = content_.itemCount(Family::Text_Opis, q);
+        for (int i = 1; i <= count; ++i) {
+            text += QStringLiteral("\r\n") + content_.item(Family::Text_Opis, q, i);
+        }
+        screen_.Text_otg[InformationBox].text = text;
+
+        state_.picture_mode = NoPicture;
+        if (content_.pictureFlag(PictureSet::Test_GraW, q) > 0) {
+            state_.picture_mode = QuestionPicture;
+        }
+        if (content_.pictureFlag(PictureSet::Test_GraO, q) > 0) {
+            state_.picture_mode = ExplanationPicture;
+        }
+        if (state_.picture_mode == NoPicture) {
+            screen_.Picture_T.visible = false;
+        } else if (state_.picture_mode == ExplanationPicture &&
+                   setting(Setting::AnimatedPicture) <= 0) {
+            Load_Picture();
+            Scroll_Picture();
+            screen_.Picture_T.visible = true;
+        } else if (state_.picture_mode == ExplanationPicture) {
+            state_.reveal_row = int16_t(revealRowFor(q, state_.seq_offset, state_.seq_step));
+            PictureContent& shown = screen_.Picture_T_content;
+            shown.background = false;
+            shown.draws.clear();
+            Timer1.setEnabled(false);
+            Timer2.setEnabled(true);
+            state_.reveal_step = 0;
+            Timer2_Timer();
+            screen_.Picture_T.visible = true;
+        }
+    }
+    if (setting(Setting::ExplainMarks) > 0) {
+        Mark_Options(MarkAnswers);
+    }
+}
 
 } // namespace vedalin

@@ -128,8 +128,10 @@ void Test_Nach::Next_Question() {
     Show_Question_Picture();
     Clear_Result_Fields();
     Show_Question();
-    if (!answersLockOnReturn(state_.config.settings) ||
-        state_.nav.position >= state_.nav.max_position || state_.given_answer[shown] <= 0) {
+    if (state_.answer_frozen[shown]) {
+        Lock_Options();
+    } else if (!answersLockOnReturn(state_.config.settings) ||
+               state_.nav.position >= state_.nav.max_position || state_.given_answer[shown] <= 0) {
         Unlock_Options();
     } else {
         Lock_Options();
@@ -167,8 +169,9 @@ void Test_Nach::Previous_Question() {
         Restore_Choice();
     }
     Show_Question_Picture();
-    if (!answersLockOnReturn(state_.config.settings) ||
-        state_.given_answer[state_.nav.question] <= 0) {
+    if (!state_.answer_frozen[state_.nav.question] &&
+        (!answersLockOnReturn(state_.config.settings) ||
+         state_.given_answer[state_.nav.question] <= 0)) {
         Unlock_Options();
     } else {
         Lock_Options();

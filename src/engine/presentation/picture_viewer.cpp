@@ -1,13 +1,145 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
+#include "content/reveal_table.h"
+#include "presentation/picture_geometry.h"
+
+#include <cmath>
 
 namespace vedalin {
 
-// The picture viewer shows no pictures yet; Picture_T stays empty.
-void Test_Nach::Show_Question_Picture() {}
+namespace {
+
+// The picture modes: nothing shown, the question's picture, the
+// explanation's.
+enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPicture = 2 };
+
+// The slot's extent in twips.
+float slotWidth(const Picture& p) {
+    return float(p.width * twipsPerPicturePixel);
+}
+float slotHeight(const Picture& p) {
+    return float(p.height * twipsPerPicturePixel);
+}
+
+} // namespace
+
+void Test_Nach::Build_Permutation_Table() {
+    state_.reveal_table = buildRevealTable();
+    Timer2.setEnabled(false);
+}
+
+void Test_Nach::Show_Question_Picture() {
+    screen_.Picture_T.visible = false;
+    state_.picture_mode = NoPicture;
+    if (!(content_.pictureFlag(PictureSet::Test_GraW, state_.nav.question) > 0)) {
+        return;
+    }
+    state_.picture_mode = QuestionPicture;
+    Load_Picture();
+    Scroll_Picture();
+    screen_.Picture_T.visible = true;
+}
+
+void Test_Nach::Load_Picture() {
+    const PictureSet set =
+        state_.picture_mode == ExplanationPicture ? PictureSet::Test_GraO : PictureSet::Test_GraW;
+    const Picture picture = content_.picture(set, state_.nav.question);
+    PictureContent& shown = screen_.Picture_T_content;
+    shown.set = set;
+    shown.slot = state_.nav.question;
+    shown.background = true;
+    shown.draws.clear();
+    const Geometry& box = screen_.Picture_T.geometry;
+    const float w = slotWidth(picture);
+    const auto h = int16_t(std::nearbyint(slotHeight(picture)));
+    const ScrollRange across = scrollRange(w, float(box.width - pictureBoxBorder));
+    const ScrollRange down = scrollRange(float(h), float(box.height - pictureBoxBorder));
+    for (auto [bar, range] :
+         {std::pair{&screen_.HScroll_T, across}, std::pair{&screen_.VScroll_T, down}}) {
+        bar->maximum = range.maximum;
+        bar->largeChange = range.large_change;
+        bar->smallChange = range.small_change;
+        // The position stays where it was, within the new range.
+        bar->value = std::min(bar->value, bar->maximum);
+    }
+}
+
+void Test_Nach::Scroll_Picture() {
+    if (state_.picture_mode == NoPicture) {
+        return;
+    }
+    const Geometry& box = screen_.Picture_T.geometry;
+    PictureContent& shown = screen_.Picture_T_content;
+    // The whole box below and right of the bars is drawn again, so it takes
+    // the place of what was drawn there before.
+    shown.draws = {{{screen_.HScroll_T.value, screen_.VScroll_T.value, box.width - pictureBoxBorder,
+                     box.height - pictureBoxBorder},
+                    screen_.VScroll_T.geometry.width,
+                    screen_.HScroll_T.geometry.height}};
+}
 
 void Test_Nach::Timer2_Timer() {
     if (ended_ || !Timer2.enabled()) {
         return;
+    }
+    screen_.cmdTest[ForwardButton].enabled = false;
+    screen_.HScroll_T.enabled = false;
+    screen_.VScroll_T.enabled = false;
+    screen_.Picture_T.enabled = false;
+    Animate_Picture(uint8_t(state_.reveal_step));
+    ++state_.reveal_step;
+    // Also after the last step, which switched the timer off: the next
+    // reveal starts from the interval this one ended with.
+    Timer2.setInterval(nextRevealInterval(Timer2.interval(), state_.reveal_step));
+}
+
+void Test_Nach::Animate_Picture(uint8_t step) {
+    const Picture picture = content_.picture(PictureSet::Test_GraO, state_.nav.question);
+    const Geometry& box = screen_.Picture_T.geometry;
+    const int cw = revealCellSide(slotWidth(picture), float(box.width));
+    const int ch = int16_t(revealCellSide(slotHeight(picture), float(box.height)));
+    const RevealCell cell = revealCell(state_.reveal_table.row(state_.reveal_row), step);
+    PictureContent& shown = screen_.Picture_T_content;
+    shown.set = PictureSet::Test_GraO;
+    shown.slot = state_.nav.question;
+    // The scroll position does not count while the picture is revealed.
+    shown.draws.push_back({{cw * cell.column, ch * cell.line, cw, ch},
+                           screen_.VScroll_T.geometry.width + cw * cell.column,
+                           screen_.HScroll_T.geometry.height + ch * cell.line});
+    if (step == revealLastStep) {
+        Timer2.setEnabled(false);
+        Timer1.setEnabled(true);
+        screen_.HScroll_T.enabled = true;
+        screen_.VScroll_T.enabled = true;
+        screen_.Picture_T.enabled = true;
+        Load_Picture();
+        Scroll_Picture();
+    }
+}
+
+void Test_Nach::Picture_T_Click() {
+    if (!ended_ && state_.picture_mode != NoPicture) {
+        Scroll_Picture();
+    }
+}
+
+void Test_Nach::HScroll_T_Change() {
+    Picture_T_Click();
+}
+
+void Test_Nach::VScroll_T_Change() {
+    Picture_T_Click();
+}
+
+void Test_Nach::HScroll_T_Scroll() {
+    if (state_.picture_mode != NoPicture) {
+        HScroll_T_Change();
+    }
+}
+
+void Test_Nach::VScroll_T_Scroll() {
+    if (state_.picture_mode != NoPicture) {
+        VScroll_T_Change();
     }
 }
 

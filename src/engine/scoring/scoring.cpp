@@ -79,6 +79,8 @@ void Test_Nach::Evaluate() {
     }
     if (state_.given_answer[state_.nav.question] > 0) {
         Lock_Options();
+        // Frozen for the rest of the run, as after an explanation.
+        state_.answer_frozen[state_.nav.question] = true;
     }
 }
 

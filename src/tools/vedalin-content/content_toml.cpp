@@ -3,9 +3,11 @@
 #include "content/header.h"
 #include "toml_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <set>
 
 namespace vedalin {
@@ -129,6 +131,17 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
     const auto byte = [&](int i) { return int(uint8_t(p.image[i])); };
     p.width = byte(6) | byte(7) << 8;
     p.height = byte(8) | byte(9) << 8;
+    // The program carries the picture as PNG: its decoder is built into Qt,
+    // so the first picture on screen costs no image plugin at start-up.
+    const QImage image = QImage::fromData(p.image, "GIF");
+    if (image.isNull()) {
+        error(where, field, QStringLiteral("%1 cannot be decoded").arg(relative));
+        return std::nullopt;
+    }
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    p.image = png.data();
     return p;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/screen_model.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QImage>
+#include <functional>
+
+namespace vedalin::qt {
+
+// The picture box Picture_T: its stored picture as the background from the
+// top-left corner, and the parts the model draws over it, all unscaled (a
+// picture pixel is a screen pixel). Pictures are decoded once each.
+class PictureBox : public QFrame {
+public:
+    PictureBox(const TestContent& content, QWidget* parent);
+
+    void setContent(const PictureContent& content, double pixels_per_twip);
+    void setClickHandler(std::function<void()> handler) { on_click_ = std::move(handler); }
+    // The picture of a slot as it is drawn; a null image for an empty slot.
+    const QImage& image(PictureSet set, int slot);
+    // The box's inner area, inside its border: the scroll bars sit there and
+    // the picture is drawn there, both from its top-left corner.
+    QWidget* inner() const { return inner_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const TestContent& content_;
+    QWidget* inner_ = nullptr;
+    QHash<QPair<int, int>, QImage> images_;
+    PictureContent shown_;
+    double pixels_per_twip_ = 1.0 / 15;
+    std::function<void()> on_click_;
+};
+
+} // namespace vedalin::qt
