@@ -22,9 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWindow>
 
 namespace vedalin::qt {
@@ -35,14 +35,17 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
-    timer1_ = new QTimer(this);
-    timer2_ = new QTimer(this);
     createWidgets();
+    flash_ = new FlashOverlay(surface_);
     createMenus();
     connectEvents();
     if (host != nullptr) {
         host->setWindow(this);
         host->setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+        host->setTickReceiver([this](TimerId timer) { tick(timer); });
+        host->setFlashPainter([this](const std::vector<FlashPoint>& points, int pen_width) {
+            flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
+        });
     }
     render();
 }
@@ -143,6 +146,14 @@ void MainWindow::connectEvents() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface_ && event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        const double twips_per_pixel = twipsPerInch / twips_.dpi();
+        const float width = float(size.width() * twips_per_pixel);
+        const float height = float(size.height() * twips_per_pixel);
+        forward([this, width, height] { engine_.Form_Resize(width, height); });
+        return false;
+    }
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int button = press->button() == Qt::LeftButton    ? LeftMouseButton
@@ -209,6 +220,34 @@ void MainWindow::forward(const std::function<void()>& procedure) {
     }
     if (engine_.ended()) {
         close();
+        return;
+    }
+    deliverHeldTicks();
+}
+
+void MainWindow::tick(TimerId timer) {
+    if (engine_.ended()) {
+        return;
+    }
+    if (in_procedure_) {
+        ++held_ticks_[size_t(timer)];
+        return;
+    }
+    if (timer == TimerId::Timer1) {
+        forward([this] { engine_.Timer1_Timer(); });
+    } else {
+        forward([this] { engine_.Timer2_Timer(); });
+    }
+}
+
+void MainWindow::deliverHeldTicks() {
+    for (const TimerId timer : {TimerId::Timer1, TimerId::Timer2}) {
+        int& held = held_ticks_[size_t(timer)];
+        if (held > 0 && !in_procedure_ && !engine_.ended()) {
+            --held;
+            tick(timer);
+            return; // the next held tick follows when that one is done
+        }
     }
 }
 
@@ -294,15 +333,6 @@ void MainWindow::render() {
         }
     }
     renderMenus();
-    for (auto [timer, model] :
-         {std::pair{timer1_, &screen.Timer1}, std::pair{timer2_, &screen.Timer2}}) {
-        if (model->interval > 0 && timer->interval() != model->interval) {
-            timer->setInterval(model->interval);
-        }
-        if (timer->isActive() != model->enabled) {
-            model->enabled ? timer->start() : timer->stop();
-        }
-    }
     drawn_once_ = true;
 }
 
@@ -402,6 +432,10 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
         auto* label = static_cast<QLabel*>(widget);
         label->setText(c.text);
         label->setAlignment(toQtAlignment(c.alignment));
+        label->setFrameShape(c.border == BorderStyle::None ? QFrame::NoFrame : QFrame::Box);
+        if (c.autoSize) {
+            label->resize(label->sizeHint());
+        }
         break;
     }
     case ControlKind::Shape:

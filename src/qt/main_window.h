@@ -1,16 +1,17 @@
 #pragma once
 
 #include "app/test_nach.h"
+#include "flash_overlay.h"
 #include "twips.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <array>
 #include <vector>
 
 class QAction;
 class QKeyEvent;
 class QMenu;
-class QTimer;
 
 namespace vedalin::qt {
 
@@ -32,6 +33,9 @@ public:
     // The operating system asks the program to end: handled as a confirmed
     // "Изход" once no procedure is running; an open box is closed first.
     void requestEnd();
+    // A tick of one of the window's timers, as the host delivers it.
+    void tick(TimerId timer);
+    FlashOverlay* flashOverlay() const { return flash_; }
     // Shows the window maximised, filling the available area of its screen
     // also where no window manager maximises it.
     void showFilled();
@@ -54,6 +58,7 @@ private:
     void forward(const std::function<void()>& procedure);
     void renderControl(const Control& control, const Control* before);
     void renderMenus();
+    void deliverHeldTicks();
     bool keyPressed(QWidget* target, QKeyEvent* key);
 
     Test_Nach& engine_;
@@ -64,8 +69,10 @@ private:
     QHash<QString, QAction*> actions_;
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
     QList<QWidget*> registration_boxes_; // name, number, class
-    QTimer* timer1_ = nullptr;
-    QTimer* timer2_ = nullptr;
+    FlashOverlay* flash_ = nullptr;
+    // Ticks that fell due while a procedure (a message box, the colour
+    // dialog) was running, delivered one at a time after it.
+    std::array<int, 2> held_ticks_{};
     std::vector<Control> drawn_controls_;
     std::vector<MenuItem> drawn_menus_;
     WindowModel drawn_form_;

@@ -7,8 +7,39 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QTimer>
 
 namespace vedalin::qt {
+
+QtHost::QtHost() : timer1_(std::make_unique<QTimer>()), timer2_(std::make_unique<QTimer>()) {
+    for (auto [timer, id] :
+         {std::pair{timer1_.get(), TimerId::Timer1}, std::pair{timer2_.get(), TimerId::Timer2}}) {
+        // Ticks go out with the precision the reveal's few milliseconds need.
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [this, id = id] {
+            if (on_tick_) {
+                on_tick_(id);
+            }
+        });
+    }
+}
+
+QtHost::~QtHost() = default;
+
+void QtHost::runTimer(TimerId id, int interval) {
+    QTimer* timer = id == TimerId::Timer1 ? timer1_.get() : timer2_.get();
+    if (interval <= 0) {
+        timer->stop();
+    } else {
+        timer->start(interval);
+    }
+}
+
+void QtHost::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
+    if (paint_flash_) {
+        paint_flash_(points, pen_width);
+    }
+}
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
     QMessageBox box(window_);

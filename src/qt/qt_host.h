@@ -3,8 +3,10 @@
 #include "app/host.h"
 
 #include <functional>
+#include <memory>
 #include <random>
 
+class QTimer;
 class QWidget;
 
 namespace vedalin::qt {
@@ -23,9 +25,19 @@ public:
     double random() override;
     void popupHelpMenu() override;
     QStringList fallbackFolders() override;
+    void runTimer(TimerId timer, int interval) override;
+    void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override;
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }
+    // Where the timers' ticks and the flash go: the window.
+    void setTickReceiver(std::function<void(TimerId)> receiver) { on_tick_ = std::move(receiver); }
+    void setFlashPainter(std::function<void(const std::vector<FlashPoint>&, int)> painter) {
+        paint_flash_ = std::move(painter);
+    }
+
+    QtHost();
+    ~QtHost() override;
     // The status the program asked to end with (main returns it when the end
     // came before the event loop ran).
     ExitStatus exitStatus() const { return exit_status_; }
@@ -33,6 +45,10 @@ public:
 private:
     QWidget* window_ = nullptr;
     std::function<void()> popup_help_;
+    std::function<void(TimerId)> on_tick_;
+    std::function<void(const std::vector<FlashPoint>&, int)> paint_flash_;
+    std::unique_ptr<QTimer> timer1_;
+    std::unique_ptr<QTimer> timer2_;
     std::mt19937_64 generator_{std::random_device{}()};
     ExitStatus exit_status_ = ExitStatus::Normal;
 };

@@ -28,16 +28,16 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
         break;
     }
     painter.setBrush(fill_);
-    QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (shape_ == ShapeKind::Circle) {
-        const qreal side = qMin(area.width(), area.height());
-        area = QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
-    }
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (shape_ == ShapeKind::Rectangle) {
         painter.drawRect(area);
-    } else {
-        painter.drawEllipse(area);
+        return;
     }
+    // The round kinds are drawn as bars with round ends, filling the shape:
+    // a circle fitted into a bar 20 times as tall as wide would show nothing
+    // of the time it stands for.
+    const qreal radius = qMin(area.width(), area.height()) / 2;
+    painter.drawRoundedRect(area, radius, radius);
 }
 
 } // namespace vedalin::qt

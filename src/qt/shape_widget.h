@@ -6,7 +6,8 @@
 
 namespace vedalin::qt {
 
-// A filled shape of the window: rectangle, oval or circle, with its border.
+// A filled shape of the window: a rectangle, or for the oval and circle
+// kinds a bar with round ends, with its border.
 class ShapeWidget : public QWidget {
 public:
     explicit ShapeWidget(QWidget* parent) : QWidget(parent) {}

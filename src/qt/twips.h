@@ -7,11 +7,13 @@
 
 namespace vedalin::qt {
 
+inline constexpr double twipsPerInch = 1440.0;
+
 // Converts the window's twips (1/1440 inch) to pixels at a logical DPI.
 class Twips {
 public:
     explicit Twips(double dpi) : dpi_(dpi) {}
-    int toPixels(int twips) const { return qRound(twips * dpi_ / 1440.0); }
+    int toPixels(int twips) const { return qRound(twips * dpi_ / twipsPerInch); }
     QRect toPixels(const Geometry& g) const {
         return QRect(toPixels(g.x), toPixels(g.y), toPixels(g.width), toPixels(g.height));
     }

@@ -1,3 +1,4 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
@@ -90,8 +91,8 @@ TEST(FormLoad, SurplusAnswerSlotsAreHidden) {
             EXPECT_EQ(window.screen().Text_otg[k].visible, k <= options) << options << " " << k;
             EXPECT_EQ(window.screen().Otgowor[k].visible, k <= options) << options << " " << k;
         }
-        EXPECT_TRUE(window.screen().Text_otg[0].visible);
-        EXPECT_TRUE(window.screen().Text_otg[7].visible);
+        EXPECT_TRUE(window.screen().Text_otg[QuestionBox].visible);
+        EXPECT_TRUE(window.screen().Text_otg[InformationBox].visible);
     }
 }
 
@@ -103,8 +104,9 @@ TEST(FormLoad, InstructionsFillTheInformationBox) {
     for (int i = 0; i < content.itemCount(Family::List_awtori, 1); ++i) {
         expected += content.item(Family::List_awtori, 1, i) + QStringLiteral("\r\n");
     }
-    EXPECT_EQ(window.screen().Text_otg[7].text, expected);
-    EXPECT_TRUE(window.screen().Text_otg[7].text.startsWith(QStringLiteral(" \r\n       Това са")));
+    EXPECT_EQ(window.screen().Text_otg[InformationBox].text, expected);
+    EXPECT_TRUE(window.screen().Text_otg[InformationBox].text.startsWith(
+        QStringLiteral(" \r\n       Това са")));
 }
 
 TEST(FormLoad, PerQuestionHelpItemsEnabledButHidden) {

@@ -1,4 +1,5 @@
 // The help menu's views in the information box.
+#include "app/controls.h"
 #include "presentation/help_views.h"
 #include "test_run.h"
 
@@ -15,13 +16,13 @@ TEST(HelpViews, WholeListsStartWithABlankAndEndEveryItemWithABreak) {
     run.content().setList(Family::Text_Opis, 0, {});
     Test_Nach& window = run.load();
     window.mnu_Test_Dis_Otgowori0_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" a\r\nb\r\nc\r\n"));
     window.mnu_help_Ochakw_rez_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" резултат\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" резултат\r\n"));
     window.mnu_help_dopuln_pomosh_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" "));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" "));
     window.mnu_help_Za_Test_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" \r\nинструкция\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" \r\nинструкция\r\n"));
     EXPECT_EQ(informationText({}), QStringLiteral(" "));
 }
 
@@ -34,11 +35,11 @@ TEST(HelpViews, PerQuestionMaterialMarksItsUse) {
     run.start();
     EXPECT_EQ(run.state().help_flags[1], QStringLiteral("01010"));
     run.window().mnu_help_dopuln_wypros_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" към въпроса\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" към въпроса\r\n"));
     run.window().mnu_help_dopuln_wypros_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" към въпроса\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" към въпроса\r\n"));
     run.window().mnu_help_dopuln_pomoshN_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" още\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" още\r\n"));
     EXPECT_EQ(run.state().help_flags[1], QStringLiteral("02020"));
 }
 

@@ -37,7 +37,7 @@ TEST(Navigation, ForwardWithoutAnAnswer) {
                      {Setting::MaySkip, c.may_skip},
                      {Setting::MinutesPerQuestion, 1}});
         run.start();
-        run.window().screen().Text_otg[7].text = QStringLiteral("обяснение");
+        run.window().screen().Text_otg[InformationBox].text = QStringLiteral("обяснение");
         run.host.answers = {c.answer};
         run.forward();
         const QStringList messages = run.takeMessages();
@@ -46,7 +46,7 @@ TEST(Navigation, ForwardWithoutAnAnswer) {
         EXPECT_EQ(run.position(), c.position_after) << c.going_back << c.may_skip;
         EXPECT_EQ(run.state().given_answer[1], 0);
         const bool went_on = !(c.asked && c.answer == MessageButton::No);
-        EXPECT_EQ(run.screen().Text_otg[7].text,
+        EXPECT_EQ(run.screen().Text_otg[InformationBox].text,
                   went_on ? QStringLiteral(" ") : QStringLiteral("обяснение"));
     }
 }
@@ -138,7 +138,7 @@ TEST(Navigation, GoingBackRestoresTheAnswerAndCountsAnAttempt) {
     EXPECT_TRUE(run.screen().Otgowor[2].checked);
     EXPECT_EQ(run.state().given_answer[4], 2);
     EXPECT_EQ(run.state().attempts[4], attempts + 1);
-    EXPECT_EQ(run.screen().Text_Dru[1].text, QStringLiteral("№4/5/23"));
+    EXPECT_EQ(run.screen().Text_Dru[CounterBox].text, QStringLiteral("№4/5/23"));
     // Going back is off: the back button does nothing but the picture and
     // the lock rule.
     TestRun no_back({{Setting::GoingBack, 0}, {Setting::MaySkip, 1}});
@@ -165,7 +165,7 @@ TEST(Navigation, LockRuleAfterGoingBackAndForward) {
     for (int k = 1; k <= 3; ++k) {
         EXPECT_FALSE(run.screen().Otgowor[k].enabled) << k;
     }
-    EXPECT_FALSE(run.screen().cmdTest[5].enabled);
+    EXPECT_FALSE(run.screen().cmdTest[HintButton].enabled);
     run.forward();
     // Back at the furthest position: unlocked.
     ASSERT_EQ(run.position(), 3);
@@ -180,7 +180,7 @@ TEST(Navigation, LockRuleAfterGoingBackAndForward) {
     // is enabled after every forward step.
     ASSERT_EQ(run.position(), 2);
     EXPECT_FALSE(run.screen().Otgowor[1].enabled);
-    EXPECT_TRUE(run.screen().cmdTest[5].enabled);
+    EXPECT_TRUE(run.screen().cmdTest[HintButton].enabled);
 }
 
 TEST(Navigation, NoLockWithoutEvaluationOrExplanation) {
@@ -205,11 +205,11 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
         run.start();
         ASSERT_EQ(run.question(), c.question);
         run.host.answers = {MessageButton::No};
-        run.window().cmdTest_Click(5);
+        run.window().cmdTest_Click(HintButton);
         EXPECT_EQ(run.state().hint_used[c.question], 0);
-        EXPECT_TRUE(run.screen().cmdTest[5].enabled);
+        EXPECT_TRUE(run.screen().cmdTest[HintButton].enabled);
         run.host.answers = {MessageButton::Yes};
-        run.window().cmdTest_Click(5);
+        run.window().cmdTest_Click(HintButton);
         const QStringList messages = run.takeMessages();
         ASSERT_EQ(messages.size(), 2);
         EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Чрез този бутон ще изключите")));
@@ -218,7 +218,7 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
             EXPECT_EQ(run.screen().Text_otg[k].font.underline, k == c.removed)
                 << c.question << c.key << k;
         }
-        EXPECT_FALSE(run.screen().cmdTest[5].enabled);
+        EXPECT_FALSE(run.screen().cmdTest[HintButton].enabled);
         EXPECT_EQ(run.state().hint_used[c.question], 1);
         EXPECT_EQ(run.state().help_flags[c.question].at(0), u'2');
     }
@@ -228,7 +228,7 @@ TEST(Hint, RemovalLastsWhileTheQuestionIsOnScreen) {
     TestRun run({{Setting::Hint, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
     run.start();
     run.host.answers = {MessageButton::Yes};
-    run.window().cmdTest_Click(5);
+    run.window().cmdTest_Click(HintButton);
     run.forward();
     run.back();
     for (int k = 1; k <= 3; ++k) {
@@ -243,16 +243,16 @@ TEST(Evaluation, ButtonOnlyWithAnAnswerAfterPositionOne) {
         {{Setting::Evaluation, 1}, {Setting::MaySkip, 1}, {Setting::MandatoryQuestions, 5}});
     run.start();
     run.answer(1);
-    run.window().cmdTest_Click(1);
-    EXPECT_TRUE(run.screen().Text_Dru[2].text.isEmpty());
+    run.window().cmdTest_Click(EvaluateButton);
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
     EXPECT_TRUE(run.screen().Otgowor[1].enabled);
     run.forward();
-    run.window().cmdTest_Click(1); // unanswered
+    run.window().cmdTest_Click(EvaluateButton); // unanswered
     EXPECT_TRUE(run.screen().Otgowor[1].enabled);
     run.answer(1);
-    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(EvaluateButton);
     // Below the mandatory count nothing is shown, but the answer is locked.
-    EXPECT_TRUE(run.screen().Text_Dru[2].text.isEmpty());
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
     EXPECT_FALSE(run.screen().Otgowor[1].enabled);
     EXPECT_EQ(run.state().nav.percent, 40);
 }
@@ -300,9 +300,9 @@ TEST(Navigation, ForwardFromTheLastMandatoryPosition) {
 TEST(Evaluation, NothingBeforeTheStart) {
     TestRun run({{Setting::Evaluation, 1}});
     run.load();
-    run.window().cmdTest_Click(1);
-    run.window().cmdTest_Click(3);
-    run.window().cmdTest_Click(5);
+    run.window().cmdTest_Click(EvaluateButton);
+    run.window().cmdTest_Click(BackButton);
+    run.window().cmdTest_Click(HintButton);
     EXPECT_EQ(run.state().nav.percent, 0);
     EXPECT_EQ(run.state().nav.position, 0);
     EXPECT_TRUE(run.takeMessages().isEmpty());

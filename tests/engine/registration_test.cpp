@@ -1,4 +1,5 @@
 // Registration, the start of the test run and the display of a question.
+#include "app/controls.h"
 #include "test_run.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,11 @@ using vedalin::testing::TestRun;
 TEST(Registration, RequiredDataMissingKeepsEverything) {
     TestRun run({{Setting::RegistrationRequired, 1}});
     Test_Nach& window = run.load();
-    window.screen().Text_Dru[0].text = QStringLiteral("Иван Петров");
-    window.screen().klas[0].text = QStringLiteral(" 5");
+    window.screen().Text_Dru[NameBox].text = QStringLiteral("Иван Петров");
+    window.screen().klas[NumberBox].text = QStringLiteral(" 5");
     const ScreenModel before = run.screen();
     const RunState state_before = run.state();
-    window.cmdTest_Click(0);
+    window.cmdTest_Click(StartHelpButton);
     EXPECT_EQ(run.takeMessages(),
               QStringList{QStringLiteral("Липсват пълни данни за име, клас и номер!")});
     EXPECT_EQ(run.question(), 0);
@@ -34,9 +35,9 @@ TEST(Registration, NotRequiredGivesAnonymous) {
     TestRun run({{Setting::RegistrationRequired, 0}});
     run.start(QString(), QString(), QString());
     EXPECT_TRUE(run.takeMessages().isEmpty());
-    EXPECT_EQ(run.screen().Text_Dru[0].text, QStringLiteral("Анонимен"));
-    EXPECT_EQ(run.screen().klas[0].items[0], QString());
-    EXPECT_EQ(run.screen().klas[1].text, QString());
+    EXPECT_EQ(run.screen().Text_Dru[NameBox].text, QStringLiteral("Анонимен"));
+    EXPECT_EQ(run.screen().klas[NumberBox].items[0], QString());
+    EXPECT_EQ(run.screen().klas[ClassNameBox].text, QString());
     EXPECT_EQ(run.position(), 1);
 }
 
@@ -49,28 +50,28 @@ TEST(Registration, FieldsFrozenWithTheRegisteredValues) {
                  {Setting::Hint, 1}});
     run.start(QStringLiteral("Мария Иванова"), QStringLiteral("31"), QStringLiteral("12ж"));
     const ScreenModel& s = run.screen();
-    EXPECT_EQ(s.Text_Dru[0].text, QStringLiteral("Мария Иванова"));
-    EXPECT_FALSE(s.Text_Dru[0].enabled);
-    EXPECT_EQ(s.Text_Dru[0].cursor, Cursor::NoDrop);
-    EXPECT_EQ(s.klas[0].items[0], QStringLiteral("31"));
-    EXPECT_EQ(s.klas[0].items[1], QStringLiteral(" 2"));
-    EXPECT_EQ(s.klas[0].items.size(), 30);
-    EXPECT_EQ(s.klas[1].items[0], QStringLiteral("12ж"));
-    EXPECT_EQ(s.klas[1].text, QStringLiteral("12ж"));
-    EXPECT_FALSE(s.klas[0].enabled);
-    EXPECT_FALSE(s.klas[1].enabled);
-    EXPECT_FALSE(s.Text_Dru[4].visible);
-    EXPECT_EQ(s.cmdTest[0].text, QStringLiteral("Помощ"));
-    EXPECT_EQ(s.cmdTest[0].tooltip,
+    EXPECT_EQ(s.Text_Dru[NameBox].text, QStringLiteral("Мария Иванова"));
+    EXPECT_FALSE(s.Text_Dru[NameBox].enabled);
+    EXPECT_EQ(s.Text_Dru[NameBox].cursor, Cursor::NoDrop);
+    EXPECT_EQ(s.klas[NumberBox].items[0], QStringLiteral("31"));
+    EXPECT_EQ(s.klas[NumberBox].items[1], QStringLiteral(" 2"));
+    EXPECT_EQ(s.klas[NumberBox].items.size(), 30);
+    EXPECT_EQ(s.klas[ClassNameBox].items[0], QStringLiteral("12ж"));
+    EXPECT_EQ(s.klas[ClassNameBox].text, QStringLiteral("12ж"));
+    EXPECT_FALSE(s.klas[NumberBox].enabled);
+    EXPECT_FALSE(s.klas[ClassNameBox].enabled);
+    EXPECT_FALSE(s.Text_Dru[NoticeBox].visible);
+    EXPECT_EQ(s.cmdTest[StartHelpButton].text, QStringLiteral("Помощ"));
+    EXPECT_EQ(s.cmdTest[StartHelpButton].tooltip,
               QStringLiteral("Ще покаже допълнително обяснение (ако е въведено такова)"));
-    EXPECT_TRUE(s.cmdTest[1].enabled);
-    EXPECT_FALSE(s.cmdTest[2].enabled);
-    EXPECT_TRUE(s.cmdTest[3].enabled);
-    EXPECT_TRUE(s.cmdTest[4].enabled);
-    EXPECT_TRUE(s.cmdTest[5].visible);
-    EXPECT_TRUE(s.Label1[0].visible);
-    EXPECT_TRUE(s.Label1[3].visible);
-    EXPECT_FALSE(s.Label1[1].visible);
+    EXPECT_TRUE(s.cmdTest[EvaluateButton].enabled);
+    EXPECT_FALSE(s.cmdTest[ExplainButton].enabled);
+    EXPECT_TRUE(s.cmdTest[BackButton].enabled);
+    EXPECT_TRUE(s.cmdTest[ForwardButton].enabled);
+    EXPECT_TRUE(s.cmdTest[HintButton].visible);
+    EXPECT_TRUE(s.Label1[TimeDisplay].visible);
+    EXPECT_TRUE(s.Label1[TimeBarLegend].visible);
+    EXPECT_FALSE(s.Label1[FontCaption].visible);
     EXPECT_TRUE(s.Timer1.enabled);
     EXPECT_EQ(s.form.caption, QStringLiteral("Предмет"));
     for (int k = 1; k <= 3; ++k) {
@@ -80,7 +81,7 @@ TEST(Registration, FieldsFrozenWithTheRegisteredValues) {
     EXPECT_EQ(run.state().help_flags[5], QStringLiteral("00000"));
     EXPECT_EQ(run.state().given_answer[5], -1);
     // The button is the help button from now on.
-    run.window().cmdTest_Click(0);
+    run.window().cmdTest_Click(StartHelpButton);
     EXPECT_EQ(run.host.help_popups, 1);
 }
 
@@ -91,14 +92,14 @@ TEST(Registration, SettingsOffHideTheirButtons) {
                  {Setting::ExplainMarks, 1}});
     run.start();
     const ScreenModel& s = run.screen();
-    EXPECT_FALSE(s.cmdTest[0].visible);
-    EXPECT_FALSE(s.cmdTest[1].enabled);
-    EXPECT_TRUE(s.cmdTest[2].enabled);
-    EXPECT_FALSE(s.cmdTest[3].enabled);
-    EXPECT_FALSE(s.cmdTest[5].visible);
-    EXPECT_FALSE(s.Label1[0].visible);
+    EXPECT_FALSE(s.cmdTest[StartHelpButton].visible);
+    EXPECT_FALSE(s.cmdTest[EvaluateButton].enabled);
+    EXPECT_TRUE(s.cmdTest[ExplainButton].enabled);
+    EXPECT_FALSE(s.cmdTest[BackButton].enabled);
+    EXPECT_FALSE(s.cmdTest[HintButton].visible);
+    EXPECT_FALSE(s.Label1[TimeDisplay].visible);
     run.forward();
-    EXPECT_FALSE(run.screen().cmdTest[0].visible);
+    EXPECT_FALSE(run.screen().cmdTest[StartHelpButton].visible);
 }
 
 TEST(Registration, MandatoryCount) {
@@ -128,15 +129,15 @@ TEST(QuestionDisplay, TextsLabelsCounterAndTooltips) {
     ASSERT_EQ(run.position(), 4);
     ASSERT_EQ(run.question(), 17);
     const ScreenModel& s = run.screen();
-    EXPECT_EQ(s.Text_otg[0].text, QStringLiteral(" 4. Въпрос 17"));
-    EXPECT_EQ(s.Text_Dru[1].text, QStringLiteral("№4/4/23"));
+    EXPECT_EQ(s.Text_otg[QuestionBox].text, QStringLiteral(" 4. Въпрос 17"));
+    EXPECT_EQ(s.Text_Dru[CounterBox].text, QStringLiteral("№4/4/23"));
     EXPECT_EQ(s.Text_otg[1].text, QStringLiteral(" А.  Отговор 17.1"));
     EXPECT_EQ(s.Text_otg[3].text, QStringLiteral(" В.  Отговор 17.3"));
-    EXPECT_EQ(s.Text_otg[0].tooltip,
+    EXPECT_EQ(s.Text_otg[QuestionBox].tooltip,
               QStringLiteral("Относителната тежест на въпроса при оценяване е 1"));
     EXPECT_EQ(s.Text_otg[1].tooltip,
               QStringLiteral("За този въпрос няма въведена допълнителна информация !"));
-    EXPECT_FALSE(s.cmdTest[0].visible);
+    EXPECT_FALSE(s.cmdTest[StartHelpButton].visible);
     EXPECT_FALSE(s.mnu_help_dopuln_wypros.visible);
 }
 
@@ -170,22 +171,23 @@ TEST(QuestionDisplay, HelpOffersAndFlags) {
                            QStringLiteral("б"), QStringLiteral("в")});
     run.start();
     EXPECT_EQ(run.state().help_flags[1], QStringLiteral("10001"));
-    EXPECT_FALSE(run.screen().cmdTest[0].visible);
+    EXPECT_FALSE(run.screen().cmdTest[StartHelpButton].visible);
     run.forward();
     ASSERT_EQ(run.question(), 2);
     EXPECT_EQ(run.state().help_flags[2], QStringLiteral("11101"));
-    EXPECT_TRUE(run.screen().cmdTest[0].visible);
-    EXPECT_TRUE(run.screen().cmdTest[0].enabled);
+    EXPECT_TRUE(run.screen().cmdTest[StartHelpButton].visible);
+    EXPECT_TRUE(run.screen().cmdTest[StartHelpButton].enabled);
     EXPECT_TRUE(run.screen().mnu_help_dopuln_wypros.visible);
     EXPECT_TRUE(run.screen().mnu_Test_Dis_OtgoworiN.visible);
     EXPECT_FALSE(run.screen().mnu_help_dopuln_pomoshN.visible);
     EXPECT_EQ(run.screen().Text_otg[1].tooltip, QStringLiteral("помощ за отговорите"));
     run.window().mnu_Test_Dis_OtgoworiN_Click();
-    EXPECT_EQ(run.screen().Text_otg[7].text, QStringLiteral(" помощ за отговорите\r\n"));
+    EXPECT_EQ(run.screen().Text_otg[InformationBox].text,
+              QStringLiteral(" помощ за отговорите\r\n"));
     EXPECT_EQ(run.state().help_flags[2], QStringLiteral("11201"));
     // The hint used on a question keeps its flag when it is shown again.
     run.host.answers = {MessageButton::Yes};
-    run.window().cmdTest_Click(5);
+    run.window().cmdTest_Click(HintButton);
     EXPECT_EQ(run.state().help_flags[2], QStringLiteral("21201"));
     run.back();
     run.forward();

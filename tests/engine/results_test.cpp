@@ -1,5 +1,6 @@
 // The result file: its lines byte for byte, append and replace, the
 // registration texts, and a folder that refuses the file.
+#include "app/controls.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
@@ -71,7 +72,7 @@ TEST(ResultFiles, OneRunByteForByte) {
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
               fixture(QStringLiteral("one_run/ABC00.CSV")));
-    EXPECT_EQ(run->screen().Text_Dru[0].text, QStringLiteral("Иванов  Иван"));
+    EXPECT_EQ(run->screen().Text_Dru[NameBox].text, QStringLiteral("Иванов  Иван"));
     // The exit menu removed the marker.
     EXPECT_FALSE(run->folder().exists(QStringLiteral("ABC.0AS")));
 }
@@ -156,7 +157,8 @@ TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
     EXPECT_EQ(fields[3], *toWindows1251(QStringLiteral("'=HYPERLINK(\"x\")  Иван  Иванов")));
     EXPECT_EQ(header.count("\r\n"), 1);
     // The window shows the cleaned texts, without the apostrophe.
-    EXPECT_EQ(run->screen().Text_Dru[0].text, QStringLiteral("=HYPERLINK(\"x\")  Иван  Иванов"));
+    EXPECT_EQ(run->screen().Text_Dru[NameBox].text,
+              QStringLiteral("=HYPERLINK(\"x\")  Иван  Иванов"));
 }
 
 TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {

@@ -1,4 +1,5 @@
 // The weighted percentage and the grade.
+#include "app/controls.h"
 #include "content_fixtures.h"
 #include "scoring/scoring.h"
 #include "test_run.h"
@@ -116,11 +117,11 @@ TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
             run.forward();
         }
     }
-    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(EvaluateButton);
     EXPECT_EQ(run.state().nav.percent, 30);
-    EXPECT_TRUE(run.screen().Text_Dru[2].text.isEmpty());
-    EXPECT_TRUE(run.screen().Text_Dru[3].text.isEmpty());
-    EXPECT_TRUE(run.screen().Text_Dru[2].visible);
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
+    EXPECT_TRUE(run.screen().Text_Dru[GradeBox].text.isEmpty());
+    EXPECT_TRUE(run.screen().Text_Dru[PercentBox].visible);
 }
 
 TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
@@ -139,30 +140,40 @@ TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
         run.back();
     }
     ASSERT_EQ(run.position(), 5);
-    run.window().cmdTest_Click(1);
+    run.window().cmdTest_Click(EvaluateButton);
     EXPECT_EQ(run.state().nav.percent, 80);
-    EXPECT_EQ(run.screen().Text_Dru[2].text, QStringLiteral(" 80%"));
-    EXPECT_EQ(run.screen().Text_Dru[3].text, QStringLiteral("Слаб (2.00)"));
+    EXPECT_EQ(run.screen().Text_Dru[PercentBox].text, QStringLiteral(" 80%"));
+    EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Слаб (2.00)"));
 }
 
 TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {
-    vedalin::ConfigSource config = vedalin::testing::abcConfig({{Setting::Evaluation, 1},
-                                                                {Setting::MaySkip, 1},
-                                                                {Setting::GoingBack, 1},
-                                                                {Setting::ProgressBars, 1}});
-    config.grades = {{50, QStringLiteral("Среден (3.00)")}, {90, QStringLiteral("Отличен (6.00)")}};
-    TestRun run;
-    run.folder().writeConfig(QStringLiteral("ABC.CFG"), config);
-    run.start();
-    for (int p = 1; p <= 5; ++p) {
-        run.answer(1);
-        if (p < 5) {
-            run.forward();
+    for (const int evaluation : {1, 0}) {
+        using enum Setting;
+        vedalin::ConfigSource config = vedalin::testing::abcConfig(
+            {{Evaluation, evaluation}, {MaySkip, 1}, {GoingBack, 1}, {ProgressBars, 1}});
+        config.grades = {{50, QStringLiteral("Среден (3.00)")},
+                         {90, QStringLiteral("Отличен (6.00)")}};
+        TestRun run(vedalin::testing::StartUp().configuredBy(config));
+        run.start();
+        for (int p = 1; p <= 5; ++p) {
+            run.answer(1);
+            if (p < 5) {
+                run.forward();
+            }
         }
+        // The results written at the end evaluate whatever the setting; so
+        // does the program's Evaluate, and with evaluation off the boxes are
+        // hidden.
+        run.window().cmdTest_Click(EvaluateButton);
+        if (evaluation == 0) {
+            // The button is disabled; the window does not forward its click.
+            EXPECT_FALSE(run.screen().cmdTest[EvaluateButton].enabled);
+        }
+        EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Отличен (6.00)"));
+        EXPECT_EQ(run.screen().Text_Dru[PercentBox].visible, evaluation == 1) << evaluation;
+        EXPECT_EQ(run.screen().Text_Dru[GradeBox].visible, evaluation == 1) << evaluation;
+        EXPECT_EQ(run.state().gauge[EvaluationStepDrawn], 1);
+        run.window().cmdTest_Click(EvaluateButton);
+        EXPECT_EQ(run.state().gauge[EvaluationStepDrawn], 0);
     }
-    run.window().cmdTest_Click(1);
-    EXPECT_EQ(run.screen().Text_Dru[3].text, QStringLiteral("Отличен (6.00)"));
-    EXPECT_EQ(run.state().gauge[9], 1);
-    run.window().cmdTest_Click(1);
-    EXPECT_EQ(run.state().gauge[9], 0);
 }

@@ -28,24 +28,42 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, ControlsAtTheirDesignPlaces) {
-    const auto& tw = window_->twips();
+TEST_F(MainWindowTest, ControlsInProportionToTheClientArea) {
     const struct {
         const char* name;
-        Geometry twips;
+        Geometry design;
     } cases[] = {
-        {"Text_otg(0)", {1500, 20, 9800, 750}},   {"Text_otg(7)", {3700, 4800, 7600, 1700}},
+        {"Text_otg(0)", {1500, 20, 9800, 750}},   {"Text_otg(7)", {3700, 3400, 7600, 2300}},
         {"cmdTest(0)", {10000, 7050, 1100, 400}}, {"cmdTest(3)", {3650, 6600, 690, 400}},
-        {"Otgowor(2)", {200, 850, 200, 250}},     {"klas(1)", {8950, 7050, 900, 405}},
-        {"Picture_T", {150, 4680, 3400, 3350}},
+        {"Otgowor(2)", {200, 850, 200, 250}},     {"Picture_T", {150, 4680, 3400, 3350}},
+        {"Label1(0)", {10100, 7600, 1700, 400}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(window_->widget(QLatin1String(c.name))->geometry(), tw.toPixels(c.twips))
-            << c.name;
-    }
-    if (tw.dpi() == 96) {
-        EXPECT_EQ(window_->widget(QStringLiteral("Text_otg(0)"))->geometry(),
-                  QRect(100, 1, 653, 50));
+    const double px_per_twip = window_->twips().dpi() / 1440.0;
+    QWidget* client = window_->centralWidget();
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        window_->showNormal();
+        window_->resize(size);
+        QCoreApplication::processEvents();
+        const double sx = client->width() / (11790 * px_per_twip);
+        const double sy = client->height() / (8220 * px_per_twip);
+        for (const auto& c : cases) {
+            // Three options: the information box takes the room of the
+            // answer boxes 4..6 (top of the fourth, height of the sixth and
+            // its own).
+            const QRect expected(qRound(c.design.x * px_per_twip * sx),
+                                 qRound(c.design.y * px_per_twip * sy),
+                                 qRound(c.design.width * px_per_twip * sx),
+                                 qRound(c.design.height * px_per_twip * sy));
+            const QRect actual = window_->widget(QLatin1String(c.name))->geometry();
+            EXPECT_LE((actual.topLeft() - expected.topLeft()).manhattanLength(), 2)
+                << c.name << " at " << size.width() << "x" << size.height();
+            EXPECT_LE(std::abs(actual.width() - expected.width()) +
+                          std::abs(actual.height() - expected.height()),
+                      2)
+                << c.name << " at " << size.width() << "x" << size.height();
+        }
+        // The combo boxes keep their height.
+        EXPECT_EQ(widget<QComboBox>("klas(0)")->height(), qRound(405 * px_per_twip));
     }
 }
 
@@ -132,12 +150,12 @@ TEST_F(MainWindowTest, MenusInOrder) {
 TEST_F(MainWindowTest, TypedRegistrationReachesTheModel) {
     auto* name = widget<QLineEdit>("Text_Dru(0)");
     typeText(name, QStringLiteral("Иван Петров Иванов"));
-    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Иван Петров Иванов"));
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text, QStringLiteral("Иван Петров Иванов"));
     typeText(name, QString(40, u'x'));
-    EXPECT_EQ(engine().screen().Text_Dru[0].text.size(), 40);
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text.size(), 40);
     auto* number = widget<QComboBox>("klas(0)");
     QTest::keyClicks(number->lineEdit(), QStringLiteral("7"));
-    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral("7"));
+    EXPECT_EQ(engine().screen().klas[NumberBox].text, QStringLiteral("7"));
 }
 
 TEST_F(MainWindowTest, CloseRequestAsksLikeTheExitMenu) {
@@ -189,7 +207,7 @@ TEST_F(MainWindowTest, NumberAndClassTakeWhatIsTypedAsTyped) {
     // Choosing from the list still works.
     auto* number = widget<QComboBox>("klas(0)");
     number->setCurrentIndex(2);
-    EXPECT_EQ(engine().screen().klas[0].text, QStringLiteral(" 3"));
+    EXPECT_EQ(engine().screen().klas[NumberBox].text, QStringLiteral(" 3"));
 }
 
 TEST_F(MainWindowTest, AOneLineBoxShowsTheStartOfALongText) {
@@ -209,4 +227,27 @@ TEST_F(MainWindowTest, TheNameBoxMenuSpeaksBulgarian) {
     }
     EXPECT_TRUE(captions.contains(QStringLiteral("&Отмяна"))) << captions.join(u' ').toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("&Поставяне")));
+}
+
+TEST_F(MainWindowTest, TheFlashShowsOnceOverTheWindowAndGoes) {
+    vedalin::qt::FlashOverlay* overlay = window_->flashOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    const double px_per_twip = window_->twips().dpi() / 1440.0;
+    const std::vector<FlashPoint> points = {{1500, 1500, 12}, {3000, 1500, 14}};
+    overlay->flash(points, 15, px_per_twip);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window_->centralWidget()->rect());
+    // Each point a dot 15 pixels wide in its console colour.
+    const QPoint first(qRound(1500 * px_per_twip), qRound(1500 * px_per_twip));
+    EXPECT_EQ(overlay->image().pixelColor(first), QColor(255, 0, 0));
+    EXPECT_EQ(overlay->image().pixelColor(first + QPoint(7, 7)), QColor(255, 0, 0));
+    EXPECT_EQ(overlay->image().pixelColor(first + QPoint(9, 0)).alpha(), 0);
+    EXPECT_EQ(overlay->image().pixelColor(qRound(3000 * px_per_twip), first.y()),
+              QColor(255, 255, 0));
+    // Painted once, then gone.
+    for (int i = 0; i < 100 && overlay->isVisible(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(overlay->isVisible());
 }

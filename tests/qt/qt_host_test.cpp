@@ -79,3 +79,20 @@ TEST(QtHost, FallbackFoldersAreTheHomeThenOneEveryoneMayWrite) {
     QtHost host;
     EXPECT_EQ(host.fallbackFolders(), (QStringList{QDir::homePath(), QStringLiteral("/var/tmp")}));
 }
+
+TEST(QtHost, RunsAndStopsTheWindowsTimers) {
+    QtHost host;
+    int ticks1 = 0;
+    int ticks2 = 0;
+    host.setTickReceiver([&](TimerId timer) { ++(timer == TimerId::Timer1 ? ticks1 : ticks2); });
+    host.runTimer(TimerId::Timer2, 5);
+    for (int i = 0; i < 500 && ticks2 < 3; ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_GE(ticks2, 3);
+    host.runTimer(TimerId::Timer2, 0);
+    const int stopped_at = ticks2;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks2, stopped_at);
+    EXPECT_EQ(ticks1, 0);
+}

@@ -1,8 +1,10 @@
 // A student takes the built-in test in the window: registers, answers with
 // clicks, moves on and back.
+#include "app/controls.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,7 +131,7 @@ TEST_F(WindowRun, AnsweringWithTheKeyboard) {
     registerStudent();
     // The letters typed into the registration reached the boxes, not the
     // answers.
-    EXPECT_EQ(engine().screen().Text_Dru[0].text, QStringLiteral("Петър Иванов Петров"));
+    EXPECT_EQ(engine().screen().Text_Dru[NameBox].text, QStringLiteral("Петър Иванов Петров"));
     button(0)->setFocus();
     QTest::keyClick(button(0), Qt::Key_Return);
     ASSERT_EQ(engine().state().nav.position, 1);
@@ -167,4 +169,35 @@ TEST_F(WindowRun, AChosenOptionStaysVisibleWhenLocked) {
     ASSERT_TRUE(option(2)->isChecked());
     const QImage locked = option(2)->grab().toImage();
     EXPECT_EQ(locked, enabled);
+}
+
+TEST_F(WindowRun, TicksDuringAMessageBoxWaitForIt) {
+    // Reopened with a per-question limit of a minute that may be skipped.
+    using enum Setting;
+    window_.reset();
+    engine_.reset();
+    // The first program start left its marker, as a killed run would.
+    QFile::remove(folder_.file(QStringLiteral("IN_OHRA.0AS")));
+    open(QMap<Setting, int>{{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}});
+    registerStudent();
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    int seconds_inside = -1;
+    host_.on_box = [&](const auto&) {
+        seconds_inside = engine().state().question_seconds;
+        for (int i = 0; i < 3; ++i) {
+            window_->tick(TimerId::Timer1);
+        }
+        // Nothing ran inside the box.
+        EXPECT_EQ(engine().state().question_seconds, seconds_inside);
+    };
+    host_.answers = {MessageButton::No};
+    for (int i = 0; i < 60; ++i) {
+        window_->tick(TimerId::Timer1);
+    }
+    ASSERT_EQ(host_.shown.size(), 1u);
+    EXPECT_EQ(seconds_inside, 60);
+    // The three held seconds came after the box, one at a time, and opened
+    // no second box.
+    EXPECT_EQ(engine().state().question_seconds, 63);
+    EXPECT_EQ(host_.shown.size(), 1u);
 }

@@ -55,6 +55,14 @@ public:
     }
     void popupHelpMenu() override { ++help_popups; }
     QStringList fallbackFolders() override { return fallback_folders; }
+    void runTimer(TimerId timer, int interval) override {
+        (timer == TimerId::Timer1 ? timer1_interval : timer2_interval) = interval;
+        timer_calls.push_back({timer, interval});
+    }
+    void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override {
+        flashes.push_back(points);
+        flash_pen_width = pen_width;
+    }
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
@@ -73,6 +81,12 @@ public:
     int random_draws = 0;
     int help_popups = 0;
     QStringList fallback_folders;
+    // How the host runs the window's timers (0: stopped), and every call.
+    int timer1_interval = 0;
+    int timer2_interval = 0;
+    std::vector<std::pair<TimerId, int>> timer_calls;
+    std::vector<std::vector<FlashPoint>> flashes;
+    int flash_pen_width = 0;
 };
 
 } // namespace vedalin::testing

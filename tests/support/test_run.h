@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls.h"
 #include "app/test_nach.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
@@ -89,15 +90,21 @@ public:
         if (!window_) {
             load();
         }
-        window_->screen().Text_Dru[0].text = name;
-        window_->screen().klas[0].text = number;
-        window_->screen().klas[1].text = grade;
-        window_->cmdTest_Click(0);
+        window_->screen().Text_Dru[NameBox].text = name;
+        window_->screen().klas[NumberBox].text = number;
+        window_->screen().klas[ClassNameBox].text = grade;
+        window_->cmdTest_Click(StartHelpButton);
         return *window_;
     }
     void answer(int slot) { window_->Otgowor_Click(slot); }
-    void forward() { window_->cmdTest_Click(4); }
-    void back() { window_->cmdTest_Click(3); }
+    void forward() { window_->cmdTest_Click(ForwardButton); }
+    void back() { window_->cmdTest_Click(BackButton); }
+    // Seconds of the clock, as the host delivers its ticks.
+    void tick(int seconds = 1) {
+        for (int i = 0; i < seconds && !window_->ended(); ++i) {
+            window_->Timer1_Timer();
+        }
+    }
     // "Изход", confirmed.
     void leave() {
         host.answers.push_front(MessageButton::Yes);

@@ -1,9 +1,9 @@
 // The showcase test (data/SHOWCASE) that lets a teacher see every feature:
 // what the content compiler makes of it, and a program start with its sample
 // configuration.
+#include "app/controls.h"
 #include "app/test_nach.h"
 #include "config/settings_index.h"
-#include "app/controls.h"
 #include "config_toml.h"
 #include "content/header.h"
 #include "content/test_content.h"
@@ -169,6 +169,6 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     EXPECT_TRUE(window.screen().mnu_Test_Dis_OtgoworiN.visible);
     EXPECT_TRUE(window.screen().mnu_help_dopuln_pomoshN.visible);
     EXPECT_TRUE(window.screen().Otgowor[maxOptions].visible);
-    EXPECT_TRUE(
-        window.screen().Text_otg[QuestionBox].tooltip.endsWith(content().item(Family::Otgowori, 1, q)));
+    EXPECT_TRUE(window.screen().Text_otg[QuestionBox].tooltip.endsWith(
+        content().item(Family::Otgowori, 1, q)));
 }

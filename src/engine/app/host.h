@@ -2,16 +2,26 @@
 
 #include "app/message_box_style.h"
 #include "platform/drive_type.h"
+#include "timing/engine_timer.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vedalin {
 
 // How the program ends: in order, or after a fatal message at start-up (a
 // lab's launcher sees the failure in the exit status).
 enum class ExitStatus { Normal = 0, Failed = 1 };
+
+// One point of the penalty hold's flash: where, in twips of the window's
+// client area, and its colour among the 16 of the classic console palette.
+struct FlashPoint {
+    float x = 0;
+    float y = 0;
+    int colour = 0;
+};
 
 // What only the platform can do. The Qt shell implements it; tests script it.
 class Host {
@@ -40,6 +50,12 @@ public:
     virtual QStringList fallbackFolders() = 0;
     // Pops up the help menu at the mouse.
     virtual void popupHelpMenu() = 0;
+    // Runs a repeating timer every interval milliseconds, or stops it (0);
+    // its ticks come back as the window's tick handler, one event at a time.
+    virtual void runTimer(TimerId timer, int interval) = 0;
+    // Draws the points, each a dot of the given width in pixels, over the
+    // window, and clears them at once: they flash.
+    virtual void flashPoints(const std::vector<FlashPoint>& points, int pen_width) = 0;
 };
 
 } // namespace vedalin

@@ -2,6 +2,7 @@
 
 #include "config/config_reader.h"
 #include "platform/drive_type.h"
+#include "presentation/layout.h"
 #include "timing/gauges.h"
 
 #include <QString>
@@ -58,7 +59,13 @@ struct RunState {
     std::array<uint8_t, 8> control_count{};
     DriveType drive_type = DriveUnknown;
 
-    std::array<float, 40> layout_ratio{};
+    LayoutRatios layout_ratio{};
+    uint8_t shape_slot = 0;
+    // The client area's size in twips as the last layout pass had it; the
+    // design size until the window is first laid out.
+    float client_width = designClientWidth;
+    float client_height = designClientHeight;
+    bool layout_captured = false;
     std::array<float, gaugeSlots> gauge{};
     uint8_t picture_mode = 0;
     int16_t reveal_row = 0;

@@ -1,5 +1,6 @@
 #include "app/screen_model.h"
 
+#include "app/controls.h"
 #include "app/version.h"
 
 namespace vedalin {
@@ -51,7 +52,7 @@ const QString timeTooltip =
 
 void designTextBoxes(ScreenModel& s) {
     static const char* ordinals[] = {"1-вия", "2-рия", "3-тия", "4-тия", "5-тия", "6-тия"};
-    Control& question = s.Text_otg[0];
+    Control& question = s.Text_otg[QuestionBox];
     question = control(indexed("Text_otg", 0), ControlKind::TextBox, {1500, 20, 9800, 750});
     question.text = QStringLiteral("Тук се изписва текстът на задавания въпрос") + lineBreak;
     question.font.bold = true;
@@ -66,7 +67,7 @@ void designTextBoxes(ScreenModel& s) {
                           .arg(QString::fromUtf8(ordinals[k - 1])) +
                       lineBreak;
     }
-    Control& info = s.Text_otg[7];
+    Control& info = s.Text_otg[InformationBox];
     info = control(indexed("Text_otg", 7), ControlKind::TextBox, {3700, 4800, 7600, 1700});
     info.font.italic = true;
     for (int k = 0; k <= 7; ++k) {
@@ -147,11 +148,11 @@ void designCommandButtons(ScreenModel& s) {
         button.backColor = rgb(92, 69, 89);
         button.foreColor = systemButtonTextColor;
     }
-    s.cmdTest[3].picture = QStringLiteral("arrow_back");
-    s.cmdTest[4].picture = QStringLiteral("arrow_forward");
-    s.cmdTest[5].visible = false;
-    s.cmdTest[5].font.size = 24;
-    s.cmdTest[5].font.bold = true;
+    s.cmdTest[BackButton].picture = QStringLiteral("arrow_back");
+    s.cmdTest[ForwardButton].picture = QStringLiteral("arrow_forward");
+    s.cmdTest[HintButton].visible = false;
+    s.cmdTest[HintButton].font.size = 24;
+    s.cmdTest[HintButton].font.bold = true;
 }
 
 void designRegistration(ScreenModel& s) {
@@ -191,17 +192,17 @@ void designRegistration(ScreenModel& s) {
             box.alignment = Alignment::Center;
         }
     }
-    s.Text_Dru[0].maxLength = 40;
-    s.Text_Dru[0].font.size = 11.25;
+    s.Text_Dru[NameBox].maxLength = 40;
+    s.Text_Dru[NameBox].font.size = 11.25;
 
-    Control& number = s.klas[0] =
+    Control& number = s.klas[NumberBox] =
         control(indexed("klas", 0), ControlKind::ComboBox, {8000, 7050, 900, 405});
     for (int n = 1; n <= 30; ++n) {
         number.items << QStringLiteral("%1").arg(n, 2);
     }
     number.tooltip = QStringLiteral("Необходимо е да въведете и/или изберете (с плъзгача) и "
                                     "посочите (с курсора) номера си в клас");
-    Control& grade = s.klas[1] =
+    Control& grade = s.klas[ClassNameBox] =
         control(indexed("klas", 1), ControlKind::ComboBox, {8950, 7050, 900, 405});
     for (int g : {9, 10, 11, 12}) {
         for (QChar letter : QStringLiteral("абвгде")) {
@@ -228,15 +229,16 @@ void designLabels(ScreenModel& s) {
         label.backColor = systemButtonFaceColor;
         label.foreColor = systemButtonTextColor;
     }
-    s.Label1[0].text = QStringLiteral("  ");
-    s.Label1[0].alignment = Alignment::Center;
-    s.Label1[1].text = QStringLiteral("Избор на шрифт");
-    s.Label1[1].enabled = false;
-    s.Label1[2].tooltip = QStringLiteral("Показва съотношение междувъпроси/отговори: бяло - "
-                                         "оставащи въпроси, зелено - верни отговори, червено - "
-                                         "неверни");
-    s.Label1[2].transparent = true;
-    s.Label1[3].transparent = true;
+    s.Label1[TimeDisplay].text = QStringLiteral("  ");
+    s.Label1[TimeDisplay].alignment = Alignment::Center;
+    s.Label1[FontCaption].text = QStringLiteral("Избор на шрифт");
+    s.Label1[FontCaption].enabled = false;
+    s.Label1[ProgressLegend].tooltip =
+        QStringLiteral("Показва съотношение междувъпроси/отговори: бяло - "
+                       "оставащи въпроси, зелено - верни отговори, червено - "
+                       "неверни");
+    s.Label1[ProgressLegend].transparent = true;
+    s.Label1[TimeBarLegend].transparent = true;
 }
 
 void designBars(ScreenModel& s) {
@@ -312,8 +314,8 @@ void designAppearanceList(ScreenModel& s) {
     // Items 3..18 are overwritten from the window's colours at start-up; they
     // start as the design colours so the list is consistent from the outset.
     s.List_font = {timesNewRoman, QString(), QStringLiteral("12")};
-    for (Color c : {s.form.backColor, s.Text_otg[0].backColor, s.Text_otg[0].foreColor,
-                    s.cmdTest[0].backColor}) {
+    for (Color c : {s.form.backColor, s.Text_otg[QuestionBox].backColor,
+                    s.Text_otg[QuestionBox].foreColor, s.cmdTest[StartHelpButton].backColor}) {
         s.List_font << QString::number(c) << QString::number(c & 0xFF)
                     << QString::number((c >> 8) & 0xFF) << QString::number((c >> 16) & 0xFF);
     }

@@ -89,6 +89,7 @@ struct Control {
     ShapeKind shape = ShapeKind::Rectangle;
     BorderStyle border = BorderStyle::None;
     bool transparent = false; // labels drawn without a background
+    bool autoSize = false;    // labels sized to their text
     Cursor cursor = Cursor::Arrow;
     bool operator==(const Control&) const = default;
 };

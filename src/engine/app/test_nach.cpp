@@ -11,6 +11,7 @@ namespace vedalin {
 
 Test_Nach::Test_Nach(const TestContent& content, Host& host, QString test_folder)
     : content_(content), host_(host), test_folder_(std::move(test_folder)), screen_(designScreen()),
+      Timer1(host, TimerId::Timer1, screen_.Timer1), Timer2(host, TimerId::Timer2, screen_.Timer2),
       result_writer_(host) {}
 
 QString Test_Nach::testFilePath(const QString& extension) const {
@@ -72,7 +73,9 @@ void Test_Nach::Form_Load() {
                            &screen_.mnu_help_dopuln_pomoshN}) {
         item->enabled = true;
     }
+    Capture_Layout();
     state_.nav.question = 0;
+    Show_Question_Picture();
 }
 
 } // namespace vedalin

@@ -7,6 +7,7 @@
 #include "content/test_content.h"
 #include "guards/run_marker.h"
 #include "results/result_writer.h"
+#include "timing/engine_timer.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,7 +35,10 @@ namespace vedalin {
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
-//   timing/bars.cpp                Update_Progress, Reset_Time_Bar, Advance_Result_Bar
+//   timing/clock.cpp               Timer1_Timer, Show_Times, Penalty_Hold
+//   timing/bars.cpp                Update_Progress, Update_Time_Bar, Reset_Time_Bar,
+//                                  Advance_Result_Bar
+//   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
 //   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results
 //   presentation/picture_viewer.cpp Show_Question_Picture
@@ -59,6 +63,10 @@ public:
     void mnu_Test_Dis_OtgoworiN_Click();
     void mnu_help_dopuln_pomoshN_Click();
     void Form_MouseDown(int button);
+    // The client area has a new size, in twips.
+    void Form_Resize(float client_width, float client_height);
+    void Timer1_Timer();
+    void Timer2_Timer();
     // A click on an answer's text: as a click on its option button.
     void Text_otg_Click(int k);
     // A key typed while no registration box has the keyboard: a digit or a
@@ -129,8 +137,17 @@ private:
     void Default_Grade_Scale();
     int16_t percentUpTo(int upper_position) const;
     void Update_Progress();
+    void Update_Time_Bar();
     void Reset_Time_Bar();
     void Advance_Result_Bar();
+
+    // The clock and the penalty hold.
+    void Show_Times();
+    void Penalty_Hold();
+    void flashPoints();
+
+    // The layout.
+    void Capture_Layout();
     void Explain_Question();
     void Show_Question_Picture();
 
@@ -155,6 +172,8 @@ private:
     ScreenModel screen_;
     RunState state_;
     RunMarker marker_;
+    EngineTimer Timer1;
+    EngineTimer Timer2;
     ResultWriter result_writer_;
     // The registration was accepted: from here on the run writes its files.
     bool run_started_ = false;

@@ -87,7 +87,7 @@ void Test_Nach::Start_Test() {
         setting(Setting::ExplainText) >= 1 || setting(Setting::ExplainMarks) >= 1;
     screen_.cmdTest[BackButton].enabled = setting(Setting::GoingBack) >= 1;
     screen_.cmdTest[ForwardButton].enabled = true;
-    screen_.Timer1.enabled = true;
+    Timer1.setEnabled(true);
     screen_.Label1[TimeDisplay].visible = setting(Setting::TimeLabel) >= 1;
     screen_.cmdTest[HintButton].visible = setting(Setting::Hint) >= 1;
     name_box.text = name;

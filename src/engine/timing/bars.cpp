@@ -1,11 +1,132 @@
+#include "app/controls.h"
 #include "app/test_nach.h"
+#include "presentation/layout.h"
+
+#include <cmath>
 
 namespace vedalin {
 
-// The progress and time bars are not drawn yet: the answer bar, the time bar
-// and the result bar keep their design state.
-void Test_Nach::Update_Progress() {}
-void Test_Nach::Reset_Time_Bar() {}
-void Test_Nach::Advance_Result_Bar() {}
+namespace {
+
+int twips(float value) {
+    return int(std::lround(value));
+}
+
+int nearest(float value) {
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+void Test_Nach::Update_Progress() {
+    std::array<float, gaugeSlots>& g = state_.gauge;
+    ++state_.nav.progress_steps;
+    if (state_.nav.progress_steps > state_.nav.position) {
+        return;
+    }
+    const bool shown = state_.nav.position >= state_.mandatory_count;
+    for (int shape : {WrongShape, CorrectShape, ToComeShape}) {
+        screen_.Shape_Lenta[shape].visible = shown;
+    }
+    if (shown) {
+        screen_.Label1[ProgressLegend].visible = true;
+    }
+    int correct = 0;
+    for (int q = 1; q <= state_.question_count; ++q) {
+        if (state_.given_answer[q] != -1 && state_.given_answer[q] == state_.correct_answer[q]) {
+            ++correct;
+        }
+    }
+    // One green step for each call that finds more correct answers than
+    // green steps drawn, however many more.
+    const bool green = float(correct) > g[GreenSteps];
+    if (green) {
+        g[GreenSteps] += 1;
+    }
+    if (g[RedHeight] < g[GreenSteps]) {
+        g[RedTop] += g[RedHeight];
+        g[RedHeight] = 0;
+    }
+    if (g[GreenHeight] < g[GreenSteps]) {
+        g[GreenTop] += g[GreenHeight];
+        g[GreenHeight] = 0;
+    }
+    Control& red = screen_.Shape_Lenta[WrongShape];
+    Control& green_shape = screen_.Shape_Lenta[CorrectShape];
+    g[GreenTop] -= g[AnswerStep];
+    g[GreenHeight] += g[AnswerStep];
+    green_shape.geometry.y = twips(g[GreenTop]);
+    green_shape.geometry.height = twips(g[GreenHeight]);
+    g[WhiteHeight] -= g[AnswerStep];
+    if (g[WhiteHeight] >= 0) {
+        screen_.Shape_Lenta[ToComeShape].geometry.height = twips(g[WhiteHeight]);
+    }
+    if (!green) {
+        g[GreenHeight] -= g[AnswerStep];
+        green_shape.geometry.height = twips(g[GreenHeight]);
+        g[RedTop] -= g[AnswerStep];
+        g[RedHeight] += g[AnswerStep];
+        red.geometry.y = twips(g[RedTop]);
+        red.geometry.height = twips(g[RedHeight]);
+    }
+}
+
+void Test_Nach::Update_Time_Bar() {
+    std::array<float, gaugeSlots>& g = state_.gauge;
+    const bool shown = setting(Setting::TimeBar) > 0 && state_.time_limit >= 3;
+    screen_.Shape_Lenta[TimeLeftShape].visible = shown;
+    screen_.Shape_Lenta[TimeUsedShape].visible = shown;
+    if (g[SecondsDrawn] > float(state_.time_limit - 1)) {
+        return;
+    }
+    g[SecondsDrawn] += 1;
+    g[TimeUsedTop] -= g[TimeStep];
+    g[TimeLeftHeight] -= g[TimeStep];
+    if (g[TimeLeftHeight] < 1) {
+        g[TimeLeftHeight] = 0;
+    }
+    g[TimeUsedHeight] += g[TimeStep];
+    screen_.Shape_Lenta[TimeLeftShape].geometry.height = twips(g[TimeLeftHeight]);
+    Control& used = screen_.Shape_Lenta[TimeUsedShape];
+    used.geometry.y = twips(g[TimeUsedTop]);
+    used.geometry.height = twips(g[TimeUsedHeight]);
+}
+
+void Test_Nach::Reset_Time_Bar() {
+    if (setting(Setting::MinutesPerTest) > 0) {
+        return;
+    }
+    // From the recorded proportions at the window's present size.
+    std::array<float, gaugeSlots>& g = state_.gauge;
+    const LayoutRatios& r = state_.layout_ratio;
+    const int s = state_.shape_slot;
+    const float h = state_.client_height;
+    g[TimeLeftTop] = ratioTop(r, s + TimeLeftShape, h);
+    g[TimeUsedTop] = ratioTop(r, s + TimeUsedShape, h);
+    g[TimeLeftHeight] = ratioHeight(r, s + TimeLeftShape, h);
+    g[TimeUsedHeight] = ratioHeight(r, s + TimeUsedShape, h);
+    g[SecondsDrawn] = 0;
+    g[TimeStep] = float(nearest(g[TimeLeftHeight]) / state_.time_limit);
+}
+
+void Test_Nach::Advance_Result_Bar() {
+    std::array<float, gaugeSlots>& g = state_.gauge;
+    screen_.Shape_Lenta[RowsLeftShape].visible = true;
+    screen_.Shape_Lenta[RowsWrittenShape].visible = true;
+    if (g[RowSteps] > float(state_.question_count - 1)) {
+        return;
+    }
+    g[RowSteps] += 1;
+    g[RowsLeftLeft] += g[RowStep];
+    g[RowsLeftWidth] -= g[RowStep];
+    if (g[RowsLeftWidth] < 1) {
+        g[RowsLeftWidth] = 0;
+    }
+    g[RowsWrittenWidth] += g[RowStep];
+    Control& left = screen_.Shape_Lenta[RowsLeftShape];
+    left.geometry.x = twips(g[RowsLeftLeft]);
+    left.geometry.width = twips(g[RowsLeftWidth]);
+    screen_.Shape_Lenta[RowsWrittenShape].geometry.width = twips(g[RowsWrittenWidth]);
+}
 
 } // namespace vedalin

@@ -1,0 +1,64 @@
+#include "app/controls.h"
+#include "app/test_nach.h"
+#include "presentation/layout.h"
+
+#include <cmath>
+
+namespace vedalin {
+
+namespace {
+
+// A float to the nearest whole number, a half to the even neighbour.
+int nearest(float value) {
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+void Test_Nach::Capture_Layout() {
+    // The window opens maximised: the ratios are taken at the client size
+    // of the design, so that the first layout pass scales the design to the
+    // maximised window.
+    const float w = designClientWidth;
+    const float h = designClientHeight;
+    state_.layout_ratio = captureLayout(screen_, w, h, state_.option_count);
+    state_.shape_slot = firstShapeSlot;
+    const LayoutRatios& r = state_.layout_ratio;
+    const int s = state_.shape_slot;
+    std::array<float, gaugeSlots>& g = state_.gauge;
+    g[GreenSteps] = 0;
+    g[RedTop] = ratioTop(r, s + WrongShape, h);
+    g[GreenTop] = ratioTop(r, s + CorrectShape, h);
+    g[WhiteTop] = ratioTop(r, s + ToComeShape, h);
+    g[RedHeight] = ratioHeight(r, s + WrongShape, h);
+    g[GreenHeight] = ratioHeight(r, s + CorrectShape, h);
+    g[WhiteHeight] = ratioHeight(r, s + ToComeShape, h);
+    g[AnswerStep] = float(nearest(ratioHeight(r, s + ToComeShape, h)) / state_.question_count);
+    g[TimeLeftTop] = ratioTop(r, s + TimeLeftShape, h);
+    g[TimeUsedTop] = ratioTop(r, s + TimeUsedShape, h);
+    g[TimeLeftHeight] = ratioHeight(r, s + TimeLeftShape, h);
+    g[TimeUsedHeight] = ratioHeight(r, s + TimeUsedShape, h);
+    g[SecondsDrawn] = 0;
+    g[TimeStep] = float(nearest(ratioHeight(r, s + TimeLeftShape, h)) / state_.time_limit);
+    g[RowsLeftLeft] = ratioLeft(r, s + RowsLeftShape, w);
+    g[RowsWrittenLeft] = ratioLeft(r, s + RowsWrittenShape, w);
+    g[RowsLeftWidth] = ratioWidth(r, s + RowsLeftShape, w);
+    g[RowsWrittenWidth] = ratioWidth(r, s + RowsWrittenShape, w);
+    g[RowSteps] = 0;
+    g[RowStep] = float(nearest(ratioWidth(r, s + RowsLeftShape, w)) / state_.question_count);
+    state_.layout_captured = true;
+}
+
+void Test_Nach::Form_Resize(float client_width, float client_height) {
+    if (ended_) {
+        return;
+    }
+    state_.client_width = client_width;
+    state_.client_height = client_height;
+    if (!state_.layout_captured) {
+        return;
+    }
+    applyLayout(screen_, state_.layout_ratio, client_width, client_height);
+}
+
+} // namespace vedalin

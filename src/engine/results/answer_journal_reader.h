@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/run_state.h"
+#include "results/answer_journal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace vedalin {
+
+// The grade words of a run whose results were recovered from its journal.
+inline const QString brokenOffGrade = QStringLiteral("прекъснат");
+
+// A test run as its journal shows it at the journal's last line: the run
+// state the result lines are made of.
+struct JournalRun {
+    JournalRegistration registration;
+    int position = 0;     // of the question on screen last
+    int max_position = 0; // furthest position reached
+    std::array<int16_t, questionSlots> given_answer{};
+    std::array<int16_t, questionSlots> correct_answer{};
+    std::array<uint8_t, questionSlots> hint_used{};
+    std::array<uint8_t, questionSlots> attempts{};
+    std::array<int16_t, questionSlots> question_time{};
+    std::array<QString, questionSlots> help_flags;
+    int events = 0; // lines read after the registration
+};
+
+struct JournalReading {
+    std::optional<JournalRun> run; // none without a readable registration
+    // Lines that could not be read, each with its line number; they are
+    // left out of the run.
+    QStringList problems;
+};
+
+// Reads a journal written by AnswerJournal. A last line without its line
+// break was cut short by a power loss and is left out without a problem.
+JournalReading readJournal(const QByteArray& bytes);
+
+// The summary line and question lines the program writes at the end of a run
+// (result_files.cpp), for the run as the journal left it, with the given
+// grade words; empty when no question was ever shown, as the program then
+// writes nothing.
+QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_words = brokenOffGrade);
+
+} // namespace vedalin

@@ -1,0 +1,205 @@
+#include "plots.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+
+namespace vedalin {
+
+namespace {
+
+constexpr int pngScale = 2;
+constexpr int labelPixels = 13;
+constexpr int titlePixels = 15;
+constexpr qreal margin = 48;
+
+const QColor ink(0x33, 0x33, 0x33);
+const QColor grid(0xdd, 0xdd, 0xdd);
+const QColor gradeColour(0x3b, 0x6f, 0xb6);
+const QColor facilityColour(0x3b, 0x6f, 0xb6);
+const QColor discriminationColour(0xe0, 0x8a, 0x1e);
+const QColor doubtfulColour(0xc0, 0x39, 0x2b);
+
+QFont plotFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A step between axis labels that gives about five of them.
+int niceStep(int largest) {
+    int step = 1;
+    while (largest / step > 5) {
+        step = step == 1 ? 2 : step == 2 ? 5 : step * 2;
+    }
+    return step;
+}
+
+void drawTitle(QPainter& painter, const QSizeF& size, const QString& title) {
+    painter.setFont(plotFont(titlePixels, true));
+    painter.setPen(ink);
+    painter.drawText(QRectF(0, 4, size.width(), margin - 12), Qt::AlignCenter, title);
+}
+
+} // namespace
+
+void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<GradeBar>& bars) {
+    painter.fillRect(QRectF(QPointF(), size), Qt::white);
+    drawTitle(painter, size, QStringLiteral("Оценки"));
+    const QRectF plot(margin, margin, size.width() - 1.5 * margin, size.height() - 2.4 * margin);
+    int largest = 1;
+    for (const GradeBar& bar : bars) {
+        largest = std::max(largest, bar.count);
+    }
+    const int step = niceStep(largest);
+    const int top = (largest + step - 1) / step * step;
+
+    painter.setFont(plotFont(labelPixels));
+    for (int value = 0; value <= top; value += step) {
+        const qreal y = plot.bottom() - plot.height() * value / top;
+        painter.setPen(grid);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, y - 10, plot.left() - 8, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(value));
+    }
+    if (bars.isEmpty()) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("няма резултати"));
+        return;
+    }
+    const qreal slot = plot.width() / bars.size();
+    const qreal width = std::min<qreal>(slot * 0.7, 90);
+    for (int i = 0; i < bars.size(); ++i) {
+        const qreal x = plot.left() + slot * i + (slot - width) / 2;
+        const qreal height = plot.height() * bars[i].count / top;
+        painter.fillRect(QRectF(x, plot.bottom() - height, width, height), gradeColour);
+        painter.setPen(ink);
+        painter.drawText(QRectF(x - 10, plot.bottom() - height - 20, width + 20, 18),
+                         Qt::AlignCenter, QString::number(bars[i].count));
+        painter.drawText(QRectF(plot.left() + slot * i, plot.bottom() + 4, slot, 1.3 * margin),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bars[i].grade);
+    }
+    painter.setPen(ink);
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+}
+
+QSize itemChartSize(const TestAnalysis& analysis) {
+    const int per_question = 34;
+    return QSize(std::max(480, int(2 * margin) + per_question * int(analysis.items.size())), 360);
+}
+
+void drawItemChart(QPainter& painter, const QSizeF& size, const TestAnalysis& analysis) {
+    painter.fillRect(QRectF(QPointF(), size), Qt::white);
+    drawTitle(painter, size, QStringLiteral("Въпроси: дял верни и дискриминация"));
+    const QRectF plot(margin, margin + 18, size.width() - 1.5 * margin,
+                      size.height() - 2.2 * margin - 18);
+    const auto y_of = [&](double value) { return plot.center().y() - value * plot.height() / 2; };
+    const QLocale bulgarian(QLocale::Bulgarian);
+
+    painter.setFont(plotFont(labelPixels));
+    for (int tenth = -10; tenth <= 10; tenth += 5) {
+        const qreal y = y_of(tenth / 10.0);
+        painter.setPen(tenth == 0 ? ink : grid);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, y - 10, plot.left() - 8, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         bulgarian.toString(tenth / 10.0, 'f', 1));
+    }
+    // The line under which a question is doubtful.
+    QPen dashed(doubtfulColour, 1, Qt::DashLine);
+    painter.setPen(dashed);
+    painter.drawLine(QPointF(plot.left(), y_of(doubtfulDiscrimination)),
+                     QPointF(plot.right(), y_of(doubtfulDiscrimination)));
+
+    // Legend.
+    const qreal legend_y = margin - 6;
+    painter.fillRect(QRectF(plot.left(), legend_y, 12, 12), facilityColour);
+    painter.setPen(ink);
+    painter.drawText(QPointF(plot.left() + 18, legend_y + 11), QStringLiteral("дял верни"));
+    painter.fillRect(QRectF(plot.left() + 120, legend_y, 12, 12), discriminationColour);
+    painter.drawText(QPointF(plot.left() + 138, legend_y + 11),
+                     QStringLiteral("дискриминация (r)"));
+    painter.setPen(doubtfulColour);
+    painter.drawText(QPointF(plot.left() + 290, legend_y + 11), QStringLiteral("! съмнителен"));
+
+    if (analysis.items.isEmpty()) {
+        painter.setPen(ink);
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("няма отговори"));
+        return;
+    }
+    const qreal slot = plot.width() / analysis.items.size();
+    const qreal bar = std::min<qreal>(slot * 0.35, 16);
+    for (int i = 0; i < analysis.items.size(); ++i) {
+        const ItemStatistics& item = analysis.items[i];
+        const qreal x = plot.left() + slot * i + slot / 2;
+        const qreal zero = y_of(0);
+        painter.fillRect(QRectF(x - bar, y_of(item.facility), bar, zero - y_of(item.facility)),
+                         facilityColour);
+        if (!std::isnan(item.discrimination)) {
+            const qreal y = y_of(item.discrimination);
+            painter.fillRect(QRectF(x, std::min(y, zero), bar, std::abs(zero - y)),
+                             discriminationColour);
+        }
+        painter.setPen(item.doubtful ? doubtfulColour : ink);
+        painter.setFont(plotFont(labelPixels, item.doubtful));
+        painter.drawText(QRectF(x - slot / 2, plot.bottom() + 4, slot, 18), Qt::AlignCenter,
+                         QString::number(item.question) +
+                             (item.doubtful ? QStringLiteral("!") : QString()));
+    }
+    painter.setPen(ink);
+    painter.setFont(plotFont(labelPixels));
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 24, plot.width(), 18), Qt::AlignCenter,
+                     QStringLiteral("№ на въпроса"));
+}
+
+bool savePlot(const QString& base_path, QSize size, const QString& title, const PlotDrawing& draw,
+              QByteArray* svg, QString* error) {
+    QBuffer buffer(svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    // At the web's 96 pixels to the inch the SVG is as large as the PNG.
+    generator.setResolution(96);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(), size));
+    generator.setTitle(title);
+    {
+        QPainter painter(&generator);
+        draw(painter, QSizeF(size));
+    }
+    buffer.close();
+
+    QImage image(size * pngScale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pngScale);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        draw(painter, QSizeF(size));
+    }
+    QSaveFile svg_file(base_path + QStringLiteral(".svg"));
+    if (!svg_file.open(QIODevice::WriteOnly) || svg_file.write(*svg) != svg->size() ||
+        !svg_file.commit()) {
+        *error = svg_file.fileName() + QStringLiteral(": ") + svg_file.errorString();
+        return false;
+    }
+    QSaveFile png_file(base_path + QStringLiteral(".png"));
+    if (!png_file.open(QIODevice::WriteOnly) || !image.save(&png_file, "PNG") ||
+        !png_file.commit()) {
+        *error = png_file.fileName() + QStringLiteral(": ") + png_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vedalin

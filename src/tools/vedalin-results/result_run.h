@@ -1,0 +1,64 @@
+#pragma once
+
+#include "results/answer_journal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace vedalin {
+
+// One question line of a run.
+struct ResultAnswer {
+    int question = 0;
+    int answer = 0;   // the authored option chosen, 0 when none
+    int validity = 0; // 1 right, -1 wrong, 0 unanswered
+    double key = 0;
+    double weight = 0;
+    int seconds = 0;
+    int attempts = 0;
+    QString help_flags; // five characters "0", "1" or "2"
+
+    bool correct() const { return validity == 1; }
+    bool used(HelpFlag kind) const {
+        const int place = int(kind) - 1;
+        return place < help_flags.size() && help_flags[place] == u'2';
+    }
+    bool operator==(const ResultAnswer&) const = default;
+};
+
+// One student's test run as the result files show it: the header line
+// written at the start, the summary and question lines written at the end.
+// Either part may be missing: a run broken off leaves its header alone, a
+// run in replace mode leaves no header.
+struct ResultRun {
+    // Identifies the run by its content, whichever file it was read from.
+    QString key;
+    QString test_code;
+    // The registration texts as the file holds them.
+    QString class_name;
+    QString class_number;
+    QString student_name;
+
+    bool has_header = false;
+    QDate date;
+    QTime time;
+    QString option_order;
+
+    bool has_results = false;
+    std::optional<int> percent;
+    QString grade;
+    QList<ResultAnswer> answers; // by question number
+
+    // Where it was first read: file and line.
+    QString source;
+
+    bool brokenOff() const;
+    int totalSeconds() const;
+    // Questions on which the student used the help of that kind.
+    int helpCount(HelpFlag kind) const;
+};
+
+} // namespace vedalin

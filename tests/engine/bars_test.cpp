@@ -1,0 +1,164 @@
+// The answer bar, the time bar and the bottom bar, over their gauges.
+#include "app/controls.h"
+#include "test_run.h"
+
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::testing::TestRun;
+
+namespace {
+
+int top(const TestRun& run, int shape) {
+    return run.screen().Shape_Lenta[shape].geometry.y;
+}
+int height(const TestRun& run, int shape) {
+    return run.screen().Shape_Lenta[shape].geometry.height;
+}
+
+} // namespace
+
+TEST(AnswerBar, HiddenBeforeTheMandatoryPositionOneStepAPosition) {
+    using enum Setting;
+    TestRun run({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}, {Evaluation, 1}}, 23);
+    run.start();
+    for (int p = 1; p < 4; ++p) {
+        run.answer(1);
+        run.forward();
+    }
+    EXPECT_EQ(run.state().nav.progress_steps, 3);
+    EXPECT_FALSE(run.screen().Shape_Lenta[ToComeShape].visible);
+    EXPECT_FALSE(run.screen().Label1[ProgressLegend].visible);
+    run.answer(1);
+    run.forward();
+    EXPECT_EQ(run.state().nav.progress_steps, 4);
+    for (int shape : {WrongShape, CorrectShape, ToComeShape}) {
+        EXPECT_TRUE(run.screen().Shape_Lenta[shape].visible) << shape;
+    }
+    EXPECT_TRUE(run.screen().Label1[ProgressLegend].visible);
+    // Four green steps of 260 twips (6000 div 23) on the 20-twip stub.
+    EXPECT_EQ(height(run, CorrectShape), 20 + 4 * 260);
+    EXPECT_EQ(top(run, CorrectShape), 6400 - 4 * 260);
+    EXPECT_EQ(height(run, ToComeShape), 6000 - 4 * 260);
+    // "Оцени" and then a move draw one step for the position, not two.
+    run.answer(1);
+    run.window().cmdTest_Click(EvaluateButton);
+    EXPECT_EQ(run.state().nav.progress_steps, 5);
+    run.forward();
+    EXPECT_EQ(run.state().nav.progress_steps, 5);
+    EXPECT_EQ(height(run, ToComeShape), 6000 - 5 * 260);
+}
+
+TEST(AnswerBar, RedForWrongGreenForRightAndNoStepPastThePosition) {
+    using enum Setting;
+    TestRun run({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}}, 23);
+    run.start();
+    run.answer(2);
+    run.forward();
+    run.answer(2);
+    run.forward();
+    // Two red steps under the green one, which moved up without growing.
+    EXPECT_EQ(height(run, WrongShape), 20 + 2 * 260);
+    EXPECT_EQ(top(run, WrongShape), 6400 - 2 * 260);
+    EXPECT_EQ(height(run, CorrectShape), 20);
+    EXPECT_EQ(top(run, CorrectShape), 6400 - 2 * 260);
+    // Corrected on the way back: every step forward counts, and none is
+    // drawn past the position, so the bar does not grow again here.
+    run.back();
+    run.answer(1);
+    run.back();
+    run.answer(1);
+    for (int i = 0; i < 3; ++i) {
+        run.forward();
+        EXPECT_GT(run.state().nav.progress_steps, run.position());
+    }
+    EXPECT_EQ(run.state().gauge[GreenSteps], 0);
+    EXPECT_EQ(height(run, WrongShape), 20 + 2 * 260);
+}
+
+TEST(AnswerBar, TheRedStubGoesAtTheTwentyFirstGreenStep) {
+    using enum Setting;
+    TestRun run({{ProgressBars, 1}, {MaySkip, 1}, {GoingBack, 1}}, 36);
+    run.start();
+    for (int p = 1; p <= 22; ++p) {
+        run.answer(1);
+        run.forward();
+        if (p == 20) {
+            EXPECT_EQ(run.state().gauge[RedHeight], 20) << "the stub before";
+        }
+    }
+    EXPECT_EQ(run.state().gauge[GreenSteps], 22);
+    // The stub went at the 21st: the red part is empty and starts 20 lower.
+    EXPECT_EQ(run.state().gauge[RedHeight], 0);
+    EXPECT_EQ(run.state().gauge[RedTop], 6400 + 20);
+}
+
+TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
+    using enum Setting;
+    TestRun run({{ProgressBars, 1}, {Evaluation, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    run.start();
+    run.answer(1);
+    run.forward();
+    run.answer(1);
+    // "Оцени" three times at position 2: draws, resets the flag, would draw a
+    // third step that the position does not allow.
+    for (int i = 0; i < 3; ++i) {
+        run.window().cmdTest_Click(EvaluateButton);
+    }
+    EXPECT_EQ(run.state().nav.progress_steps, 3);
+    EXPECT_EQ(run.state().gauge[GreenSteps], 2);
+}
+
+TEST(TimeBar, SixtyEightTwipsASecondThenStopsAndRefillsOnAMove) {
+    using enum Setting;
+    TestRun run({{TimeBar, 1}, {MinutesPerQuestion, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    run.start();
+    run.tick();
+    EXPECT_TRUE(run.screen().Shape_Lenta[TimeLeftShape].visible);
+    EXPECT_EQ(height(run, TimeLeftShape), 4100 - 68);
+    run.tick(59);
+    EXPECT_EQ(height(run, TimeLeftShape), 20);
+    EXPECT_EQ(height(run, TimeUsedShape), 20 + 60 * 68);
+    EXPECT_EQ(top(run, TimeUsedShape), 4580 - 60 * 68);
+    run.tick(5);
+    EXPECT_EQ(height(run, TimeLeftShape), 20);
+    run.forward();
+    run.tick();
+    EXPECT_EQ(height(run, TimeLeftShape), 4100 - 68);
+    // Going back does not refill it.
+    run.tick(10);
+    run.back();
+    run.tick();
+    EXPECT_EQ(height(run, TimeLeftShape), 4100 - 12 * 68);
+}
+
+TEST(TimeBar, HiddenWithoutALimitAndOnceOverAWholeTestLimit) {
+    using enum Setting;
+    TestRun none({{TimeBar, 1}});
+    none.start();
+    none.tick(3);
+    EXPECT_FALSE(none.screen().Shape_Lenta[TimeLeftShape].visible);
+    TestRun whole({{TimeBar, 1}, {MinutesPerTest, 20}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    whole.start();
+    // 4100 div 1200 = 3 twips a second, whatever the moves.
+    whole.tick(100);
+    whole.forward();
+    whole.tick(100);
+    EXPECT_EQ(height(whole, TimeLeftShape), 4100 - 200 * 3);
+}
+
+TEST(ResultBar, TwoHundredEightySixTwipsAQuestionTwentyTwoLeft) {
+    using enum Setting;
+    TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 23);
+    run.start();
+    EXPECT_FALSE(run.screen().Shape_Lenta[RowsLeftShape].visible);
+    run.leave();
+    const Control& left = run.screen().Shape_Lenta[RowsLeftShape];
+    const Control& written = run.screen().Shape_Lenta[RowsWrittenShape];
+    EXPECT_TRUE(left.visible);
+    EXPECT_TRUE(written.visible);
+    // A step for every question, written or not.
+    EXPECT_EQ(left.geometry.width, 22);
+    EXPECT_EQ(left.geometry.x, 3720 + 23 * 286);
+    EXPECT_EQ(written.geometry.width, 20 + 23 * 286);
+}

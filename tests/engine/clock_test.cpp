@@ -1,0 +1,204 @@
+// The clock: the time label, the per-question and whole-test limits, the
+// penalty hold, and the seconds each question took.
+#include "app/controls.h"
+#include "test_run.h"
+
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::testing::TestRun;
+
+namespace {
+
+const QString moveOn = QStringLiteral("Да премина ли към следващия въпрос?");
+
+} // namespace
+
+TEST(Clock, RunsFromTheStartOnly) {
+    TestRun run;
+    run.load();
+    EXPECT_EQ(run.host.timer1_interval, 0);
+    run.start();
+    EXPECT_EQ(run.host.timer1_interval, 1000);
+    EXPECT_TRUE(run.screen().Timer1.enabled);
+}
+
+TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
+    using enum Setting;
+    TestRun run({{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}}, 5);
+    run.start();
+    run.tick(59);
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+    run.host.answers = {MessageButton::No};
+    run.tick();
+    EXPECT_EQ(run.takeMessages(), QStringList{moveOn});
+    EXPECT_EQ(run.position(), 1);
+    run.tick(59);
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+    run.host.answers = {MessageButton::Yes};
+    run.tick();
+    ASSERT_EQ(run.host.shown.size(), 1u);
+    EXPECT_EQ(run.host.shown.back().style, yesNoDefaultNo);
+    EXPECT_EQ(run.takeMessages(), QStringList{moveOn});
+    EXPECT_EQ(run.position(), 2);
+    EXPECT_EQ(run.state().question_seconds, 0);
+    // At the last position the question never comes.
+    for (int p = 2; p < 5; ++p) {
+        run.forward();
+    }
+    ASSERT_EQ(run.state().nav.max_position, 5);
+    run.tick(180);
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+    // Without skipping allowed the limit only shows.
+    TestRun strict({{MinutesPerQuestion, 1}}, 5);
+    strict.start();
+    strict.tick(120);
+    EXPECT_TRUE(strict.takeMessages().isEmpty());
+}
+
+TEST(Clock, WholeTestLimitEndsTheRunAfterItsLastSecond) {
+    using enum Setting;
+    TestRun run({{MinutesPerTest, 10}, {ResultFile, 1}, {Help, 1}}, 5);
+    run.start();
+    run.tick(600);
+    EXPECT_FALSE(run.window().ended());
+    run.tick();
+    EXPECT_TRUE(run.window().ended());
+    EXPECT_TRUE(run.folder().read(QStringLiteral("ABC00.CSV")).contains("% "));
+    // The marker of a run that finished by itself holds its line.
+    EXPECT_EQ(run.folder().read(QStringLiteral("ABC.0AS")), QByteArray(" \r\n"));
+}
+
+TEST(Clock, AHoldSetsTheLimitClockBack) {
+    using enum Setting;
+    TestRun run(
+        {{MinutesPerTest, 10}, {PenaltyHold, 1}, {PaceSeconds, 100}, {MaySkip, 1}, {GoingBack, 1}},
+        10);
+    run.start();
+    run.tick(300);
+    for (int p = 1; p < 5; ++p) {
+        run.forward();
+    }
+    // Held until 500 s: the 200 s of the hold count nothing, and the limit
+    // clock starts again at the hold's end.
+    run.tick(199);
+    EXPECT_EQ(run.state().question_seconds, 0);
+    run.tick();
+    EXPECT_EQ(run.state().question_seconds, 1);
+    run.tick(599);
+    EXPECT_FALSE(run.window().ended());
+    run.tick();
+    EXPECT_TRUE(run.window().ended());
+}
+
+TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
+    using enum Setting;
+    for (const int count_down : {0, 1}) {
+        TestRun run({{PenaltyHold, 1},
+                     {PaceSeconds, 30},
+                     {MaySkip, 1},
+                     {GoingBack, 1},
+                     {CountDown, count_down}},
+                    23);
+        run.start();
+        run.tick(100);
+        for (int p = 1; p < 5; ++p) {
+            run.forward();
+        }
+        ASSERT_EQ(run.state().nav.max_position, 5);
+        const Control& notice = run.screen().Text_Dru[NoticeBox];
+        const Control& next = run.screen().cmdTest[ForwardButton];
+        run.tick();
+        EXPECT_EQ(run.state().nav.hold_start, 101);
+        EXPECT_TRUE(notice.visible);
+        EXPECT_FALSE(next.enabled);
+        EXPECT_EQ(notice.text, count_down ? QStringLiteral("Наказателно задържане от: 49 [s]")
+                                          : QStringLiteral("Наказателно задържане от: 0/49 [s]"));
+        // The flash, on the first second only.
+        ASSERT_EQ(run.host.flashes.size(), 1u);
+        EXPECT_EQ(run.host.flashes[0].size(), 30000u);
+        EXPECT_EQ(run.host.flash_pen_width, 15);
+        for (const FlashPoint& p : run.host.flashes[0]) {
+            ASSERT_TRUE(p.colour >= 0 && p.colour <= 15 && p.x >= 0 && p.y >= 0);
+        }
+        run.tick(48);
+        EXPECT_EQ(notice.text, count_down ? QStringLiteral("Наказателно задържане от: 1 [s]")
+                                          : QStringLiteral("Наказателно задържане от: 48/49 [s]"));
+        EXPECT_FALSE(next.enabled);
+        EXPECT_EQ(run.state().question_time[5], 0);
+        EXPECT_EQ(run.host.flashes.size(), 1u);
+        // The forward button is blocked; its key does nothing either.
+        run.window().moveByKey(true);
+        EXPECT_EQ(run.position(), 5);
+        run.tick();
+        ASSERT_EQ(run.state().test_seconds, 150);
+        EXPECT_TRUE(next.enabled);
+        EXPECT_FALSE(notice.visible);
+        EXPECT_EQ(run.state().nav.hold_start, 0);
+    }
+}
+
+TEST(Clock, NoHoldWhenTheFifthPositionComesLateEnough) {
+    using enum Setting;
+    TestRun run({{PenaltyHold, 1}, {PaceSeconds, 30}, {MaySkip, 1}, {GoingBack, 1}});
+    run.start();
+    run.tick(150);
+    for (int p = 1; p < 5; ++p) {
+        run.forward();
+    }
+    run.tick();
+    EXPECT_TRUE(run.screen().cmdTest[ForwardButton].enabled);
+    EXPECT_TRUE(run.host.flashes.empty());
+}
+
+TEST(Clock, TheTimeLabel) {
+    using enum Setting;
+    const struct {
+        QMap<Setting, int> settings;
+        int seconds;
+        const char* text;
+        BorderStyle border;
+    } cases[] = {
+        {{{TimeLabel, 1}, {MinutesPerQuestion, 2}}, 5, " t: 5/120 s ", BorderStyle::None},
+        {{{TimeLabel, 1}, {MinutesPerTest, 5}}, 7, " t: 7/300 s ", BorderStyle::None},
+        {{{TimeLabel, 1}, {MinutesPerQuestion, 1}, {CountDown, 1}},
+         70,
+         " T: -10 s ",
+         BorderStyle::Solid},
+        {{{TimeLabel, 1}, {MinutesPerTest, 5}, {CountDown, 1}},
+         20,
+         " T: 280 s ",
+         BorderStyle::Solid},
+        // No limit at all.
+        {{{TimeLabel, 1}}, 3, " t: 3/0 s ", BorderStyle::None},
+        {{{TimeLabel, 1}, {CountDown, 1}}, 3, " T: -3 s ", BorderStyle::Solid},
+        // The label is not written without the setting.
+        {{{MinutesPerQuestion, 1}}, 3, "  ", BorderStyle::None},
+    };
+    for (const auto& c : cases) {
+        TestRun run(c.settings);
+        run.start();
+        run.tick(c.seconds);
+        const Control& label = run.screen().Label1[TimeDisplay];
+        EXPECT_EQ(label.text, QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(label.border, c.border) << c.text;
+        EXPECT_EQ(label.autoSize, c.border == BorderStyle::Solid) << c.text;
+        EXPECT_EQ(run.state().question_time[1], c.seconds) << c.text;
+    }
+}
+
+TEST(Clock, QuestionTimesReachTheResultFile) {
+    using enum Setting;
+    TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 5);
+    run.start();
+    run.tick(7);
+    run.forward();
+    run.tick(3);
+    run.back();
+    run.tick(2);
+    run.leave();
+    const QByteArray file = run.folder().read(QStringLiteral("ABC00.CSV"));
+    // Question 1: 7 + 2 seconds over its two visits; question 2: 3.
+    EXPECT_TRUE(file.contains(", 1, 0, 0_ 1, 1, 9, 0,_00000\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains(", 2, 0, 0_ 1, 1, 3, 0,_00000\r\n")) << file.toStdString();
+}

@@ -1,0 +1,102 @@
+// The proportional layout: the ratios taken at start-up and the layout passes
+// that follow, and the bars' starting gauges.
+#include "app/controls.h"
+#include "presentation/layout.h"
+#include "test_run.h"
+
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using vedalin::testing::TestRun;
+
+namespace {
+
+constexpr float w0 = designClientWidth;
+constexpr float h0 = designClientHeight;
+
+} // namespace
+
+TEST(Layout, APassAtTheCaptureSizeKeepsTheDesign) {
+    TestRun run({}, 23, 6);
+    run.load();
+    const ScreenModel before = run.screen();
+    run.window().Form_Resize(w0, h0);
+    const auto now = run.screen().controls();
+    const auto was = before.controls();
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Geometry& a = now[i]->geometry;
+        const Geometry& b = was[i]->geometry;
+        EXPECT_LE(std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.width - b.width) +
+                      std::abs(a.height - b.height),
+                  1)
+            << now[i]->name.toStdString();
+    }
+}
+
+TEST(Layout, EachDirectionScalesOnItsOwn) {
+    TestRun run({}, 23, 6);
+    run.load();
+    run.window().Form_Resize(2 * w0, h0);
+    const ScreenModel& s = run.screen();
+    EXPECT_EQ(s.Text_otg[QuestionBox].geometry, (Geometry{3000, 20, 19600, 750}));
+    EXPECT_EQ(s.cmdTest[BackButton].geometry, (Geometry{7300, 6600, 1380, 400}));
+    run.window().Form_Resize(w0, 2 * h0);
+    EXPECT_EQ(s.Text_otg[QuestionBox].geometry, (Geometry{1500, 40, 9800, 1500}));
+    EXPECT_EQ(s.Otgowor[2].geometry, (Geometry{200, 1700, 200, 500}));
+    EXPECT_EQ(s.HScroll_T.geometry, (Geometry{150, 2, 3250, 300}));
+    // The class boxes keep their height.
+    EXPECT_EQ(s.klas[NumberBox].geometry, (Geometry{8000, 14100, 900, 405}));
+}
+
+TEST(Layout, TheInformationBoxTakesTheRoomOfMissingAnswers) {
+    const struct {
+        int options;
+        Geometry info;
+    } cases[] = {
+        {6, {3700, 4800, 7600, 1700}}, {5, {3700, 4050, 7600, 2300}}, {4, {3700, 3400, 7600, 2300}},
+        {3, {3700, 3400, 7600, 2300}}, {2, {3700, 3400, 7600, 2300}},
+    };
+    for (const auto& c : cases) {
+        TestRun run({}, 10, c.options);
+        run.load();
+        // Not moved until the first layout pass.
+        EXPECT_EQ(run.screen().Text_otg[InformationBox].geometry,
+                  (Geometry{3700, 4800, 7600, 1700}));
+        run.window().Form_Resize(w0, h0);
+        EXPECT_EQ(run.screen().Text_otg[InformationBox].geometry, c.info) << c.options;
+    }
+}
+
+TEST(Layout, StartingGauges) {
+    using enum Setting;
+    const struct {
+        int questions;
+        QMap<Setting, int> settings;
+        float answer_step;
+        float time_step;
+        float row_step;
+    } cases[] = {
+        {23, {}, 260, 4100, 286},
+        {36, {}, 166, 4100, 183},
+        {23, {{MinutesPerQuestion, 10}}, 260, 6, 286},
+    };
+    for (const auto& c : cases) {
+        TestRun run(c.settings, c.questions, 3, {QStringLiteral("1")}, 36);
+        run.load();
+        const auto& g = run.state().gauge;
+        EXPECT_EQ(g[AnswerStep], c.answer_step) << c.questions;
+        EXPECT_EQ(g[TimeStep], c.time_step) << c.questions;
+        EXPECT_EQ(g[RowStep], c.row_step) << c.questions;
+        EXPECT_EQ(g[GreenSteps], 0);
+        EXPECT_FLOAT_EQ(g[WhiteHeight], 6000);
+        EXPECT_FLOAT_EQ(g[RedTop], 6400);
+        EXPECT_FLOAT_EQ(g[TimeLeftHeight], 4100);
+        EXPECT_FLOAT_EQ(g[TimeUsedTop], 4580);
+        EXPECT_FLOAT_EQ(g[RowsLeftWidth], 6600);
+        EXPECT_EQ(run.state().shape_slot, 31);
+        // A resize after start-up changes no gauge.
+        const auto before = g;
+        run.window().Form_Resize(1.7f * w0, 1.3f * h0);
+        EXPECT_EQ(run.state().gauge, before);
+    }
+}
