@@ -19,7 +19,6 @@
 #include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <iostream>
 
 using namespace vedalin;
 using namespace vedalin::e2e;
@@ -82,10 +81,10 @@ QPoint proportionalAnswerMiddle(QRect client, int k) {
 // a row free).
 QList<QRect> answerBands(const Screenshot& shot, QRect client) {
     QList<QRect> bands;
-    int band_top = -1;
-    for (int y = client.top(); y <= client.bottom() + 1; ++y) {
+    bool in_band = false;
+    for (int y = client.top(); y <= client.bottom(); ++y) {
         int count = 0, left = client.right(), right = client.left();
-        for (int x = client.left(); y <= client.bottom() && x <= client.right(); ++x) {
+        for (int x = client.left(); x <= client.right(); ++x) {
             if (shot.pixel({x, y}) == answerBackground) {
                 ++count;
                 left = std::min(left, x);
@@ -93,31 +92,26 @@ QList<QRect> answerBands(const Screenshot& shot, QRect client) {
             }
         }
         const bool in_box = count > client.width() / 4;
-        if (in_box && band_top < 0) {
-            band_top = y;
+        if (in_box && !in_band) {
             bands << QRect(left, y, right - left + 1, 1);
         } else if (in_box) {
             bands.back().setBottom(y);
-        } else {
-            band_top = -1;
         }
+        in_band = in_box;
     }
     return bands;
 }
 
-// Where a click chooses answer k: the middle of its box where the
-// proportional layout puts it. A layout that is not proportional yet is
-// aimed at the box as the screenshot shows it.
+// Where a click chooses answer k: the middle of its box as the proportional
+// layout puts it, which must be inside the k-th answer box the screenshot
+// shows.
 QPoint answerMiddle(const Screenshot& shot, QRect client, int k) {
     const QPoint aim = proportionalAnswerMiddle(client, k);
     const QList<QRect> bands = answerBands(shot, client);
     EXPECT_GE(bands.size(), k) << "answer boxes in the screenshot";
-    if (bands.size() < k || bands[k - 1].contains(aim)) {
-        return aim;
-    }
-    std::cout << "answer box " << k << " is not at (" << aim.x() << ", " << aim.y()
-              << ") where the proportional layout puts it\n";
-    return bands[k - 1].center();
+    EXPECT_TRUE(bands.size() >= k && bands[k - 1].contains(aim))
+        << "answer box " << k << " is not at (" << aim.x() << ", " << aim.y() << ")";
+    return aim;
 }
 
 struct Student {
@@ -237,6 +231,12 @@ QList<int> expectResultFile(const QByteArray& actual, const Student& student,
                             const QString& percent, const QString& grade,
                             const QStringList& question_lines, const Watched& watched) {
     const QStringList lines = fromWindows1251(actual).split(QStringLiteral("\r\n"));
+    // The header, the summary, a line per question reached and the end of
+    // the last line.
+    if (lines.size() != question_lines.size() + 3) {
+        ADD_FAILURE() << "the result file:\n" << fromWindows1251(actual).toStdString();
+        return {};
+    }
     const QStringList header = lines.value(0).split(u',');
     const QString date = header.value(5);
     const QString time = header.value(7);
@@ -281,16 +281,20 @@ QList<int> expectResultFile(const QByteArray& actual, const Student& student,
     return spent_seconds;
 }
 
-#define SKIP_WITHOUT_X_SERVER(x)                                                                   \
-    if (!(x).failure().isEmpty()) {                                                                \
-        GTEST_SKIP() << "no X server can be started here: " << (x).failure().toStdString();        \
+// Every test on an X server of its own; skipped where none can be started.
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.failure().isEmpty()) {
+            GTEST_SKIP() << "no X server can be started here: " << x.failure().toStdString();
+        }
     }
+    XServer x;
+};
 
 } // namespace
 
-TEST(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
-    XServer x;
-    SKIP_WITHOUT_X_SERVER(x);
+TEST_F(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     LabFolder lab;
     ProgramRun program(x, lab.path());
     ASSERT_TRUE(program.started());
@@ -322,9 +326,9 @@ TEST(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     for (int k = 1; k <= optionCount; ++k) {
         answer_box[k] = answerMiddle(shot, client, k);
     }
-    // Clicks leave the pointer away from every control, so no tooltip
-    // covers a box.
-    const QPoint aside = client.bottomRight() - QPoint(5, 5);
+    // Clicks leave the pointer in the bottom right corner, away from every
+    // control, so no tooltip covers a box.
+    const QPoint aside = client.bottomRight() - QPoint(1, 1);
     const auto click = [&](int k) {
         x.click(answer_box[k]);
         x.xdotool(
@@ -420,9 +424,7 @@ TEST(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     EXPECT_GE(seconds.value(question12), paused_seconds - 1);
 }
 
-TEST(RealWindow, UnderAWindowManagerTheWindowStaysPutAndASignalLeavesTheRun) {
-    XServer x;
-    SKIP_WITHOUT_X_SERVER(x);
+TEST_F(RealWindow, UnderAWindowManagerTheWindowStaysPutAndASignalLeavesTheRun) {
     ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     LabFolder lab;
     ProgramRun program(x, lab.path());
@@ -458,9 +460,10 @@ TEST(RealWindow, UnderAWindowManagerTheWindowStaysPutAndASignalLeavesTheRun) {
     // and with the right button to resize, leave the window as it is.
     const QRect placed = x.geometry(*window);
     const QPoint from = placed.center();
+    const QPoint dragged_by(-120, -120);
     constexpr int leftButton = 1, rightButton = 3;
     for (const int button : {leftButton, rightButton}) {
-        x.altDrag(from, from - QPoint(120, 120), button);
+        x.altDrag(from, from + dragged_by, button);
         EXPECT_EQ(x.geometry(*window), placed) << "button " << button;
     }
 
@@ -479,9 +482,7 @@ TEST(RealWindow, UnderAWindowManagerTheWindowStaysPutAndASignalLeavesTheRun) {
                      watched);
 }
 
-TEST(RealWindow, AKilledRunRefusesTheNextStart) {
-    XServer x;
-    SKIP_WITHOUT_X_SERVER(x);
+TEST_F(RealWindow, AKilledRunRefusesTheNextStart) {
     LabFolder lab;
     const Student student{QStringLiteral("Христо Стоянов Ботев"), QStringLiteral("3"),
                           QStringLiteral("9а")};
