@@ -14,6 +14,7 @@ ProgramRun::ProgramRun(const XServer& x, const QString& folder) {
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
+    endWithThisProcess(process_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(VEDALIN_PROGRAM), {QStringLiteral("--folder"), folder});
     started_ = process_.waitForStarted(waitMs);

@@ -3,7 +3,9 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 namespace vedalin::e2e {
 
@@ -61,7 +63,12 @@ void stop(QProcess* process) {
 
 } // namespace
 
+void endWithThisProcess(QProcess& child) {
+    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 XServer::XServer() : xvfb_(std::make_unique<QProcess>()) {
+    endWithThisProcess(*xvfb_);
     // -displayfd: Xvfb picks a free display and says which on standard
     // output. -noreset keeps the keyboard layout when the last client goes.
     xvfb_->start(QStringLiteral("Xvfb"),
@@ -109,6 +116,7 @@ bool XServer::startWindowManager() {
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), window_manager_home_.path());
     window_manager_ = std::make_unique<QProcess>();
+    endWithThisProcess(*window_manager_);
     window_manager_->setProcessEnvironment(env);
     window_manager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!window_manager_->waitForStarted(startMs)) {

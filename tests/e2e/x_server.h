@@ -15,6 +15,10 @@ namespace vedalin::e2e {
 // An X window id as the X tools print it.
 using WindowId = qulonglong;
 
+// Makes what the process starts end with it, also when it is killed (a test
+// that runs over its time): the X server, the window manager, the program.
+void endWithThisProcess(QProcess& child);
+
 // A virtual X server of the test's own: Xvfb on a display it picks itself,
 // 1280 x 1024 at 24 bits, with a Bulgarian keyboard layout (every Cyrillic
 // letter a student types has a key of its own, so xdotool never remaps a key
