@@ -1,0 +1,45 @@
+#include "program_run.h"
+
+#include <csignal>
+
+namespace vedalin::e2e {
+
+namespace {
+
+constexpr int waitMs = 15000;
+
+} // namespace
+
+ProgramRun::ProgramRun(const XServer& x, const QString& folder) {
+    QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process_.setProcessEnvironment(env);
+    endWithThisProcess(process_);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(VEDALIN_PROGRAM), {QStringLiteral("--folder"), folder});
+    started_ = process_.waitForStarted(waitMs);
+}
+
+ProgramRun::~ProgramRun() {
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(waitMs);
+    }
+}
+
+void ProgramRun::signal(int number) {
+    ::kill(pid_t(process_.processId()), number);
+}
+
+int ProgramRun::waitForExit() {
+    if (!process_.waitForFinished(waitMs) || process_.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return process_.exitCode();
+}
+
+bool ProgramRun::waitUntilKilled() {
+    return process_.waitForFinished(waitMs) && process_.exitStatus() == QProcess::CrashExit;
+}
+
+} // namespace vedalin::e2e

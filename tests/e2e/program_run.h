@@ -1,0 +1,34 @@
+#pragma once
+
+#include "x_server.h"
+
+#include <QProcess>
+#include <QString>
+
+namespace vedalin::e2e {
+
+// The real vedalin executable started on an X server (the xcb platform, as
+// a lab machine starts it) in a test folder given with --folder. Killed if
+// it is still running when the run goes.
+class ProgramRun {
+public:
+    ProgramRun(const XServer& x, const QString& folder);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() const { return started_; }
+    bool running() const { return process_.state() == QProcess::Running; }
+    void signal(int number);
+    // The exit status once the program has ended by itself; -1 when it was
+    // killed by a signal or did not end in time.
+    int waitForExit();
+    // Until the program is gone after a signal it cannot catch.
+    bool waitUntilKilled();
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
+
+} // namespace vedalin::e2e
