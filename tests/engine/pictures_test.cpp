@@ -262,3 +262,18 @@ TEST(Explain, AnExplainedAnswerStaysFrozen) {
         EXPECT_EQ(run.state().given_answer[3], 2) << int(frozen_by);
     }
 }
+
+TEST(PictureViewer, APictureFollowsTheBoxWhenTheWindowIsLaidOut) {
+    PictureRun p({}, {{0, picture(320, 256)}}, {});
+    p.run.load();
+    ASSERT_EQ(p.shown().draws.size(), 1u);
+    EXPECT_EQ(p.shown().draws[0].source.width, 3340);
+    p.run.window().Form_Resize(2 * designClientWidth, 2 * designClientHeight);
+    const Geometry& box = p.run.screen().Picture_T.geometry;
+    ASSERT_EQ(box.width, 6800);
+    ASSERT_EQ(p.shown().draws.size(), 1u);
+    EXPECT_EQ(p.shown().draws[0], (PictureDraw{{0, 0, 6800 - 60, 6700 - 60}, 300, 300}));
+    // Now wider and taller than the picture: the small ranges.
+    EXPECT_EQ(p.run.screen().HScroll_T.maximum, 10);
+    EXPECT_EQ(p.run.screen().VScroll_T.maximum, 10);
+}

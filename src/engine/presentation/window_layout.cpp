@@ -59,6 +59,13 @@ void Test_Nach::Form_Resize(float client_width, float client_height) {
         return;
     }
     applyLayout(screen_, state_.layout_ratio, client_width, client_height);
+    // A picture shown before the box had its new size (the title picture at
+    // start-up) is drawn again for it: its ranges and the part shown follow
+    // the box. A reveal in progress finishes at the size it started with.
+    if (state_.picture_mode != 0 && !Timer2.enabled()) {
+        Load_Picture();
+        Scroll_Picture();
+    }
 }
 
 } // namespace vedalin
