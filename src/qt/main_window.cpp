@@ -95,6 +95,7 @@ void MainWindow::createMenus() {
 void MainWindow::connectEvents() {
     const QHash<QString, void (Test_Nach::*)()> menu_handlers = {
         {QStringLiteral("mnuKrajtest"), &Test_Nach::mnuKrajtest_Click},
+        {QStringLiteral("mnu_cwiat_fint"), &Test_Nach::mnu_cwiat_fint_Click},
         {QStringLiteral("mnu_help_Za_Test"), &Test_Nach::mnu_help_Za_Test_Click},
         {QStringLiteral("mnu_Test_Dis_Otgowori0"), &Test_Nach::mnu_Test_Dis_Otgowori0_Click},
         {QStringLiteral("mnu_help_Ochakw_rez"), &Test_Nach::mnu_help_Ochakw_rez_Click},

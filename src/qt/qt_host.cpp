@@ -1,6 +1,7 @@
 #include "qt_host.h"
 
 #include "config/message_catalogue.h"
+#include "cwiat_dialog.h"
 #include "message_box.h"
 #include "platform/drive_type.h"
 
@@ -39,6 +40,18 @@ void QtHost::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
     if (paint_flash_) {
         paint_flash_(points, pen_width);
     }
+}
+
+void QtHost::runColourDialog(Cwiat& dialog) {
+    runCwiatDialog(dialog, window_);
+}
+
+double QtHost::receivedFontSize(const FontModel& font) {
+    return qt::receivedFontSize(font);
+}
+
+QString QtHost::resolvedFontFamily(const QString& name) {
+    return qt::resolvedFontFamily(name);
 }
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {

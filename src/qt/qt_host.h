@@ -27,6 +27,9 @@ public:
     QStringList fallbackFolders() override;
     void runTimer(TimerId timer, int interval) override;
     void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override;
+    void runColourDialog(Cwiat& dialog) override;
+    double receivedFontSize(const FontModel& font) override;
+    QString resolvedFontFamily(const QString& name) override;
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }

@@ -52,7 +52,8 @@ const QString altKey = QStringLiteral("alt");
 const QString altDa = QStringLiteral("alt+Cyrillic_de"); // "&Да"
 
 constexpr Rgb windowBackground{65, 0, 0};
-constexpr Rgb answerBackground{18, 92, 30};
+// After start-up every text box has the question box's colours.
+constexpr Rgb answerBackground{18, 70, 30};
 
 // The window's design, in twips: its client area and the answer boxes
 // Text_otg(1..6). The window lays its controls out in proportion to the
@@ -76,10 +77,13 @@ QPoint proportionalAnswerMiddle(QRect client, int k) {
             client.top() + int(y * client.height() / designHeight)};
 }
 
-// The answer boxes as the screenshot shows them, top to bottom: bands of
-// rows that are mostly the answer boxes' colour (their text leaves most of
-// a row free).
+// The text boxes as the screenshot shows them, top to bottom: bands of rows
+// that are mostly the boxes' colour. A row through a long line of bold text
+// may not be, so gaps of a few rows within a box are bridged; the boxes
+// themselves stand further apart. The first band is the question box, the
+// next ones the answers.
 QList<QRect> answerBands(const Screenshot& shot, QRect client) {
+    constexpr int textGap = 3;
     QList<QRect> bands;
     bool in_band = false;
     for (int y = client.top(); y <= client.bottom(); ++y) {
@@ -92,7 +96,9 @@ QList<QRect> answerBands(const Screenshot& shot, QRect client) {
             }
         }
         const bool in_box = count > client.width() / 4;
-        if (in_box && !in_band) {
+        if (in_box && !in_band && !bands.isEmpty() && y - bands.back().bottom() <= textGap) {
+            bands.back().setBottom(y);
+        } else if (in_box && !in_band) {
             bands << QRect(left, y, right - left + 1, 1);
         } else if (in_box) {
             bands.back().setBottom(y);
@@ -108,9 +114,14 @@ QList<QRect> answerBands(const Screenshot& shot, QRect client) {
 QPoint answerMiddle(const Screenshot& shot, QRect client, int k) {
     const QPoint aim = proportionalAnswerMiddle(client, k);
     const QList<QRect> bands = answerBands(shot, client);
-    EXPECT_GE(bands.size(), k) << "answer boxes in the screenshot";
-    EXPECT_TRUE(bands.size() >= k && bands[k - 1].contains(aim))
-        << "answer box " << k << " is not at (" << aim.x() << ", " << aim.y() << ")";
+    EXPECT_GT(bands.size(), k) << "answer boxes in the screenshot";
+    QString seen;
+    for (const QRect& band : bands) {
+        seen += QStringLiteral(" %1..%2").arg(band.top()).arg(band.bottom());
+    }
+    EXPECT_TRUE(bands.size() > k && bands[k].contains(aim))
+        << "answer box " << k << " is not at (" << aim.x() << ", " << aim.y()
+        << "); the boxes span rows" << seen.toStdString();
     return aim;
 }
 

@@ -3,8 +3,11 @@
 #include "app/test_nach.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
+#include "cwiat_dialog.h"
+#include "main_window.h"
 #include "qt_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -95,4 +98,49 @@ TEST(QtHost, RunsAndStopsTheWindowsTimers) {
     QTest::qWait(30);
     EXPECT_EQ(ticks2, stopped_at);
     EXPECT_EQ(ticks1, 0);
+}
+
+TEST(QtHost, TheColourDialogFromTheMenuChangesTheWindow) {
+    QTemporaryDir lab;
+    ConfigSource config;
+    config.test_code = QStringLiteral("IN_OHRA");
+    config.version = QStringLiteral("1.27");
+    config.settings = {{Setting::ColourFontMenu, 1}};
+    QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writeConfigFile(config));
+    file.close();
+
+    QtHost host;
+    const TestContent content = *builtInContent();
+    Test_Nach engine(content, host, lab.path());
+    vedalin::qt::MainWindow window(engine, &host);
+    window.load();
+    window.showFilled();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<vedalin::qt::CwiatDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        // "Цвят текст", then red at full and green and blue at none, with the
+        // keyboard.
+        QTest::mouseClick(dialog->widget(QStringLiteral("Option1(2)")), Qt::LeftButton);
+        for (const auto& [slider, key] :
+             {std::pair{"Slider1(0)", Qt::Key_End}, std::pair{"Slider1(1)", Qt::Key_Home},
+              std::pair{"Slider1(2)", Qt::Key_Home}}) {
+            QWidget* w = dialog->widget(QLatin1String(slider));
+            w->setFocus();
+            QTest::keyClick(w, key);
+        }
+        dialog->action(QStringLiteral("mnu_zapis"))->trigger();
+    });
+    window.action(QStringLiteral("mnu_cwiat_fint"))->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(engine.screen().List_font[11], QString::number(rgb(255, 0, 0)));
+    for (int k = 0; k <= 7; ++k) {
+        const QWidget* box = window.widget(QStringLiteral("Text_otg(%1)").arg(k));
+        EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0)) << k;
+    }
+    EXPECT_NE(window.widget(QStringLiteral("Text_Dru(0)"))->palette().color(QPalette::Text),
+              QColor(255, 0, 0));
 }

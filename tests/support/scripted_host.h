@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/host.h"
+#include "presentation/cwiat.h"
 
 #include <QDateTime>
 #include <QList>
@@ -63,6 +64,21 @@ public:
         flashes.push_back(points);
         flash_pen_width = pen_width;
     }
+    // The student's actions in the colour dialog; without any it is left
+    // with "Отказ".
+    void runColourDialog(Cwiat& dialog) override {
+        ++colour_dialogs;
+        if (in_colour_dialog) {
+            in_colour_dialog(dialog);
+        }
+        if (!dialog.closed()) {
+            dialog.mnu_Otkaz_Click();
+        }
+    }
+    double receivedFontSize(const FontModel& font) override { return font.size; }
+    QString resolvedFontFamily(const QString& name) override {
+        return name == QStringLiteral("Times New Roman") ? times_new_roman_drawn_as : name;
+    }
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
@@ -87,6 +103,9 @@ public:
     std::vector<std::pair<TimerId, int>> timer_calls;
     std::vector<std::vector<FlashPoint>> flashes;
     int flash_pen_width = 0;
+    std::function<void(Cwiat&)> in_colour_dialog;
+    int colour_dialogs = 0;
+    QString times_new_roman_drawn_as = QStringLiteral("Liberation Serif");
 };
 
 } // namespace vedalin::testing

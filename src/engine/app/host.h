@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/message_box_style.h"
+#include "app/screen_model.h"
 #include "platform/drive_type.h"
 #include "timing/engine_timer.h"
 
@@ -24,6 +25,8 @@ struct FlashPoint {
 };
 
 // What only the platform can do. The Qt shell implements it; tests script it.
+class Cwiat;
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -56,6 +59,12 @@ public:
     // Draws the points, each a dot of the given width in pixels, over the
     // window, and clears them at once: they flash.
     virtual void flashPoints(const std::vector<FlashPoint>& points, int pen_width) = 0;
+    // Shows the loaded colour and font dialog modally until it closes.
+    virtual void runColourDialog(Cwiat& dialog) = 0;
+    // The size in points a font really got for the one asked for, and the
+    // family the platform draws for a font name.
+    virtual double receivedFontSize(const FontModel& font) = 0;
+    virtual QString resolvedFontFamily(const QString& name) = 0;
 };
 
 } // namespace vedalin

@@ -69,6 +69,7 @@ void Test_Nach::Form_Load() {
         screen_.Text_otg[slot].visible = false;
         screen_.Otgowor[slot].visible = false;
     }
+    Apply_Appearance();
     for (MenuItem* item : {&screen_.mnu_help_dopuln_wypros, &screen_.mnu_Test_Dis_OtgoworiN,
                            &screen_.mnu_help_dopuln_pomoshN}) {
         item->enabled = true;

@@ -45,7 +45,8 @@ namespace vedalin {
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
 //                                  Animate_Picture, Picture_T_Click and the scroll bars
 //   presentation/help_views.cpp    the help menu's views, Form_MouseDown
-//   presentation/appearance.cpp    Fill_Font_List
+//   presentation/appearance.cpp    Fill_Font_List, Apply_Appearance, Apply_Colours,
+//                                  mnu_cwiat_fint_Click
 class Test_Nach {
 public:
     // test_folder: the folder that holds the program and its configuration
@@ -64,6 +65,8 @@ public:
     void mnu_help_dopuln_wypros_Click();
     void mnu_Test_Dis_OtgoworiN_Click();
     void mnu_help_dopuln_pomoshN_Click();
+    // "Цвят/шрифт": the colour and font dialog, then its choice applied.
+    void mnu_cwiat_fint_Click();
     void Form_MouseDown(int button);
     // The client area has a new size, in twips.
     void Form_Resize(float client_width, float client_height);
@@ -106,6 +109,8 @@ private:
     void Check_Drive_Type();
     void Check_Config_File(const QString& path);
     void Fill_Font_List();
+    void Apply_Appearance();
+    void Apply_Colours();
     void Read_Config(const QString& path);
     void Check_Retake_Interval();
     void Check_Run_Marker();
