@@ -1,9 +1,10 @@
 // The window drawing the model after each engine event of the scripted run
-// (the start of the test, then an answer and a step forward for every
-// question), on whatever platform QApplication got (offscreen unless told
-// otherwise). The events themselves are left out of the time. Goal: render()
-// after an event under 2 ms.
+// (scripted_run.h), on whatever platform QApplication got (offscreen unless
+// told otherwise). The events themselves are left out of the time. Goal:
+// render() after an event under 2 ms.
 
+#include "app/controls.h"
+#include "event_times.h"
 #include "main_window.h"
 #include "scripted_run.h"
 #include "shell.h"
@@ -12,14 +13,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace {
 
+using vedalin::bench::EventKind;
 using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
 
 QtMessageHandler qtHandler = nullptr;
 
@@ -66,19 +66,6 @@ protected:
     }
 };
 
-struct DrawTimes {
-    Seconds start{};
-    Seconds answers{};
-    Seconds forwards{};
-    Seconds slowest{};
-    long long frames = 0;
-
-    void add(Seconds& total, Seconds took) {
-        total += took;
-        slowest = std::max(slowest, took);
-    }
-};
-
 QString shownText(QWidget* widget) {
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
         return box->toPlainText();
@@ -91,33 +78,21 @@ QString shownText(QWidget* widget) {
 
 // Whether the window shows the question the engine is at.
 bool showsQuestion(const vedalin::qt::MainWindow& window, const vedalin::Test_Nach& engine) {
-    const vedalin::Control& question = engine.screen().Text_otg[0];
+    const vedalin::Control& question = engine.screen().Text_otg[vedalin::QuestionBox];
     return shownText(window.widget(question.name)) ==
            QString(question.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void reportDrawing(benchmark::State& state, const DrawTimes& times) {
-    using vedalin::bench::eventsPerRun;
-    using vedalin::bench::questionCount;
-    const double runs = double(state.iterations());
-    const double ms = 1e3;
-    const Seconds all = times.start + times.answers + times.forwards;
-    state.SetItemsProcessed(state.iterations() * eventsPerRun);
-    state.counters["ms_per_render"] = all.count() * ms / (runs * eventsPerRun);
-    state.counters["start_ms"] = times.start.count() * ms / runs;
-    state.counters["answer_ms"] = times.answers.count() * ms / (runs * questionCount);
-    state.counters["forward_ms"] = times.forwards.count() * ms / (runs * questionCount);
-    state.counters["slowest_ms"] = times.slowest.count() * ms;
-    state.counters["frames_per_event"] = double(times.frames) / (runs * eventsPerRun);
-}
-
 // Both benchmarks do the same: after each event the window renders and then
 // the event loop runs, painting what changed, as it would before the next
-// click. with_painting: the loop's run is part of the time.
+// click. with_painting: the loop's run is part of the time. Leaving ends the
+// program, so nothing is drawn after it.
 void drawScript(benchmark::State& state, bool with_painting) {
     application();
-    DrawTimes times;
+    vedalin::bench::EventTimes times;
     FrameCounter counter;
+    long long frames = 0;
+    long long drawn = 0;
     for (auto _ : state) {
         auto run = vedalin::bench::loadedRun(false);
         vedalin::Test_Nach& engine = run->window();
@@ -131,33 +106,33 @@ void drawScript(benchmark::State& state, bool with_painting) {
         QCoreApplication::processEvents();
         counter.frames = 0;
 
-        Seconds timed{};
-        const auto draw = [&](Seconds& total) {
+        vedalin::bench::Seconds timed{};
+        bool showed_last_question = false;
+        vedalin::bench::playScript(*run, [&](EventKind kind, const std::function<void()>& event) {
+            if (kind == EventKind::Leave) {
+                showed_last_question = showsQuestion(window, engine);
+                event();
+                return;
+            }
+            event();
             const Clock::time_point begin = Clock::now();
             window.render();
             if (with_painting) {
                 QCoreApplication::processEvents();
             }
-            const Seconds took = Clock::now() - begin;
+            const vedalin::bench::Seconds took = Clock::now() - begin;
             if (!with_painting) {
                 QCoreApplication::processEvents();
             }
-            times.add(total, took);
+            times.add(kind, took);
             timed += took;
-        };
-        engine.cmdTest_Click(0);
-        draw(times.start);
-        for (int i = 0; i < vedalin::bench::questionCount; ++i) {
-            engine.Otgowor_Click(1 + i % vedalin::bench::optionCount);
-            draw(times.answers);
-            engine.cmdTest_Click(4);
-            draw(times.forwards);
-        }
+            ++drawn;
+        });
         state.SetIterationTime(timed.count());
-        times.frames += counter.frames;
+        frames += counter.frames;
 
-        QString problem = vedalin::bench::scriptProblem(*run);
-        if (problem.isEmpty() && !showsQuestion(window, engine)) {
+        QString problem = vedalin::bench::scriptProblem(*run, false);
+        if (problem.isEmpty() && !showed_last_question) {
             problem = QStringLiteral("the window does not show the last question");
         }
         if (!problem.isEmpty()) {
@@ -165,7 +140,8 @@ void drawScript(benchmark::State& state, bool with_painting) {
             break;
         }
     }
-    reportDrawing(state, times);
+    times.report(state, 1e3, "ms");
+    state.counters["frames_per_event"] = drawn > 0 ? double(frames) / double(drawn) : 0.0;
 }
 
 void BM_Render(benchmark::State& state) {

@@ -1,8 +1,17 @@
 #include "scripted_run.h"
 
+#include "app/controls.h"
+#include "config/message_catalogue.h"
+
+#include <QFile>
+
 namespace vedalin::bench {
 
 namespace {
+
+// How often the script takes the hint and steps back: on every n-th question.
+constexpr int hintEvery = 3;
+constexpr int backEvery = 5;
 
 // Settings that take every event through as much of its work as it has:
 // shuffled questions and answers, going back, evaluation and explanations (so
@@ -42,41 +51,132 @@ QStringList answerKeys() {
     return keys;
 }
 
+// The views of the help menu, taken in turn: the four of the whole test and
+// the three of the question on screen.
+constexpr void (Test_Nach::*helpViews[])() = {
+    &Test_Nach::mnu_help_Za_Test_Click,        &Test_Nach::mnu_Test_Dis_Otgowori0_Click,
+    &Test_Nach::mnu_help_Ochakw_rez_Click,     &Test_Nach::mnu_help_dopuln_pomosh_Click,
+    &Test_Nach::mnu_help_dopuln_wypros_Click,  &Test_Nach::mnu_Test_Dis_OtgoworiN_Click,
+    &Test_Nach::mnu_help_dopuln_pomoshN_Click,
+};
+
+// The slot the student picks on the question at position p: one that changes
+// with p, or the next one the hint has not taken away.
+int answerSlot(const Test_Nach& window, int p) {
+    int slot = 1 + p % optionCount;
+    while (!window.screen().Otgowor[slot].enabled) {
+        slot = slot % optionCount + 1;
+    }
+    return slot;
+}
+
 } // namespace
+
+const char* eventName(EventKind kind) {
+    switch (kind) {
+    case EventKind::Start:
+        return "start";
+    case EventKind::HelpView:
+        return "help";
+    case EventKind::Hint:
+        return "hint";
+    case EventKind::Answer:
+        return "answer";
+    case EventKind::Evaluate:
+        return "evaluate";
+    case EventKind::Back:
+        return "back";
+    case EventKind::Forward:
+        return "forward";
+    case EventKind::Leave:
+        return "leave";
+    }
+    return "?";
+}
 
 std::unique_ptr<vedalin::testing::TestRun> loadedRun(bool result_file) {
     auto run = std::make_unique<vedalin::testing::TestRun>(
         runSettings(result_file), questionCount, optionCount, answerKeys(), questionCount);
     addHelpTexts(run->content());
     Test_Nach& window = run->load();
-    window.screen().Text_Dru[0].text = QStringLiteral("Иван Петров Иванов");
-    window.screen().klas[0].text = QStringLiteral(" 5");
-    window.screen().klas[1].text = QStringLiteral("10а");
+    window.screen().Text_Dru[NameBox].text = QStringLiteral("Иван Петров Иванов");
+    window.screen().klas[NumberBox].text = QStringLiteral(" 5");
+    window.screen().klas[ClassNameBox].text = QStringLiteral("10а");
     run->takeMessages();
     return run;
 }
 
-QString scriptProblem(vedalin::testing::TestRun& run) {
-    if (run.window().ended()) {
-        return QStringLiteral("the program ended");
+void playScript(vedalin::testing::TestRun& run, const EventPlayer& play) {
+    Test_Nach& window = run.window();
+    play(EventKind::Start, [&] { window.cmdTest_Click(StartHelpButton); });
+    for (int p = 1; p <= questionCount; ++p) {
+        const auto view = helpViews[(p - 1) % std::size(helpViews)];
+        play(EventKind::HelpView, [&] { (window.*view)(); });
+        if (p % hintEvery == 0) {
+            run.host.answers.push_back(MessageButton::Yes);
+            play(EventKind::Hint, [&] { window.cmdTest_Click(HintButton); });
+        }
+        const int slot = answerSlot(window, p);
+        play(EventKind::Answer, [&] { window.Otgowor_Click(slot); });
+        if (p > 1) {
+            play(EventKind::Evaluate, [&] { window.cmdTest_Click(EvaluateButton); });
+        }
+        if (p % backEvery == 0) {
+            play(EventKind::Back, [&] { window.cmdTest_Click(BackButton); });
+            play(EventKind::Forward, [&] { window.cmdTest_Click(ForwardButton); });
+        }
+        play(EventKind::Forward, [&] { window.cmdTest_Click(ForwardButton); });
     }
-    if (run.state().nav.position != questionCount ||
-        run.state().nav.max_position != questionCount) {
+    run.host.answers.push_back(MessageButton::Yes);
+    play(EventKind::Leave, [&] { window.mnuKrajtest_Click(); });
+}
+
+QString scriptProblem(vedalin::testing::TestRun& run, bool result_file) {
+    const RunState& state = run.state();
+    if (!run.window().ended()) {
+        return QStringLiteral("the program did not end on leaving");
+    }
+    if (state.nav.position != questionCount || state.nav.max_position != questionCount) {
         return QStringLiteral("the run stopped at position %1 of %2")
-            .arg(run.state().nav.position)
+            .arg(state.nav.position)
             .arg(questionCount);
     }
+    int hints = 0;
     for (int q = 1; q <= questionCount; ++q) {
-        if (run.state().given_answer[q] <= 0) {
+        if (state.given_answer[q] <= 0) {
             return QStringLiteral("question %1 has no answer").arg(q);
         }
+        hints += state.hint_used[q];
     }
-    // The last step forward says that was the last question; nothing else
-    // may have asked the student anything.
-    const QStringList messages = run.takeMessages();
-    if (messages.size() != 1) {
-        return QStringLiteral("%1 messages instead of 1: ").arg(messages.size()) +
-               messages.join(QStringLiteral(" | "));
+    if (hints != questionCount / hintEvery) {
+        return QStringLiteral("%1 hints taken instead of %2")
+            .arg(hints)
+            .arg(questionCount / hintEvery);
+    }
+    // Every hint offered, the last step forward saying that was the last
+    // question, the confirmation of leaving; nothing else.
+    const auto text = [&](Message code) {
+        return catalogueMessage(code, state.config_path, state.test_code).text;
+    };
+    QStringList expected;
+    for (int i = 0; i < hints; ++i) {
+        expected << text(Message::HintOffer);
+    }
+    expected << text(Message::LastQuestion) << text(Message::ConfirmExit);
+    const QStringList shown = run.takeMessages();
+    if (shown != expected) {
+        return QStringLiteral("the boxes shown were not the script's: ") +
+               shown.join(QStringLiteral(" | "));
+    }
+    if (result_file) {
+        // The header line, the summary and one line per question.
+        QFile file(state.result_path);
+        const QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (lines.count("\r\n") != 2 + questionCount) {
+            return QStringLiteral("the result file has %1 lines instead of %2")
+                .arg(lines.count("\r\n"))
+                .arg(2 + questionCount);
+        }
     }
     return QString();
 }

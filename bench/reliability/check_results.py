@@ -166,12 +166,17 @@ class Report:
         self.problems.append(text)
 
 
-def check(data, template, ledger, processes):
+def check(data, template, ledger, processes, between_kills=False):
     report = Report()
     lines = split_lines(data)
     items = [(line, True) for line in lines.full]
     if lines.tail is not None:
         items.append((lines.tail, False))
+
+    def ledger_allows(run_id):
+        """The run may be in the file: its process was started and reported
+        every run before it ended."""
+        return run_id[0] in ledger and run_id[1] <= len(ledger[run_id[0]]) + 1
 
     def successors(prev):
         if prev is None:
@@ -193,11 +198,14 @@ def check(data, template, ledger, processes):
             shape_note = ""
         run_id = parse_header_id(line) if terminated else None
         if run_id is None:
-            # A header cut short as a killed process began its first run.
-            cut_for = next(
-                (c for c in successors(prev) if is_cut_of(line, terminated, template.lines(c)[0])),
-                None,
-            )
+            # A header cut short as a killed process began a run. Cut inside
+            # the student's name it may begin more than one run (the next of
+            # this process, or the first of a later one whose number begins
+            # the same): the one the ledger allows is taken.
+            cuts = [
+                c for c in successors(prev) if is_cut_of(line, terminated, template.lines(c)[0])
+            ]
+            cut_for = next((c for c in cuts if ledger_allows(c)), cuts[0] if cuts else None)
             if cut_for is not None:
                 report.cut_lines += 1
                 report.runs.append([cut_for, 0, True, False])
@@ -276,7 +284,9 @@ def check(data, template, ledger, processes):
     for process in by_process:
         if process not in ledger:
             report.damage((process, 0), "process {} is in the file, not in the ledger".format(process))
-    if not complete_runs:
+    # Between kills the first probes may all have been killed before ending
+    # a run; in the end that would mean nothing was checked.
+    if not complete_runs and not between_kills:
         report.damage(("line", -1), "no complete run in the file: nothing was checked")
     return report
 
@@ -328,9 +338,12 @@ def self_test(data, template, ledger, processes):
         print("self-test: the file to damage is not clean", file=sys.stderr)
         return 1
     every_run = run_bounds(data, template, clean)
-    bounds = [b[:3] for b in every_run if b[3]]
+    # Runs their probes reported ended: the last run of a process may be
+    # complete but unreported (killed before saying so), and leaving that
+    # one out would leave a file as clean as any.
+    bounds = [b[:3] for b in every_run if b[3] and b[0][1] in ledger.get(b[0][0], [])]
     if len(bounds) < 3:
-        print("self-test: fewer than 3 complete runs to damage", file=sys.stderr)
+        print("self-test: fewer than 3 reported runs to damage", file=sys.stderr)
         return 1
     run_id, start, end = bounds[len(bounds) // 2]
     run = data[start:end]
@@ -340,8 +353,8 @@ def self_test(data, template, ledger, processes):
         starts.append(data.index(CRLF, starts[-1]) + 2)
     q = starts[10]  # a question line
     q_end = data.index(CRLF, q) + 2
-    # The last complete run a probe reported: losing it leaves no gap.
-    last_id, last_start, _ = next(b for b in reversed(bounds) if b[0][1] in ledger.get(b[0][0], []))
+    # The last run a probe reported: losing it leaves no gap.
+    last_id, last_start, _ = bounds[-1]
 
     def replace_at(pos, old, new):
         assert data[pos : pos + len(old)] == old
@@ -372,6 +385,17 @@ def self_test(data, template, ledger, processes):
     else:
         print("(no cut line in the file: its damage is not tried)")
     failures = 0
+    # A header cut inside the student's number ("Ученик 1" of run 12/1) also
+    # begins the next run of process 1, which the ledger does not allow:
+    # clean, as the first run of process 12.
+    header = template.lines((12, 1))[0]
+    cut_header = header[: header.index(student((12, 1))) + len("Ученик 1".encode(ENCODING))]
+    ambiguous = b"".join(line + CRLF for run in ((1, 1), (1, 2)) for line in template.lines(run))
+    if check(ambiguous + cut_header, template, {1: [1], 12: []}, 12).damaged:
+        print("self-test: a header cut inside the name was taken for damage", file=sys.stderr)
+        failures += 1
+    else:
+        print("{:36} {}".format("a header cut inside the name:", "clean"))
     for name, damaged in damages.items():
         if damaged == data:
             print("self-test: {}: the damage changed nothing".format(name), file=sys.stderr)
@@ -413,6 +437,11 @@ def main():
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--quiet", action="store_true", help="print only when damaged")
     parser.add_argument(
+        "--between-kills",
+        action="store_true",
+        help="a check after one kill of many: no complete run yet is no damage",
+    )
+    parser.add_argument(
         "--cut-tail",
         type=int,
         metavar="SEED",
@@ -446,7 +475,7 @@ def main():
         return 0
     if args.self_test:
         return self_test(data, template, ledger, args.processes)
-    report = check(data, template, ledger, args.processes)
+    report = check(data, template, ledger, args.processes, args.between_kills)
     if report.damaged or not args.quiet:
         print_report(report)
     return 1 if report.damaged else 0

@@ -1,102 +1,52 @@
 // The yardstick for the program's start-up: a plain Qt main window with the
 // same widgets as the program's, up to its first paint. One widget per control
-// of the design screen, of the class the program's window uses for it, made
-// with the same settings, in the same parent, at the same pixel rectangle,
-// with the design texts and visibility; the same menus. What it leaves out is
-// what the program adds on top: its application settings, the content, the
-// engine, fonts, colours, tooltips and pictures.
+// of the design screen, made by the program's own widget factory (so both
+// windows hold the same widgets, made the same way), in the same parent, at
+// the same pixel rectangle, with the design texts and visibility; the same
+// menus. What it leaves out is what the program adds on top: its application
+// settings, the content, the engine, fonts, colours, tooltips and pictures.
 
 #include "app/screen_model.h"
+#include "control_widgets.h"
 #include "first_paint.h"
+#include "shape_widget.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <algorithm>
 
 namespace {
 
 using vedalin::Control;
-using vedalin::ControlKind;
 
-// A shape of the window: a widget that paints a filled rectangle.
-class PaintedShape : public QWidget {
-public:
-    explicit PaintedShape(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::gray);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-QWidget* createWidget(const Control& control, QWidget* parent) {
-    switch (control.kind) {
-    case ControlKind::TextBox:
-        if (control.multiLine) {
-            auto* box = new QPlainTextEdit(parent);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setPlainText(control.text);
-            return box;
-        }
-        return new QLineEdit(control.text, parent);
-    case ControlKind::OptionButton: {
-        auto* button = new QRadioButton(parent);
-        button->setAutoExclusive(false);
-        return button;
-    }
-    case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
-        frame->setFrameShape(QFrame::NoFrame);
-        return frame;
-    }
-    case ControlKind::CommandButton:
-    case ControlKind::PictureButton:
-        return new QPushButton(control.text, parent);
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+// The design text of a control on its widget; the design's shapes in plain
+// grey with a black border.
+void showDesign(QWidget* widget, const Control& control) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        box->setPlainText(control.text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(control.text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(control.text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->addItems(control.items);
         combo->setEditText(control.text);
-        return combo;
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(control.text);
+    } else if (control.kind == vedalin::ControlKind::Shape) {
+        static_cast<vedalin::qt::ShapeWidget*>(widget)->setShape(control.shape, control.border,
+                                                                 Qt::gray, Qt::black);
     }
-    case ControlKind::Label:
-        return new QLabel(control.text, parent);
-    case ControlKind::Shape:
-        return new PaintedShape(parent);
-    case ControlKind::PictureBox: {
-        auto* box = new QFrame(parent);
-        box->setFrameShape(QFrame::Box);
-        return box;
-    }
-    case ControlKind::HScrollBar:
-        return new QScrollBar(Qt::Horizontal, parent);
-    case ControlKind::VScrollBar:
-        return new QScrollBar(Qt::Vertical, parent);
-    case ControlKind::Slider:
-    case ControlKind::ListBox:
-        break; // the window has none
-    }
-    return new QWidget(parent);
 }
 
 void createMenus(const vedalin::ScreenModel& screen, QMainWindow& window) {
@@ -134,8 +84,7 @@ int main(int argc, char* argv[]) {
     phases.mark("QApplication");
 
     const vedalin::ScreenModel screen = vedalin::designScreen();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const vedalin::qt::Twips twips(primary != nullptr ? primary->logicalDotsPerInchX() : 96.0);
+    const vedalin::qt::Twips twips(vedalin::qt::screenDpi());
 
     phases.mark("designScreen");
 
@@ -147,8 +96,9 @@ int main(int argc, char* argv[]) {
     for (const Control* control : screen.controls()) {
         QWidget* parent =
             control->container.isEmpty() ? surface : widgets.value(control->container);
-        QWidget* widget = createWidget(*control, parent);
+        QWidget* widget = vedalin::qt::createControlWidget(*control, parent);
         widget->setObjectName(control->name);
+        showDesign(widget, *control);
         widget->setGeometry(twips.toPixels(control->geometry));
         widget->setVisible(control->visible);
         widgets.insert(control->name, widget);

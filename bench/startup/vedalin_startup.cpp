@@ -13,11 +13,12 @@
 
 #include "app/test_nach.h"
 #include "content/built_in_content.h"
-#include "content/header.h"
 #include "first_paint.h"
+#include "folder_check.h"
 #include "main_window.h"
 #include "qt_host.h"
 #include "shell.h"
+#include "signal_watcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,17 +53,22 @@ void stopAtStartUpBox(QObject* context, const QString& own_folder) {
 
 // A fresh test folder beside the executable, on the storage the program is
 // run from, with a copy of the configuration found there.
-bool makeTestFolder(const QTemporaryDir& folder, const vedalin::TestContent& content) {
+bool makeTestFolder(const QTemporaryDir& folder) {
     if (!folder.isValid()) {
         std::fprintf(stderr, "cannot make a test folder: %s\n", qPrintable(folder.errorString()));
         return false;
     }
-    const QString config_name =
-        vedalin::headerItem(content, vedalin::HeaderCode).toUpper() + QStringLiteral(".CFG");
-    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(config_name);
-    if (!QFile::copy(source, folder.filePath(config_name))) {
-        std::fprintf(stderr, "cannot copy the configuration %s\n", qPrintable(source));
+    const QDir beside(QCoreApplication::applicationDirPath());
+    const QStringList configs = beside.entryList({QStringLiteral("*.CFG")}, QDir::Files);
+    if (configs.isEmpty()) {
+        std::fprintf(stderr, "no configuration (*.CFG) in %s\n", qPrintable(beside.path()));
         return false;
+    }
+    for (const QString& name : configs) {
+        if (!QFile::copy(beside.filePath(name), folder.filePath(name))) {
+            std::fprintf(stderr, "cannot copy the configuration %s\n", qPrintable(name));
+            return false;
+        }
     }
     return true;
 }
@@ -78,41 +84,44 @@ int main(int argc, char* argv[]) {
     vedalin::qt::prepareApplication(app);
     phases.mark("prepareApplication");
 
+    QString test_folder = app.arguments().value(1);
+    std::optional<QTemporaryDir> own_folder;
+    if (test_folder.isEmpty()) {
+        own_folder.emplace(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("bench-startup-XXXXXX")));
+        if (!makeTestFolder(*own_folder)) {
+            return 1;
+        }
+        test_folder = own_folder->path();
+        phases.mark("own-test-folder");
+    }
+    if (!vedalin::qt::acceptTestFolder(test_folder)) {
+        return 1;
+    }
+    phases.mark("acceptTestFolder");
+
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
         std::fprintf(stderr, "the build carries no test content\n");
         return 1;
     }
     phases.mark("builtInContent");
-    QString test_folder = app.arguments().value(1);
-    std::optional<QTemporaryDir> own_folder;
-    if (test_folder.isEmpty()) {
-        own_folder.emplace(QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("bench-startup-XXXXXX")));
-        if (!makeTestFolder(*own_folder, *content)) {
-            return 1;
-        }
-        test_folder = own_folder->path();
-    }
-    phases.mark("test-folder");
-
     vedalin::qt::QtHost host;
     vedalin::Test_Nach engine(*content, host, test_folder);
     phases.mark("Test_Nach");
     vedalin::qt::MainWindow window(engine, &host);
+    const vedalin::qt::SignalWatcher signal_watcher([&window](int) { window.requestEnd(); });
     phases.mark("MainWindow");
     vedalin::bench::FirstPaintProbe probe(clock);
     probe.watch(&window);
     probe.watch(window.centralWidget());
     stopAtStartUpBox(&probe, own_folder ? own_folder->path() : QString());
-    engine.Form_Load();
-    phases.mark("Form_Load");
+    window.load();
+    phases.mark("load");
     if (engine.ended()) {
         std::fprintf(stderr, "the program ended during start-up\n");
         return 1;
     }
-    window.render();
-    phases.mark("render");
     window.showFilled();
     phases.mark("showFilled");
     phases.print();

@@ -1,6 +1,7 @@
 #include "control_widgets.h"
 
 #include "shape_widget.h"
+#include "shell.h"
 #include "twips.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@
 namespace vedalin::qt {
 
 QFont toQFont(const FontModel& model) {
-    QFont font(model.name);
+    QFont font(installedFamily(model.name));
     font.setPointSizeF(model.size);
     font.setBold(model.bold);
     font.setItalic(model.italic);

@@ -3,11 +3,22 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
 
 namespace vedalin::qt {
+
+namespace {
+
+// The stand-ins chosen for fonts that are not installed, by font name.
+QHash<QString, QString>& standIns() {
+    static QHash<QString, QString> stand_ins;
+    return stand_ins;
+}
+
+} // namespace
 
 bool prepareApplication(QApplication& app) {
     // No display name: Qt would add it to every window title, and the
@@ -17,7 +28,13 @@ bool prepareApplication(QApplication& app) {
     const QString times = QStringLiteral("Times New Roman");
     if (!QFontDatabase::families().contains(times)) {
         // Liberation Serif has the metrics of Times New Roman and Cyrillic.
-        QFont::insertSubstitution(times, QStringLiteral("Liberation Serif"));
+        const QString liberation = QStringLiteral("Liberation Serif");
+        // The widgets ask for it by its own name (installedFamily): a family
+        // that is not found costs a search through the fallback fonts for
+        // every size and style. The substitution serves fonts asked for by
+        // name elsewhere.
+        standIns().insert(times, liberation);
+        QFont::insertSubstitution(times, liberation);
     }
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_bg"),
@@ -27,6 +44,10 @@ bool prepareApplication(QApplication& app) {
     }
     app.installTranslator(translator);
     return true;
+}
+
+QString installedFamily(const QString& family) {
+    return standIns().value(family, family);
 }
 
 } // namespace vedalin::qt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
 namespace vedalin::qt {
@@ -10,5 +12,9 @@ namespace vedalin::qt {
 // the standard buttons and edit menus. False when that translation is not
 // installed (the message boxes then set their captions themselves).
 bool prepareApplication(QApplication& app);
+
+// The family the widgets ask for to draw a font the model names: the font
+// itself, or the stand-in prepareApplication chose where it is missing.
+QString installedFamily(const QString& family);
 
 } // namespace vedalin::qt

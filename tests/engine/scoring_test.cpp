@@ -97,11 +97,25 @@ TEST(Grades, LookupOverTheStoredOrder) {
     EXPECT_EQ(gradeFor(25, limits, texts, 4), texts[0]);
 }
 
-TEST(NumberText, SignPlace) {
-    EXPECT_EQ(numberText(5), QStringLiteral(" 5"));
-    EXPECT_EQ(numberText(0), QStringLiteral(" 0"));
-    EXPECT_EQ(numberText(-1), QStringLiteral("-1"));
-    EXPECT_EQ(numberText(0.5), QStringLiteral(" 0.5"));
+TEST(NumberText, SignPlaceAndDigits) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {5, " 5"},
+        {0, " 0"},
+        {-0.0, " 0"},
+        {-1, "-1"},
+        {0.5, " 0.5"},
+        {0.1 + 0.2, " 0.3"},
+        {123456789012, " 123456789012"},
+        {999999999999999, " 999999999999999"},
+        {1e15, " 1e+15"},
+        {-1e15, "-1e+15"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.value), QString::fromUtf8(c.text)) << c.text;
+    }
 }
 
 TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {

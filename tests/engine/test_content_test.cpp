@@ -45,10 +45,24 @@ TEST(TestContent, StrictNumbers) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } cases[] = {
-        {"1", 1},           {" 4 ", 4},          {"0.5", 0.5},         {"-2", -2},
-        {"", std::nullopt}, {"x", std::nullopt}, {"1a", std::nullopt}, {"1 2", std::nullopt},
-        {".", std::nullopt}};
+    } cases[] = {{"1", 1},
+                 {" 4 ", 4},
+                 {"0.5", 0.5},
+                 {"-2", -2},
+                 {"5.", 5},
+                 {".5", 0.5},
+                 {"+3", 3},
+                 {" 7 \n", 7},
+                 {"", std::nullopt},
+                 {"x", std::nullopt},
+                 {"1a", std::nullopt},
+                 {"1 2", std::nullopt},
+                 {".", std::nullopt},
+                 {"- 5", std::nullopt},
+                 {"1.2.3", std::nullopt},
+                 {"7\t", std::nullopt},
+                 {"7\n\n", std::nullopt},
+                 {"+", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(strictNumber(QString::fromUtf8(c.text)), c.value) << c.text;
     }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,10 @@ TEST_F(MainWindowTest, TextsTooltipsAndState) {
 }
 
 TEST_F(MainWindowTest, TimesNewRomanResolvesToACyrillicFont) {
+    // Asked for by a family that is installed: one that is not costs a
+    // search through the fallback fonts for every size and style.
+    const QString asked = widget<QPlainTextEdit>("Text_otg(0)")->font().family();
+    EXPECT_TRUE(QFontDatabase::families().contains(asked)) << asked.toStdString();
     const QFontInfo info(widget<QPlainTextEdit>("Text_otg(0)")->font());
     EXPECT_TRUE(info.family() == QStringLiteral("Times New Roman") ||
                 info.family() == QStringLiteral("Liberation Serif"))

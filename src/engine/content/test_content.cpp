@@ -2,7 +2,6 @@
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QRegularExpression>
 
 namespace vedalin {
 
@@ -37,9 +36,38 @@ int familyCapacity(Family family) {
 }
 
 std::optional<double> strictNumber(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^ *[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+) *$"));
-    if (!number.match(text).hasMatch()) {
+    // Blanks, a sign, digits with at most one point and at least one digit,
+    // blanks: scanned by hand, as keys and weights are read for every
+    // question whenever a test run is scored.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && text[i] == u' ') {
+            ++i;
+        }
+    };
+    const auto skipDigits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+            ++i;
+        }
+        return i - from;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+    }
+    qsizetype digits = skipDigits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        digits += skipDigits();
+    }
+    skipBlanks();
+    // A line break that ends the text ends the number too.
+    if (i == n - 1 && text[i] == u'\n') {
+        ++i;
+    }
+    if (digits == 0 || i != n) {
         return std::nullopt;
     }
     return text.trimmed().toDouble();

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
+#include "platform/windows1251.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
 
@@ -65,7 +66,8 @@ void Test_Nach::Write_Results() {
     screen_.Text_Dru[PercentBox].text = numberText(state_.nav.percent) + u'%';
     Show_Grade();
 
-    QByteArray lines = resultLine(
+    // The run's lines go into Windows-1251 together, through one converter.
+    QString lines = resultLineText(
         summaryFields(screen_.Text_Dru[PercentBox].text, screen_.Text_Dru[GradeBox].text),
         separator);
     const QStringList who = registrationFields(state_, screen_);
@@ -85,9 +87,9 @@ void Test_Nach::Write_Results() {
         record.seconds = state_.question_time[g];
         record.attempts = state_.attempts[g];
         record.help_flags = state_.help_flags[g];
-        lines += resultLine(questionFields(who, record), separator);
+        lines += resultLineText(questionFields(who, record), separator);
     }
-    result_writer_.append(state_.result_path, lines);
+    result_writer_.append(state_.result_path, toWindows1251Lossy(lines));
 }
 
 } // namespace vedalin

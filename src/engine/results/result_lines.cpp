@@ -69,8 +69,12 @@ QStringList questionFields(const QStringList& who, const QuestionRecord& r) {
                              u'_' + r.help_flags};
 }
 
+QString resultLineText(const QStringList& fields, QChar separator) {
+    return fields.join(separator) + QStringLiteral("\r\n");
+}
+
 QByteArray resultLine(const QStringList& fields, QChar separator) {
-    return toWindows1251Lossy(fields.join(separator)) + "\r\n";
+    return toWindows1251Lossy(resultLineText(fields, separator));
 }
 
 } // namespace vedalin

@@ -53,8 +53,9 @@ struct QuestionRecord {
 };
 QStringList questionFields(const QStringList& who, const QuestionRecord& record);
 
-// One line of fields: joined by the separator, CR LF at the end, in
-// Windows-1251 (a character it cannot hold becomes "?").
+// One line of fields: joined by the separator, CR LF at the end.
+QString resultLineText(const QStringList& fields, QChar separator);
+// The same line in Windows-1251 (a character it cannot hold becomes "?").
 QByteArray resultLine(const QStringList& fields, QChar separator);
 
 } // namespace vedalin

@@ -41,7 +41,13 @@ QString gradeFor(int percent, const std::array<uint8_t, 16>& grade_limit,
 }
 
 QString numberText(double value) {
-    const QString digits = QString::number(value, 'g', 15);
+    // Whole numbers below 10^15 print as their digits in either form; the
+    // integer form spares the shortest-digits search of every field of a
+    // result file.
+    constexpr double largestPlain = 1e15;
+    const QString digits = value == std::trunc(value) && std::abs(value) < largestPlain
+                               ? QString::number(qint64(value))
+                               : QString::number(value, 'g', 15);
     return value < 0 ? digits : u' ' + digits;
 }
 
