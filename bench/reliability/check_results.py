@@ -36,6 +36,22 @@ RUN_LINES = 25  # header, summary, 23 questions
 HEADER_MARK = " Дата ".encode(ENCODING)
 SUMMARY_MARK = "% успеваемост: ".encode(ENCODING)
 QUESTION_NUMBER = re.compile(rb" \d+")
+# A new result file begins with a line of column titles.
+TITLES = ",".join(
+    [
+        "Име на теста",
+        "клас",
+        "№ в клас",
+        "Име презиме фамилия",
+        "№ въпрос",
+        "№ въведен отговор",
+        "валидност_верен",
+        "тежест на въпроса",
+        "време[s]",
+        "брой опити",
+        "указания",
+    ]
+).encode(ENCODING)
 
 
 def line_shape(line):
@@ -63,6 +79,8 @@ class Template:
 
     def __init__(self, reference):
         lines = split_lines(reference)
+        if lines.full and lines.full[0] == TITLES:
+            lines.full.pop(0)
         if lines.tail is not None or len(lines.full) != RUN_LINES:
             raise ValueError(
                 "reference: expected {} CR LF lines, found {}{}".format(
@@ -169,6 +187,9 @@ class Report:
 def check(data, template, ledger, processes, between_kills=False):
     report = Report()
     lines = split_lines(data)
+    if lines.full and lines.full[0] == TITLES:
+        lines.full.pop(0)
+        report.lines_checked += 1
     items = [(line, True) for line in lines.full]
     if lines.tail is not None:
         items.append((lines.tail, False))

@@ -11,11 +11,11 @@
 // the probe writes the click's number and a line break to standard output in
 // one unbuffered write: a number there is a click the program had taken.
 // The check reads that ledger from standard input.
+#include "config/message_catalogue.h"
+#include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
 #include "results/answer_journal_reader.h"
-#include "config/message_catalogue.h"
-#include "platform/durable_file.h"
 #include "results/result_lines.h"
 
 #include <QByteArray>
@@ -106,7 +106,8 @@ void script(AnswerJournal& journal, int process, const std::function<void(int)>&
             journal.hint(q, pick(1, 3));
             break;
         case 3:
-            journal.helpUsed(q, HelpFlag(pick(int(HelpFlag::Question), int(HelpFlag::General))));
+            journal.helpUsed(
+                q, HelpKind(pick(int(HelpKind::QuestionHelp), int(HelpKind::GeneralHelp))));
             break;
         case 4:
             journal.explanation(q);

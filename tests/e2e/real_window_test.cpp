@@ -8,6 +8,7 @@
 #include "flow/option_order.h"
 #include "platform/windows1251.h"
 #include "program_run.h"
+#include "results/result_lines.h"
 #include "test_folder.h"
 #include "text_reader.h"
 #include "x_server.h"
@@ -69,6 +70,11 @@ constexpr int optionCount = 3;
 
 // Long enough on one question for the clock to count.
 constexpr int pauseMs = 2500;
+
+// The line of column titles a new result file begins with.
+QString titles() {
+    return columnTitleFields().join(u',') + QStringLiteral("\r\n");
+}
 
 QPoint proportionalAnswerMiddle(QRect client, int k) {
     const double x = answerLeft + answerWidth / 2;
@@ -241,9 +247,9 @@ QList<uint> motifHints(const XServer& x, WindowId window) {
 QList<int> expectResultFile(const QByteArray& actual, const Student& student,
                             const QString& percent, const QString& grade,
                             const QStringList& question_lines, const Watched& watched) {
-    const QStringList lines = fromWindows1251(actual).split(QStringLiteral("\r\n"));
-    // The header, the summary, a line per question reached and the end of
-    // the last line.
+    // The column titles of the new file, the header, the summary, a line per
+    // question reached and the end of the last line.
+    const QStringList lines = fromWindows1251(actual).split(QStringLiteral("\r\n")).mid(1);
     if (lines.size() != question_lines.size() + 3) {
         ADD_FAILURE() << "the result file:\n" << fromWindows1251(actual).toStdString();
         return {};
@@ -275,8 +281,9 @@ QList<int> expectResultFile(const QByteArray& actual, const Student& student,
     EXPECT_GE(total, int(std::floor(least)) - 1);
     EXPECT_LE(total, int(std::ceil(most)) + 1);
 
-    QString expected = who(student) + QStringLiteral(" Дата ,") + date + QStringLiteral(", Час ,") +
-                       time + QStringLiteral(", Вид пермутация ,123, Допълнителни \r\n");
+    QString expected = titles() + who(student) + QStringLiteral(" Дата ,") + date +
+                       QStringLiteral(", Час ,") + time +
+                       QStringLiteral(", Вид пермутация ,123, Допълнителни \r\n");
     expected +=
         QStringLiteral("% успеваемост: ,") + percent + QStringLiteral(",Словесна оценка ,") +
         grade +
@@ -512,8 +519,9 @@ TEST_F(RealWindow, AKilledRunRefusesTheNextStart) {
     ASSERT_TRUE(QFileInfo::exists(lab.marker()));
     EXPECT_EQ(QFileInfo(lab.marker()).size(), 0);
     const QByteArray results = lab.results();
-    EXPECT_TRUE(fromWindows1251(results).startsWith(who(student) + QStringLiteral(" Дата ,")));
-    EXPECT_EQ(results.count("\r\n"), 1);
+    EXPECT_TRUE(
+        fromWindows1251(results).startsWith(titles() + who(student) + QStringLiteral(" Дата ,")));
+    EXPECT_EQ(results.count("\r\n"), 2);
 
     // Message 10 in a box of its own, nothing else on the screen; its OK.
     ProgramRun refused(x, lab.path());

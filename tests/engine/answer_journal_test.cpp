@@ -51,8 +51,10 @@ JournalRegistration registration() {
 }
 
 // The bytes after the first line of a result file: the results of its run.
+// The lines after the file's column titles and the run's header.
 QByteArray afterHeader(const QByteArray& file) {
-    return file.mid(file.indexOf("\r\n") + 2);
+    const qsizetype titles_end = file.indexOf("\r\n") + 2;
+    return file.mid(file.indexOf("\r\n", titles_end) + 2);
 }
 
 // The grade words of the summary line at the start of bytes.
@@ -75,7 +77,7 @@ TEST(AnswerJournal, EventsReadBackAsTheRunState) {
         journal.questionTime(1, 12);
         journal.questionShown(2, 2, -1, QStringLiteral("11100"));
         journal.hint(2, 1);
-        journal.helpUsed(2, HelpFlag::Answers);
+        journal.helpUsed(2, HelpKind::AnswersHelp);
         journal.answer(2, 2, 1, 1);
         journal.answer(2, 1, 3, 2);
         journal.questionTime(2, 30);
@@ -127,7 +129,10 @@ TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {
     };
     const std::vector<Case> cases{
         {"authored order, an unanswerable key, skipped and unanswered questions",
-         {{Setting::ResultFile, 1}, {Setting::Help, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}},
+         {{Setting::ResultFile, 1},
+          {Setting::Help, 1},
+          {Setting::GoingBack, 1},
+          {Setting::MaySkip, 1}},
          [](JournaledRun& r) {
              r.answer(1);
              r.forward();
@@ -139,7 +144,15 @@ TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {
          }},
         {"shuffled questions and options, going back, the hint, help, weights, mandatory "
          "questions not reached",
-         {{Setting::ResultFile, 2}, {Setting::Help, 1}, {Setting::ShuffledQuestions, 1}, {Setting::ShuffledAnswers, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}, {Setting::Hint, 1}, {Setting::HintPenalty, 50}, {Setting::MandatoryQuestions, 8}},
+         {{Setting::ResultFile, 2},
+          {Setting::Help, 1},
+          {Setting::ShuffledQuestions, 1},
+          {Setting::ShuffledAnswers, 1},
+          {Setting::GoingBack, 1},
+          {Setting::MaySkip, 1},
+          {Setting::Hint, 1},
+          {Setting::HintPenalty, 50},
+          {Setting::MandatoryQuestions, 8}},
          [](JournaledRun& r) {
              r.answer(2);
              r.forward();
@@ -359,4 +372,36 @@ TEST(JournalReader, LeavesOutCutAndDamagedLines) {
     const JournalReading none = readJournal("S\t1\t1\t3\t10001\n");
     EXPECT_FALSE(none.run);
     EXPECT_EQ(none.problems, QStringList{QStringLiteral("ред 1: не е регистрация на ученик")});
+}
+
+TEST(AnswerJournal, TheProgramKeepsItsJournalUntilItsResultsAreOnDisk) {
+    using enum Setting;
+    for (const bool results_written : {true, false}) {
+        TestRun run({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+        const QString journal = run.folder().file(QStringLiteral("ABC.0AJ"));
+        run.load();
+        EXPECT_FALSE(QFile::exists(journal)) << "no journal before the registration";
+        run.start();
+        run.answer(2);
+        run.tick(3);
+        run.forward();
+        const JournalReading reading = readJournal(readAll(journal));
+        ASSERT_TRUE(reading.run);
+        EXPECT_EQ(reading.run->registration.student_name, QStringLiteral("Иван Петров Иванов"));
+        EXPECT_EQ(reading.run->given_answer[1], 2);
+        EXPECT_EQ(reading.run->question_time[1], 3);
+        EXPECT_EQ(reading.run->max_position, 2);
+        if (!results_written) {
+            // The result file and every fallback refuse the lines, and the
+            // teacher gives them up: the journal keeps the run.
+            QFile::remove(run.folder().file(QStringLiteral("ABC00.CSV")));
+            ASSERT_TRUE(QDir(run.folder().path()).mkdir(QStringLiteral("ABC00.CSV")));
+            run.host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::No};
+            run.window().mnuKrajtest_Click();
+        } else {
+            run.leave();
+        }
+        ASSERT_TRUE(run.window().ended());
+        EXPECT_EQ(QFile::exists(journal), !results_written) << results_written;
+    }
 }

@@ -4,6 +4,7 @@
 #include "guards/guards.h"
 #include "guards/run_marker.h"
 #include "platform/windows1251.h"
+#include "results/result_lines.h"
 #include "scripted_host.h"
 #include "test_folder.h"
 #include "test_run.h"
@@ -191,8 +192,10 @@ TEST(RetakeInterval, ReplaceModeNeverRefusesAndReplacesOnlyWhenTheRunStarts) {
     }
     Start start(folder);
     start.run.start();
+    // The new file: the column titles, then the new run's header.
     EXPECT_TRUE(folder.read(QStringLiteral("ABC012.TXT"))
-                    .startsWith(toWindows1251Lossy(QStringLiteral("ABC\t10а\t 5\t"))));
+                    .startsWith(resultLine(columnTitleFields(), u'\t') +
+                                toWindows1251Lossy(QStringLiteral("ABC\t10а\t 5\t"))));
     EXPECT_FALSE(folder.read(QStringLiteral("ABC012.TXT")).contains("earlier run"));
 }
 

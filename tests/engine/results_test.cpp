@@ -49,6 +49,11 @@ void oneRun(TestRun& run, const QString& name = QStringLiteral("Иванов, И
     ASSERT_TRUE(run.window().ended());
 }
 
+// The line of column titles a new result file begins with.
+QByteArray titles() {
+    return resultLine(columnTitleFields(), u',');
+}
+
 QByteArray withoutFirstLine(const QByteArray& bytes) {
     return bytes.mid(bytes.indexOf("\r\n") + 2);
 }
@@ -71,7 +76,7 @@ TEST(ResultFiles, OneRunByteForByte) {
     std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
-              fixture(QStringLiteral("one_run/ABC00.CSV")));
+              titles() + fixture(QStringLiteral("one_run/ABC00.CSV")));
     EXPECT_EQ(run->screen().Text_Dru[NameBox].text, QStringLiteral("Иванов  Иван"));
     // The exit menu removed the marker.
     EXPECT_FALSE(run->folder().exists(QStringLiteral("ABC.0AS")));
@@ -99,7 +104,7 @@ TEST(ResultFiles, TwoStudentsOneAfterTheOther) {
                           first->folder().read(QStringLiteral("ABC00.CSV")));
     oneRun(second, QStringLiteral("Иванов, Иван"));
     const QByteArray one = fixture(QStringLiteral("one_run/ABC00.CSV"));
-    EXPECT_EQ(second.folder().read(QStringLiteral("ABC00.CSV")), one + one);
+    EXPECT_EQ(second.folder().read(QStringLiteral("ABC00.CSV")), titles() + one + one);
 }
 
 TEST(ResultFiles, ReplaceModeKeepsOnlyTheFinishedLines) {
@@ -107,7 +112,7 @@ TEST(ResultFiles, ReplaceModeKeepsOnlyTheFinishedLines) {
     run->folder().write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
     oneRun(*run);
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
-              withoutFirstLine(fixture(QStringLiteral("one_run/ABC00.CSV"))));
+              titles() + withoutFirstLine(fixture(QStringLiteral("one_run/ABC00.CSV"))));
 }
 
 TEST(ResultFiles, ReplaceModeRunLeftWithoutResultsKeepsItsHeader) {
@@ -116,13 +121,14 @@ TEST(ResultFiles, ReplaceModeRunLeftWithoutResultsKeepsItsHeader) {
     run->start(QStringLiteral("Иванов, Иван"));
     // The program is killed here.
     const QByteArray one = fixture(QStringLiteral("one_run/ABC00.CSV"));
-    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")), one.left(one.indexOf("\r\n") + 2));
+    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
+              titles() + one.left(one.indexOf("\r\n") + 2));
 }
 
 TEST(ResultFiles, TabSeparatedFile) {
     std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 3}, {Setting::Help, 1}}));
     oneRun(*run);
-    QByteArray expected = fixture(QStringLiteral("one_run/ABC00.CSV"));
+    QByteArray expected = titles() + fixture(QStringLiteral("one_run/ABC00.CSV"));
     expected.replace(',', '\t');
     EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.TXT")), expected);
     EXPECT_FALSE(run->folder().exists(QStringLiteral("ABC00.CSV")));
@@ -149,7 +155,7 @@ TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
     std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 3}, {Setting::Help, 1}}));
     run->start(QStringLiteral("=HYPERLINK(\"x\"),\tИван\r\nИванов"), QStringLiteral("-1"),
                QStringLiteral("@10☺"));
-    const QByteArray header = run->folder().read(QStringLiteral("ABC00.TXT"));
+    const QByteArray header = withoutFirstLine(run->folder().read(QStringLiteral("ABC00.TXT")));
     const QList<QByteArray> fields = header.chopped(2).split('\t');
     ASSERT_EQ(fields.size(), 11);
     EXPECT_EQ(fields[1], QByteArray("'@10?"));
@@ -159,6 +165,17 @@ TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
     // The window shows the cleaned texts, without the apostrophe.
     EXPECT_EQ(run->screen().Text_Dru[NameBox].text,
               QStringLiteral("=HYPERLINK(\"x\")  Иван  Иванов"));
+}
+
+TEST(ResultFiles, SemicolonsAndQuotesCannotShiftASpreadsheetsColumns) {
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    run->start(QStringLiteral("\"Иван; Петров"), QStringLiteral(" 5"), QStringLiteral("10а;б"));
+    const QByteArray header = withoutFirstLine(run->folder().read(QStringLiteral("ABC00.CSV")));
+    const QList<QByteArray> fields = header.chopped(2).split(',');
+    ASSERT_EQ(fields.size(), 11);
+    EXPECT_EQ(fields[1], *toWindows1251(QStringLiteral("10а б")));
+    EXPECT_EQ(fields[3], *toWindows1251(QStringLiteral("'\"Иван  Петров")));
+    EXPECT_FALSE(header.contains(';'));
 }
 
 TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
@@ -194,7 +211,7 @@ TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
     EXPECT_EQ(run->takeMessages().size(), 3);
     QFile saved(fallback);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), fixture(QStringLiteral("one_run/ABC00.CSV")));
+    EXPECT_EQ(saved.readAll(), titles() + fixture(QStringLiteral("one_run/ABC00.CSV")));
 }
 
 namespace {
@@ -266,9 +283,10 @@ TEST(ResultFiles, ShuffledRunsByteForByte) {
         {1, 6, earlier + header + on_question_one},
         // Without help, -1: results are still appended.
         {-1, 3, earlier + header + before_mandatory},
-        // Exactly 0: each run replaces the file, its header too.
-        {0, 3, before_mandatory},
-        {0, 6, on_question_one},
+        // Exactly 0: each run replaces the file, its header too; the new file
+        // begins with the column titles.
+        {0, 3, titles() + before_mandatory},
+        {0, 6, titles() + on_question_one},
     };
     for (const auto& c : cases) {
         ShuffledRun shuffled(c.help);

@@ -6,11 +6,14 @@
 #include "config/message_codes.h"
 #include "content/test_content.h"
 #include "guards/run_marker.h"
+#include "results/answer_journal.h"
 #include "results/result_writer.h"
 #include "timing/engine_timer.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vedalin {
 
@@ -183,6 +186,10 @@ private:
     void Prepare_Result_File();
     void Write_Result_Header();
     void Write_Results();
+    // The answer journal of a run whose results are written: opened at the
+    // start, deleted once the results are on disk.
+    void openJournal();
+    void closeJournal(bool results_written);
 
     int16_t setting(Setting s) const { return state_.config.settings[s]; }
     void endProgram(ExitStatus status);
@@ -197,6 +204,8 @@ private:
     EngineTimer Timer1;
     EngineTimer Timer2;
     ResultWriter result_writer_;
+    std::optional<AnswerJournal> journal_;
+    QDateTime run_started_at_;
     // The registration was accepted: from here on the run writes its files.
     bool run_started_ = false;
     // "Изход" was confirmed: the marker goes once the results are written.

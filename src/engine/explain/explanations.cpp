@@ -25,6 +25,9 @@ void Test_Nach::Explain_Question() {
     }
     if (setting(Setting::ExplainText) > 0) {
         useHelp(state_.help_flags[q], HelpKind::Explanation);
+        if (journal_) {
+            journal_->explanation(q);
+        }
         QString text;
         const int count = content_.itemCount(Family::Text_Opis, q);
         for (int i = 1; i <= count; ++i) {

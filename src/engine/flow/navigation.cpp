@@ -55,6 +55,9 @@ void Test_Nach::Otgowor_Click(int k) {
     if (state_.attempts[q] < 255) {
         ++state_.attempts[q];
     }
+    if (journal_) {
+        journal_->answer(q, k, state_.option_order.mid(k - 1, 1).toInt(), state_.attempts[q]);
+    }
 }
 
 void Test_Nach::Text_otg_Click(int k) {
@@ -152,6 +155,10 @@ void Test_Nach::Next_Question() {
         state_.given_answer[shown] = 0;
     }
     screen_.cmdTest[HintButton].enabled = true;
+    if (journal_) {
+        journal_->questionShown(state_.nav.position, shown, state_.correct_answer[shown],
+                                state_.help_flags[shown]);
+    }
 }
 
 void Test_Nach::Previous_Question() {
@@ -179,6 +186,11 @@ void Test_Nach::Previous_Question() {
     Show_Question();
     if (setting(Setting::MinutesPerQuestion) > 0) {
         state_.question_seconds = 0;
+    }
+    if (journal_) {
+        const int q = state_.nav.question;
+        journal_->questionShown(state_.nav.position, q, state_.correct_answer[q],
+                                state_.help_flags[q]);
     }
 }
 
@@ -244,6 +256,9 @@ void Test_Nach::Remove_Wrong_Option() {
     screen_.Otgowor[b].enabled = false;
     state_.hint_used[q] = 1;
     useHelp(state_.help_flags[q], HelpKind::Hint);
+    if (journal_) {
+        journal_->hint(q, b);
+    }
 }
 
 } // namespace vedalin

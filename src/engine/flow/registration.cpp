@@ -93,6 +93,7 @@ void Test_Nach::Start_Test() {
     name_box.text = name;
 
     Write_Result_Header();
+    openJournal();
     Next_Question();
 }
 

@@ -74,6 +74,9 @@ void Test_Nach::mnu_help_dopuln_wypros_Click() {
         return;
     }
     useHelp(state_.help_flags[q], HelpKind::QuestionHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::QuestionHelp);
+    }
     Show_Wyp_List(uint8_t(q));
 }
 
@@ -84,6 +87,9 @@ void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
     }
     Show_Distrak_List(uint8_t(q));
     useHelp(state_.help_flags[q], HelpKind::AnswersHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::AnswersHelp);
+    }
 }
 
 void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
@@ -93,6 +99,9 @@ void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
     }
     Show_Opis_List(uint8_t(q));
     useHelp(state_.help_flags[q], HelpKind::GeneralHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::GeneralHelp);
+    }
 }
 
 void Test_Nach::Form_MouseDown(int button) {

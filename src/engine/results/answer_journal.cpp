@@ -151,7 +151,7 @@ void AnswerJournal::explanation(int question) {
     append((Line('E') << question).done());
 }
 
-void AnswerJournal::helpUsed(int question, HelpFlag kind) {
+void AnswerJournal::helpUsed(int question, HelpKind kind) {
     append((Line('U') << question << int(kind)).done());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flow/help_flags.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -12,9 +14,6 @@
 #include <thread>
 
 namespace vedalin {
-
-// The kinds of help, by their place (1..5) in a question's help flags.
-enum class HelpFlag { Hint = 1, Question, Answers, General, Explanation };
 
 // What the header line of a run and the recovery of its results need, given
 // once when the student has registered.
@@ -105,7 +104,7 @@ public:
     void hint(int question, int removed_slot);
     void explanation(int question);
     // The help material of the question, the answers or in general.
-    void helpUsed(int question, HelpFlag kind);
+    void helpUsed(int question, HelpKind kind);
     void questionTime(int question, int seconds);
 
     // After the run's results are written: closes and deletes the journal.

@@ -80,7 +80,7 @@ std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) 
     return r;
 }
 
-void markUsed(JournalRun& run, int question, HelpFlag kind) {
+void markUsed(JournalRun& run, int question, HelpKind kind) {
     QString& flags = run.help_flags[question];
     flags[int(kind) - 1] = u'2';
 }
@@ -139,24 +139,24 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
             return false;
         }
         run.hint_used[*q] = 1;
-        markUsed(run, *q, HelpFlag::Hint);
+        markUsed(run, *q, HelpKind::Hint);
         return true;
     }
     case 'E':
         if (!q || f.size() != 2) {
             return false;
         }
-        markUsed(run, *q, HelpFlag::Explanation);
+        markUsed(run, *q, HelpKind::Explanation);
         return true;
     case 'U': {
         if (!q || f.size() != 3) {
             return false;
         }
-        const auto kind = number(f[2], int(HelpFlag::Question), int(HelpFlag::General));
+        const auto kind = number(f[2], int(HelpKind::QuestionHelp), int(HelpKind::GeneralHelp));
         if (!kind) {
             return false;
         }
-        markUsed(run, *q, HelpFlag(*kind));
+        markUsed(run, *q, HelpKind(*kind));
         return true;
     }
     case 'T': {
@@ -228,7 +228,8 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
     in.hint_used = &run.hint_used;
     const int percent = weightedPercent(in, content);
 
-    QByteArray lines = resultLine(summaryFields(numberText(percent) + u'%', grade_words), r.separator);
+    QByteArray lines =
+        resultLine(summaryFields(numberText(percent) + u'%', grade_words), r.separator);
     const QStringList who{r.test_code, r.class_name, r.class_number, r.student_name};
     for (int g = 1; g <= r.question_count; ++g) {
         const int given = run.given_answer[g];

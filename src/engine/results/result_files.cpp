@@ -1,6 +1,7 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
 #include "platform/windows1251.h"
+#include "results/answer_journal.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
 
@@ -43,10 +44,12 @@ void Test_Nach::Write_Result_Header() {
             combo.items[0] = Replace_Commas(combo.items[0]);
         }
     }
+    run_started_at_ = host_.now();
     result_writer_.append(state_.result_path,
-                          resultLine(headerFields(registrationFields(state_, screen_), host_.now(),
-                                                  state_.option_order),
-                                     separator));
+                          resultLine(headerFields(registrationFields(state_, screen_),
+                                                  run_started_at_, state_.option_order),
+                                     separator),
+                          resultLine(columnTitleFields(), separator));
 }
 
 void Test_Nach::Write_Results() {
@@ -89,7 +92,58 @@ void Test_Nach::Write_Results() {
         record.help_flags = state_.help_flags[g];
         lines += resultLineText(questionFields(who, record), separator);
     }
-    result_writer_.append(state_.result_path, toWindows1251Lossy(lines));
+    if (result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
+                              resultLine(columnTitleFields(), separator))) {
+        // The run's answers are on disk: its journal is no longer needed. When
+        // the teacher gave the lines up, the journal keeps them.
+        closeJournal(true);
+    }
+}
+
+void Test_Nach::openJournal() {
+    if (setting(Setting::ResultFile) <= 0) {
+        return;
+    }
+    journal_.emplace(testFilePath(QStringLiteral(".0AJ")));
+    QString error;
+    // A journal that cannot be created costs only the recovery of a run
+    // broken off: the run goes on without it.
+    if (!journal_->open(&error)) {
+        journal_.reset();
+        return;
+    }
+    JournalRegistration r;
+    r.test_code = state_.test_code;
+    r.result_path = state_.result_path;
+    r.result_format = setting(Setting::ResultFile);
+    r.separator = resultSeparator(setting(Setting::ResultFile));
+    const QStringList who = registrationFields(state_, screen_);
+    r.class_name = who[1];
+    r.class_number = who[2];
+    r.student_name = who[3];
+    r.date = run_started_at_.toString(QStringLiteral("MM-dd-yyyy"));
+    r.time = run_started_at_.toString(QStringLiteral("HH:mm:ss"));
+    r.option_order = state_.option_order;
+    r.question_count = state_.question_count;
+    r.mandatory_count = state_.mandatory_count;
+    r.seq_offset = state_.seq_offset;
+    r.seq_step = state_.seq_step;
+    r.hint_penalty = setting(Setting::HintPenalty);
+    for (int q = 1; q <= state_.question_count; ++q) {
+        r.keys << content_.item(Family::Otgowori, 0, q);
+        r.weights << content_.item(Family::Otgowori, 1, q);
+    }
+    journal_->registration(r);
+}
+
+void Test_Nach::closeJournal(bool results_written) {
+    if (!journal_) {
+        return;
+    }
+    if (results_written) {
+        journal_->remove();
+    }
+    journal_.reset();
 }
 
 } // namespace vedalin

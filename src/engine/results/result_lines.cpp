@@ -19,7 +19,7 @@ QChar resultSeparator(int format) {
 QString Replace_Commas(const QString& text) {
     QString cleaned = text;
     for (QChar& c : cleaned) {
-        if (c == u',' || c == u'\t' || c == u'\r' || c == u'\n') {
+        if (c == u',' || c == u';' || c == u'\t' || c == u'\r' || c == u'\n') {
             c = u' ';
         }
     }
@@ -27,10 +27,19 @@ QString Replace_Commas(const QString& text) {
 }
 
 QString registrationField(const QString& text) {
-    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text[0])) {
+    if (!text.isEmpty() && QStringLiteral("=+-@\"").contains(text[0])) {
         return u'\'' + text;
     }
     return text;
+}
+
+QStringList columnTitleFields() {
+    return {QStringLiteral("Име на теста"),    QStringLiteral("клас"),
+            QStringLiteral("№ в клас"),        QStringLiteral("Име презиме фамилия"),
+            QStringLiteral("№ въпрос"),        QStringLiteral("№ въведен отговор"),
+            QStringLiteral("валидност_верен"), QStringLiteral("тежест на въпроса"),
+            QStringLiteral("време[s]"),        QStringLiteral("брой опити"),
+            QStringLiteral("указания")};
 }
 
 QStringList whoFields(const QString& test_code, const QString& class_name, const QString& number,

@@ -21,12 +21,18 @@ QString resultFileSuffix(int name_number, int format);
 QChar resultSeparator(int format);
 
 // Registration texts in the result file: commas, tabs and line breaks would
-// split a field or a line, so they become blanks.
+// split a field or a line, and a semicolon would where a spreadsheet splits
+// on it too, so they become blanks.
 QString Replace_Commas(const QString& text);
 
 // A registration text as a field: a text a spreadsheet would run as a formula
-// (first character =, +, - or @) gets a leading apostrophe.
+// (first character =, +, - or @) or read as the start of a quoted field (")
+// gets a leading apostrophe.
 QString registrationField(const QString& text);
+
+// The line of column titles a new result file begins with: the titles of
+// the fields of a question line.
+QStringList columnTitleFields();
 
 // The first four fields of the header and question lines: the test code and
 // the registration (class, number in class, name) as fields.

@@ -15,12 +15,22 @@ bool ResultWriter::askAgain(const QString& text) {
     return host_.messageBox(text, messageTitle, retryBox) == MessageButton::Yes;
 }
 
-void ResultWriter::append(const QString& path, const QByteArray& lines) {
+namespace {
+
+// A file that is not there yet begins with the first line of a new file.
+int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new_file_line) {
+    return appendDurably(path, QFileInfo::exists(path) ? lines : new_file_line + lines);
+}
+
+} // namespace
+
+bool ResultWriter::append(const QString& path, const QByteArray& lines,
+                          const QByteArray& new_file_line) {
     const QString name = QFileInfo(path).fileName();
     for (;;) {
-        int failure = appendDurably(path, lines);
+        int failure = appendTo(path, lines, new_file_line);
         if (failure == 0) {
-            return;
+            return true;
         }
         if (askAgain(
                 resultWriteFailedText(QDir::toNativeSeparators(path), systemErrorText(failure)))) {
@@ -30,15 +40,15 @@ void ResultWriter::append(const QString& path, const QByteArray& lines) {
                             systemErrorText(failure) + u')'};
         for (const QString& folder : host_.fallbackFolders()) {
             const QString fallback = QDir::toNativeSeparators(QDir(folder).filePath(name));
-            failure = appendDurably(fallback, lines);
+            failure = appendTo(fallback, lines, new_file_line);
             if (failure == 0) {
                 host_.messageBox(resultsSavedElsewhereText(fallback), messageTitle, okBox);
-                return;
+                return true;
             }
             refused << fallback + QStringLiteral(" (") + systemErrorText(failure) + u')';
         }
         if (!askAgain(resultsNowhereText(refused))) {
-            return;
+            return false;
         }
     }
 }

@@ -16,7 +16,9 @@ class ResultWriter {
 public:
     explicit ResultWriter(Host& host) : host_(host) {}
 
-    void append(const QString& path, const QByteArray& lines);
+    // new_file_line goes first into a file that is not there yet. False when
+    // the lines were given up.
+    bool append(const QString& path, const QByteArray& lines, const QByteArray& new_file_line = {});
     // Deletes the previous result file (replace mode). One that cannot be
     // deleted is offered again; kept, the new lines follow its old ones.
     void remove(const QString& path);

@@ -45,6 +45,9 @@ void Test_Nach::Timer1_Timer() {
         screen_.cmdTest[ForwardButton].enabled = true;
         state_.nav.hold_start = 0;
     }
+    if (journal_) {
+        journal_->questionTime(state_.nav.question, state_.question_time[state_.nav.question]);
+    }
     if (state_.question_seconds > 0 && state_.question_seconds % state_.time_limit == 0 &&
         setting(Setting::MinutesPerQuestion) > 0 && setting(Setting::MaySkip) > 0 &&
         state_.nav.max_position < state_.question_count) {

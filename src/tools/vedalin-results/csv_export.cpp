@@ -54,8 +54,8 @@ QByteArray runsCsv(const QList<ResultRun>& runs) {
             run.has_results ? QString::number(run.answers.size()) : QString(),
             run.has_results ? QString::number(right) : QString(),
             run.has_results ? QString::number(run.totalSeconds()) : QString(),
-            run.has_results ? QString::number(run.helpCount(HelpFlag::Hint)) : QString(),
-            run.has_results ? QString::number(run.helpCount(HelpFlag::Explanation)) : QString(),
+            run.has_results ? QString::number(run.helpCount(HelpKind::Hint)) : QString(),
+            run.has_results ? QString::number(run.helpCount(HelpKind::Explanation)) : QString(),
             run.source};
         QStringList quoted;
         for (const QString& field : fields) {

@@ -118,8 +118,8 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
             ++item.chosen[it->answer];
             ++keys[it->key];
             seconds += it->seconds;
-            hints += it->used(HelpFlag::Hint) ? 1 : 0;
-            explanations += it->used(HelpFlag::Explanation) ? 1 : 0;
+            hints += it->used(HelpKind::Hint) ? 1 : 0;
+            explanations += it->used(HelpKind::Explanation) ? 1 : 0;
         }
         const int n = int(right.size());
         item.students = n;

@@ -96,8 +96,9 @@ QString studentTable(const QList<ResultRun>& runs) {
         "<th>Час</th><th>Процент</th><th>Оценка</th><th>Време</th><th>Подсказки „?“</th>"
         "<th>Обяснения</th><th>Помощни материали</th></tr>\n");
     for (const ResultRun& run : runs) {
-        const int help = run.helpCount(HelpFlag::Question) + run.helpCount(HelpFlag::Answers) +
-                         run.helpCount(HelpFlag::General);
+        const int help = run.helpCount(HelpKind::QuestionHelp) +
+                         run.helpCount(HelpKind::AnswersHelp) +
+                         run.helpCount(HelpKind::GeneralHelp);
         const bool finished = run.has_results && !run.brokenOff();
         out += QStringLiteral("<tr%1 title=\"%2\">")
                    .arg(finished ? QString() : QStringLiteral(" class=\"unfinished\""),
@@ -119,8 +120,8 @@ QString studentTable(const QList<ResultRun>& runs) {
             out += QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td>"
                                   "<td class=\"n\">%3</td><td class=\"n\">%4</td></tr>\n")
                        .arg(minutes(run.totalSeconds()))
-                       .arg(run.helpCount(HelpFlag::Hint))
-                       .arg(run.helpCount(HelpFlag::Explanation))
+                       .arg(run.helpCount(HelpKind::Hint))
+                       .arg(run.helpCount(HelpKind::Explanation))
                        .arg(help);
         } else {
             out += QStringLiteral("<td></td><td></td><td></td><td></td></tr>\n");

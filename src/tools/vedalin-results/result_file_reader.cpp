@@ -1,6 +1,7 @@
 #include "result_file_reader.h"
 
 #include "platform/windows1251.h"
+#include "results/result_lines.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -17,22 +18,13 @@ constexpr int flagCount = 5;
 constexpr int largestQuestion = 70;
 
 const QStringList& columnTitles() {
-    static const QStringList titles{
-        QStringLiteral("Име на теста"),    QStringLiteral("клас"),
-        QStringLiteral("№ в клас"),        QStringLiteral("Име презиме фамилия"),
-        QStringLiteral("№ въпрос"),        QStringLiteral("№ въведен отговор"),
-        QStringLiteral("валидност_верен"), QStringLiteral("тежест на въпроса"),
-        QStringLiteral("време[s]"),        QStringLiteral("брой опити"),
-        QStringLiteral("указания")};
+    static const QStringList titles = columnTitleFields();
     return titles;
 }
 
 // The fixed fields 5..11 of a summary line.
 const QStringList& summaryLabels() {
-    static const QStringList labels{QStringLiteral(" Въпрос "),    QStringLiteral(" Отговор "),
-                                    QStringLiteral(" Валидност "), QStringLiteral("Тежест "),
-                                    QStringLiteral(" Секунди "),   QStringLiteral("Опити"),
-                                    QStringLiteral(" указания")};
+    static const QStringList labels = summaryFields(QString(), QString()).mid(4);
     return labels;
 }
 

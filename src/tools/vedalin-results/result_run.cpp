@@ -16,7 +16,7 @@ int ResultRun::totalSeconds() const {
     return total;
 }
 
-int ResultRun::helpCount(HelpFlag kind) const {
+int ResultRun::helpCount(HelpKind kind) const {
     int count = 0;
     for (const ResultAnswer& a : answers) {
         count += a.used(kind) ? 1 : 0;

@@ -22,7 +22,7 @@ struct ResultAnswer {
     QString help_flags; // five characters "0", "1" or "2"
 
     bool correct() const { return validity == 1; }
-    bool used(HelpFlag kind) const {
+    bool used(HelpKind kind) const {
         const int place = int(kind) - 1;
         return place < help_flags.size() && help_flags[place] == u'2';
     }
@@ -58,7 +58,7 @@ struct ResultRun {
     bool brokenOff() const;
     int totalSeconds() const;
     // Questions on which the student used the help of that kind.
-    int helpCount(HelpFlag kind) const;
+    int helpCount(HelpKind kind) const;
 };
 
 } // namespace vedalin

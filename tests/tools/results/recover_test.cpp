@@ -16,17 +16,15 @@ namespace {
 
 // Ten questions of three options, shuffled, going back and the hint.
 TestRun* makeRun(int replace_or_append = 1) {
-    return new TestRun(
-        {{Setting::ResultFile, 1},
-         {Setting::Help, replace_or_append},
-         {Setting::ShuffledQuestions, 1},
-         {Setting::ShuffledAnswers, 1},
-         {Setting::GoingBack, 1},
-         {Setting::MaySkip, 1},
-         {Setting::Hint, 1},
-         {Setting::HintPenalty, 50}},
-        10,
-        3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 10);
+    return new TestRun({{Setting::ResultFile, 1},
+                        {Setting::Help, replace_or_append},
+                        {Setting::ShuffledQuestions, 1},
+                        {Setting::ShuffledAnswers, 1},
+                        {Setting::GoingBack, 1},
+                        {Setting::MaySkip, 1},
+                        {Setting::Hint, 1},
+                        {Setting::HintPenalty, 50}},
+                       10, 3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 10);
 }
 
 // Some answers, a hint, a step back; the program is then killed. The
@@ -35,7 +33,7 @@ int work(TestRun& run, JournaledRun& journaled) {
     journaled.start(QStringLiteral("Петрова, Мария"), QStringLiteral(" 7"), QStringLiteral("10б"));
     journaled.answer(2);
     const int first = run.question();
-    journaled.journal().questionTime(first, 31); // the clock's ticks
+    journaled.tick(31);
     journaled.forward();
     journaled.hint();
     journaled.answer(3);
@@ -55,8 +53,9 @@ TEST(Recover, ABrokenOffRunGetsTheProgramsResultLines) {
     const int timed = work(*run, journaled);
     const QString folder = run->folder().path();
     const QString result = run->folder().file(QStringLiteral("ABC00.CSV"));
+    // The column titles of the new file and the run's header.
     const QByteArray header = readFile(result);
-    ASSERT_EQ(header.count("\r\n"), 1);
+    ASSERT_EQ(header.count("\r\n"), 2);
     // The program is killed: its marker stays empty.
     ASSERT_TRUE(run->folder().exists(QStringLiteral("ABC.0AS")));
     ASSERT_EQ(readFile(run->folder().file(QStringLiteral("ABC.0AS"))).size(), 0);
@@ -117,10 +116,7 @@ TEST(Recover, ABrokenOffRunGetsTheProgramsResultLines) {
             EXPECT_NE(fields.value(3), toWindows1251Lossy(brokenOffGrade));
             fields[3] = toWindows1251Lossy(brokenOffGrade);
         } else if (fields.size() == 11 && fields[4].trimmed().toInt() == timed) {
-            // The clock is not the engine's here: the ticks are the
-            // journal's own.
-            EXPECT_EQ(fields[8], " 0");
-            fields[8] = " 31";
+            EXPECT_EQ(fields[8], " 31");
         }
         EXPECT_EQ(ours[i], fields.join(','));
     }
