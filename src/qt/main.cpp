@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
 
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
-        QMessageBox::critical(nullptr, vedalin::messageTitle,
-                              QStringLiteral("Съдържанието на теста липсва или е повредено."));
+        QMessageBox::critical(nullptr, vedalin::messageTitle, vedalin::contentMissingText());
         return int(vedalin::ExitStatus::Failed);
     }
     vedalin::qt::QtHost host;

@@ -73,7 +73,8 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
     ASSERT_TRUE(result.source);
     const QByteArray file = writeConfigFile(*result.source);
     const QString dumped = dumpConfigFile(file);
-    EXPECT_TRUE(dumped.contains(QStringLiteral("help = -1  # settings[11]")));
+    EXPECT_TRUE(dumped.contains(
+        QStringLiteral("help = -1  # settings[%1]").arg(int(Setting::Help))));
     EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
     const ConfigTomlResult again = readSource(dumped);
     ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();

@@ -149,3 +149,31 @@ QString systemErrorText(int error_number) {
 }
 
 } // namespace vedalin
+
+namespace vedalin {
+
+QString folderProblemText(FolderProblem problem, const QString& folder) {
+    switch (problem) {
+    case FolderProblem::None:
+        return {};
+    case FolderProblem::Missing:
+        return QStringLiteral("Папката на теста не съществува:\n%1").arg(folder);
+    case FolderProblem::Unreachable:
+        return QStringLiteral("Папката на теста не може да бъде отворена:\n%1").arg(folder);
+    case FolderProblem::NotAFolder:
+        return QStringLiteral("Това не е папка:\n%1").arg(folder);
+    case FolderProblem::NotWritable:
+        return QStringLiteral("В папката на теста не може да се пише:\n%1\n"
+                              "Там програмата създава файловете с резултатите и файла, "
+                              "който отбелязва започнат тест. Пуснете програмата с "
+                              "--folder и папка, в която учениците могат да пишат.")
+            .arg(folder);
+    }
+    return {};
+}
+
+QString contentMissingText() {
+    return QStringLiteral("Съдържанието на теста липсва или е повредено.");
+}
+
+} // namespace vedalin

@@ -2,6 +2,7 @@
 
 #include "app/message_box_style.h"
 #include "config/message_codes.h"
+#include "platform/test_folder.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,6 +35,11 @@ QString resultsSavedElsewhereText(const QString& path);
 // Every place refused the lines: each place with its reason, a warning that
 // the answers are lost unless tried again, and the offer to try again.
 QString resultsNowhereText(const QStringList& places_and_reasons);
+// Why the program cannot work in its test folder; empty for None.
+QString folderProblemText(FolderProblem problem, const QString& folder);
+// The built program carries no usable test.
+QString contentMissingText();
+
 // The reason of a failed file operation, in Bulgarian, from its errno.
 QString systemErrorText(int error_number);
 
