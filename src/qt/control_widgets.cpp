@@ -144,4 +144,27 @@ void setControlColours(QWidget* widget, const Control& control) {
     widget->setPalette(palette);
 }
 
+void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* before,
+                            const Twips& twips, const FontModel& window_font) {
+    const auto changed = [&](auto member) {
+        return before == nullptr || !(before->*member == c.*member);
+    };
+    if (changed(&Control::geometry)) {
+        widget->setGeometry(twips.toPixels(c.geometry));
+    }
+    if (changed(&Control::tooltip)) {
+        widget->setToolTip(c.tooltip);
+    }
+    if (changed(&Control::enabled)) {
+        widget->setEnabled(c.enabled);
+    }
+    if (changed(&Control::font)) {
+        widget->setFont(c.font == window_font ? QFont() : toQFont(c.font));
+    }
+    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
+        changed(&Control::transparent)) {
+        setControlColours(widget, c);
+    }
+}
+
 } // namespace vedalin::qt

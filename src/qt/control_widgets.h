@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screen_model.h"
+#include "twips.h"
 
 #include <QFont>
 #include <QString>
@@ -23,5 +24,12 @@ double screenDpi();
 QWidget* createControlWidget(const Control& control, QWidget* parent);
 // The control's background and text colours on its widget.
 void setControlColours(QWidget* widget, const Control& control);
+
+// What every kind of control shares, drawn where it changed since before
+// (everything when before is null): place and size, tooltip, enabled state,
+// font and colours. A control in its window's own font inherits it, as a font
+// of its own costs a font lookup per widget.
+void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* before,
+                            const Twips& twips, const FontModel& window_font);
 
 } // namespace vedalin::qt

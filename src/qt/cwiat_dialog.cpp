@@ -129,24 +129,7 @@ void CwiatDialog::renderControl(const Control& c, const Control* before) {
     const auto changed = [&](auto member) {
         return before == nullptr || !(before->*member == c.*member);
     };
-    if (changed(&Control::geometry)) {
-        widget->setGeometry(twips_.toPixels(c.geometry));
-    }
-    if (changed(&Control::tooltip)) {
-        widget->setToolTip(c.tooltip);
-    }
-    if (changed(&Control::enabled)) {
-        widget->setEnabled(c.enabled);
-    }
-    if (changed(&Control::font)) {
-        // A control in the dialog's own font inherits it.
-        const bool dialog_font = c.font == dialog_.screen().form.font;
-        widget->setFont(dialog_font ? QFont() : toQFont(c.font));
-    }
-    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
-        changed(&Control::transparent)) {
-        setControlColours(widget, c);
-    }
+    renderPlacementAndLook(widget, c, before, twips_, dialog_.screen().form.font);
     const QSignalBlocker block(widget);
     switch (c.kind) {
     case ControlKind::TextBox: {

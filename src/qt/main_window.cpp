@@ -391,25 +391,7 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
     const auto changed = [&](auto member) {
         return before == nullptr || !(before->*member == c.*member);
     };
-    if (changed(&Control::geometry)) {
-        widget->setGeometry(twips_.toPixels(c.geometry));
-    }
-    if (changed(&Control::tooltip)) {
-        widget->setToolTip(c.tooltip);
-    }
-    if (changed(&Control::enabled)) {
-        widget->setEnabled(c.enabled);
-    }
-    if (changed(&Control::font)) {
-        // A control in the window's own font inherits it: a font of its own
-        // costs a font lookup per widget at start-up.
-        const bool window_font = c.font == engine_.screen().form.font;
-        widget->setFont(window_font ? QFont() : toQFont(c.font));
-    }
-    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
-        changed(&Control::transparent)) {
-        setControlColours(widget, c);
-    }
+    renderPlacementAndLook(widget, c, before, twips_, engine_.screen().form.font);
     switch (c.kind) {
     case ControlKind::TextBox:
         if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {

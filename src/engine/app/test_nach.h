@@ -43,7 +43,8 @@ namespace vedalin {
 //                                  Advance_Result_Bar
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
-//   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results
+//   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results,
+//                                  openJournal, closeJournal
 //   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
 //                                  Animate_Picture, Picture_T_Click and the scroll bars

@@ -236,16 +236,16 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
         if (given < 0) {
             continue;
         }
-        QuestionRecord record;
-        record.question = g;
-        record.answer = given > 0 ? r.option_order.mid(given - 1, 1).toInt() : 0;
-        record.validity = given == 0 ? 0 : (given == run.correct_answer[g] ? 1 : -1);
-        record.key = strictNumber(r.keys.value(g - 1)).value_or(0);
-        record.weight = strictNumber(r.weights.value(g - 1)).value_or(0);
-        record.seconds = run.question_time[g];
-        record.attempts = run.attempts[g];
-        record.help_flags = run.help_flags[g];
-        lines += resultLine(questionFields(who, record), r.separator);
+        const QuestionOutcome outcome{g,
+                                      given,
+                                      run.correct_answer[g],
+                                      r.keys.value(g - 1),
+                                      r.weights.value(g - 1),
+                                      run.question_time[g],
+                                      run.attempts[g],
+                                      run.help_flags[g]};
+        lines +=
+            resultLine(questionFields(who, questionRecord(outcome, r.option_order)), r.separator);
     }
     return lines;
 }

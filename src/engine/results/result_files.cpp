@@ -81,16 +81,16 @@ void Test_Nach::Write_Results() {
         if (given < 0) {
             continue;
         }
-        QuestionRecord record;
-        record.question = g;
-        record.answer = given > 0 ? state_.option_order.mid(given - 1, 1).toInt() : 0;
-        record.validity = given == 0 ? 0 : (given == state_.correct_answer[g] ? 1 : -1);
-        record.key = strictNumber(content_.item(Family::Otgowori, 0, g)).value_or(0);
-        record.weight = strictNumber(content_.item(Family::Otgowori, 1, g)).value_or(0);
-        record.seconds = state_.question_time[g];
-        record.attempts = state_.attempts[g];
-        record.help_flags = state_.help_flags[g];
-        lines += resultLineText(questionFields(who, record), separator);
+        const QuestionOutcome outcome{g,
+                                      given,
+                                      state_.correct_answer[g],
+                                      content_.item(Family::Otgowori, 0, g),
+                                      content_.item(Family::Otgowori, 1, g),
+                                      state_.question_time[g],
+                                      state_.attempts[g],
+                                      state_.help_flags[g]};
+        lines += resultLineText(questionFields(who, questionRecord(outcome, state_.option_order)),
+                                separator);
     }
     if (result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
                               resultLine(columnTitleFields(), separator))) {

@@ -1,5 +1,6 @@
 #include "results/result_lines.h"
 
+#include "content/test_content.h"
 #include "platform/windows1251.h"
 #include "scoring/scoring.h"
 
@@ -80,6 +81,19 @@ QStringList questionFields(const QStringList& who, const QuestionRecord& r) {
 
 QString resultLineText(const QStringList& fields, QChar separator) {
     return fields.join(separator) + QStringLiteral("\r\n");
+}
+
+QuestionRecord questionRecord(const QuestionOutcome& o, const QString& option_order) {
+    QuestionRecord r;
+    r.question = o.question;
+    r.answer = o.given_slot > 0 ? option_order.mid(o.given_slot - 1, 1).toInt() : 0;
+    r.validity = o.given_slot == 0 ? 0 : (o.given_slot == o.correct_slot ? 1 : -1);
+    r.key = strictNumber(o.key).value_or(0);
+    r.weight = strictNumber(o.weight).value_or(0);
+    r.seconds = o.seconds;
+    r.attempts = o.attempts;
+    r.help_flags = o.help_flags;
+    return r;
 }
 
 QByteArray resultLine(const QStringList& fields, QChar separator) {

@@ -59,6 +59,21 @@ struct QuestionRecord {
 };
 QStringList questionFields(const QStringList& who, const QuestionRecord& record);
 
+// What a question of a run records, from the run's own terms: the slot chosen
+// (0: shown but not answered), the slot that holds the key (-1: none), the
+// answer order, and the key and weight as the content writes them.
+struct QuestionOutcome {
+    int question = 0;
+    int given_slot = 0;
+    int correct_slot = -1;
+    QString key;
+    QString weight;
+    int seconds = 0;
+    int attempts = 0;
+    QString help_flags;
+};
+QuestionRecord questionRecord(const QuestionOutcome& outcome, const QString& option_order);
+
 // One line of fields: joined by the separator, CR LF at the end.
 QString resultLineText(const QStringList& fields, QChar separator);
 // The same line in Windows-1251 (a character it cannot hold becomes "?").
