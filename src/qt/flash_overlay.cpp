@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vedalin::qt {
 
@@ -28,16 +30,24 @@ QImage FlashOverlay::paintPoints(const std::vector<FlashPoint>& points, int pen_
                                  double pixels_per_twip, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    // The points of one colour in one call.
-    std::array<QList<QPointF>, consolePalette.size()> by_colour;
+    // Each point a square of the pen's width, its pixel rows written
+    // straight into the image: a painter stroking 30 000 wide points as
+    // paths takes several frames.
+    const int half = pen_width / 2;
+    const int width = image.width();
+    const int height = image.height();
     for (const FlashPoint& p : points) {
-        by_colour[size_t(p.colour) % consolePalette.size()].append(
-            QPointF(p.x * pixels_per_twip, p.y * pixels_per_twip));
-    }
-    QPainter painter(&image);
-    for (size_t k = 0; k < by_colour.size(); ++k) {
-        painter.setPen(QPen(QColor(consolePalette[k]), pen_width, Qt::SolidLine, Qt::SquareCap));
-        painter.drawPoints(by_colour[k].constData(), int(by_colour[k].size()));
+        const QRgb colour = consolePalette[size_t(p.colour) % consolePalette.size()];
+        const int cx = int(std::floor(p.x * pixels_per_twip));
+        const int cy = int(std::floor(p.y * pixels_per_twip));
+        const int left = std::max(cx - half, 0);
+        const int right = std::min(cx - half + pen_width, width);
+        const int top = std::max(cy - half, 0);
+        const int bottom = std::min(cy - half + pen_width, height);
+        for (int y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row + left, row + std::max(left, right), colour);
+        }
     }
     return image;
 }
