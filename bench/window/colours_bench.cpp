@@ -4,10 +4,14 @@
 // window's render() and its repaint, in a shown window at 1920 x 1080 on the
 // first question. Goal: under 5 ms.
 //
-// Each iteration changes the four colours (the window's background, the
-// boxes' background and text, the buttons), in turn to one mix and back to
-// the other; with argument 1 also the boxes' font size, 12 and 14 in turn,
-// so that every text box lays its text out again.
+// Each iteration changes, in turn to one mix and back to the other, by the
+// argument:
+//   0  the boxes' background alone (one colour target, as a student mostly
+//      changes one), so that the text boxes repaint;
+//   1  all four colours (the window's background, the boxes' background and
+//      text, the buttons), so that the whole window repaints;
+//   2  all four and the boxes' font size, 12 and 14 in turn, so that every
+//      text box also lays its text out again.
 
 #include "presentation/cwiat.h"
 #include "scripted_host.h"
@@ -36,17 +40,23 @@ constexpr Appearance appearances[] = {
     {{{{224, 255, 224}, {255, 240, 240}, {128, 0, 0}, {210, 210, 180}}}, 14},
 };
 
-// The student's moves in the dialog: each target chosen and its sliders
-// set, the size chosen when it changes, then "Запис".
-void choose(Cwiat& dialog, const Appearance& look, bool with_size) {
+// What an iteration changes, by the benchmark's argument.
+enum class Change { BoxBackground, AllColours, ColoursAndSize };
+
+// The student's moves in the dialog: each target changed chosen and its
+// sliders set, the size chosen when it changes, then "Запис".
+void choose(Cwiat& dialog, const Appearance& look, Change change) {
     for (int k = 0; k < colourTargetCount; ++k) {
+        if (change == Change::BoxBackground && k != int(ColourTarget::TextBackground)) {
+            continue;
+        }
         dialog.Option1_Click(k);
         for (int c = 0; c < 3; ++c) {
             dialog.screen().Slider1[size_t(c)].value = look.colours[size_t(k)][size_t(c)];
             dialog.Slider1_Scroll();
         }
     }
-    if (with_size) {
+    if (change == Change::ColoursAndSize) {
         Control& sizes = dialog.screen().List_font[size_t(CwiatList::Size)];
         sizes.selected = int(sizes.items.indexOf(QString::number(look.font_size)));
         dialog.List_font_Click(int(CwiatList::Size));
@@ -58,40 +68,37 @@ QMap<Setting, int> colourSettings() {
     return {{Setting::ColourFontMenu, 1}, {Setting::MaySkip, 1}};
 }
 
-// Whether the question box shows the colours of the appearance chosen.
+// Whether the question box shows the background of the appearance chosen.
 bool showsColours(ShownWindow& run, const Appearance& look) {
     const auto* box = static_cast<QPlainTextEdit*>(run.widget("Text_otg(0)"));
-    const auto& text = look.colours[size_t(ColourTarget::TextColour)];
     const auto& back = look.colours[size_t(ColourTarget::TextBackground)];
-    const QPalette palette = box->palette();
-    return palette.color(QPalette::Text) == QColor(text[0], text[1], text[2]) &&
-           palette.color(QPalette::Base) == QColor(back[0], back[1], back[2]);
+    return box->palette().color(QPalette::Base) == QColor(back[0], back[1], back[2]);
 }
 
 // The engine alone, headless: the menu and the script's "Запис", with
 // Apply_Colours after it.
 void BM_ApplyColours_Engine(benchmark::State& state) {
-    const bool with_size = state.range(0) == 1;
+    const auto change = Change(state.range(0));
     vedalin::testing::TestRun run(colourSettings());
     run.host.fonts = QFontDatabase::families();
     run.start();
     int turn = 0;
     for (auto _ : state) {
         const Appearance& look = appearances[turn++ % 2];
-        run.host.in_colour_dialog = [&](Cwiat& dialog) { choose(dialog, look, with_size); };
+        run.host.in_colour_dialog = [&](Cwiat& dialog) { choose(dialog, look, change); };
         run.window().mnu_cwiat_fint_Click();
     }
     const Appearance& last = appearances[(turn - 1) % 2];
-    const auto& text = last.colours[size_t(ColourTarget::TextColour)];
-    if (run.screen().Text_otg[QuestionBox].foreColor != rgb(text[0], text[1], text[2])) {
-        state.SkipWithError("the text colour did not reach the boxes");
+    const auto& back = last.colours[size_t(ColourTarget::TextBackground)];
+    if (run.screen().Text_otg[QuestionBox].backColor != rgb(back[0], back[1], back[2])) {
+        state.SkipWithError("the background did not reach the boxes");
     }
     state.counters["fonts"] = double(run.host.fonts.size());
 }
-BENCHMARK(BM_ApplyColours_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyColours_Engine)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ApplyColours(benchmark::State& state) {
-    const bool with_size = state.range(0) == 1;
+    const auto change = Change(state.range(0));
     TimedApplication& app = TimedApplication::instance();
     vedalin::testing::ScriptedHost host;
     host.fonts = QFontDatabase::families();
@@ -107,11 +114,13 @@ void BM_ApplyColours(benchmark::State& state) {
     QAction* menu = run.window().action(QStringLiteral("mnu_cwiat_fint"));
     TimeSeries click("click_and_render");
     TimeSeries frame("frame");
+    PaintCensus census("BM_ApplyColours/" + std::to_string(state.range(0)));
     int turn = 0;
     for (auto _ : state) {
         const Appearance& look = appearances[turn++ % 2];
-        host.in_colour_dialog = [&](Cwiat& dialog) { choose(dialog, look, with_size); };
+        host.in_colour_dialog = [&](Cwiat& dialog) { choose(dialog, look, change); };
         EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);
+        census.resume();
         const Clock::time_point begin = Clock::now();
         menu->trigger();
         const Clock::time_point clicked = Clock::now();
@@ -119,6 +128,8 @@ void BM_ApplyColours(benchmark::State& state) {
         // A frame that the first one posted belongs to it as well.
         processPendingEvents();
         state.SetIterationTime(Seconds(frames.last_end - begin).count());
+        census.pause();
+        census.addFrames(qsizetype(frames.times.size()));
         if (!painted || !showsColours(run, look)) {
             state.SkipWithError("the window does not show the colours chosen");
             app.stopWatching();
@@ -131,6 +142,6 @@ void BM_ApplyColours(benchmark::State& state) {
     click.report(state);
     frame.report(state);
 }
-BENCHMARK(BM_ApplyColours)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyColours)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -80,6 +80,7 @@ void BM_FlashHold(benchmark::State& state) {
     TimeSeries longest("longest_block");
     TimedApplication& app = TimedApplication::instance();
     QSize client;
+    PaintCensus census("BM_FlashHold");
     for (auto _ : state) {
         qt::QtHost host;
         ShownWindow run(host, holdSettings());
@@ -114,6 +115,7 @@ void BM_FlashHold(benchmark::State& state) {
         EventWatch& overlay_paints = app.watch(overlay, QEvent::Paint);
         EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);
 
+        census.resume();
         const Clock::time_point begin = Clock::now();
         run.window().tick(TimerId::Timer1);
         const Clock::time_point ticked = Clock::now();
@@ -123,6 +125,8 @@ void BM_FlashHold(benchmark::State& state) {
         });
         const Clock::time_point end = frames.last_end;
         state.SetIterationTime(Seconds(end - begin).count());
+        census.pause();
+        census.addFrames(qsizetype(frames.times.size()));
 
         const Control& notice = run.engine().screen().Text_Dru[NoticeBox];
         if (!cleared || flash_images.size() != 1 || overlay_paints.times.size() != 1) {

@@ -71,6 +71,7 @@ int main(int argc, char* argv[]) {
     vedalin::bench::TimedApplication app(app_argc, argv);
     vedalin::qt::prepareApplication(app);
     benchmark::RunSpecifiedBenchmarks();
+    vedalin::bench::printPaintCensuses();
     benchmark::Shutdown();
     return 0;
 }

@@ -47,6 +47,7 @@ void BM_Reveal(benchmark::State& state) {
     std::vector<double> walls;
     long long painted = 0;
     long long reveals = 0;
+    PaintCensus census("BM_Reveal");
     for (auto _ : state) {
         qt::QtHost host;
         ShownWindow run(host, revealSettings());
@@ -65,6 +66,7 @@ void BM_Reveal(benchmark::State& state) {
         EventWatch& box_paints = app.watch(box, QEvent::Paint);
         EventWatch& window_frames = app.watch(&run.window(), QEvent::UpdateRequest);
 
+        census.resume();
         const Clock::time_point begin = Clock::now();
         run.press(ExplainButton);
         // The timers deliver the steps; the loop sleeps between them. The
@@ -79,6 +81,8 @@ void BM_Reveal(benchmark::State& state) {
         processPendingEvents();
         const Seconds wall = box_paints.last_end - begin;
         state.SetIterationTime(wall.count());
+        census.pause();
+        census.addFrames(qsizetype(window_frames.times.size()));
 
         if (engine.state().reveal_step != revealSteps || box_paints.times.size() < revealSteps) {
             state.SkipWithError("the reveal did not come to its last step");
@@ -149,13 +153,16 @@ void BM_ScrollDrag(benchmark::State& state) {
     constexpr int stepsPerRange = 10;
     const int distance = bar->maximum() / stepsPerRange;
     int direction = 1;
+    EventWatch& paints = app.watch(box, QEvent::Paint);
+    EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);
+    PaintCensus census("BM_ScrollDrag/" + std::to_string(state.range(0)));
+    census.resume();
     bar->setSliderDown(true);
     for (auto _ : state) {
         if (bar->sliderPosition() + direction * distance > bar->maximum() ||
             bar->sliderPosition() + direction * distance < 0) {
             direction = -direction;
         }
-        EventWatch& paints = app.watch(box, QEvent::Paint);
         const Clock::time_point begin = Clock::now();
         bar->setSliderPosition(bar->sliderPosition() + direction * distance);
         const bool painted = processEventsUntil([&] { return !paints.times.empty(); });
@@ -163,14 +170,16 @@ void BM_ScrollDrag(benchmark::State& state) {
         state.SetIterationTime(took.count());
         if (!painted) {
             state.SkipWithError("the picture box was not painted");
-            app.stopWatching();
             break;
         }
         box_paint.add(paints.times);
         step.add(took);
-        app.stopWatching();
+        paints.times.clear();
     }
     bar->setSliderDown(false);
+    census.pause();
+    census.addFrames(qsizetype(frames.times.size()));
+    app.stopWatching();
     // The part shown starts where the thumb is.
     const PictureContent& shown = run.engine().screen().Picture_T_content;
     const int origin = shown.draws.empty()

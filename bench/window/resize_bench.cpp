@@ -34,7 +34,8 @@ ConfigSource builtInConfig() {
 // The engine's pass alone, headless: the client area of the full window and
 // of the smaller one in turn, both timed.
 void BM_FormResize_Engine(benchmark::State& state) {
-    vedalin::testing::TestRun run(vedalin::testing::StartUp().test(benchContent()).configuredBy(builtInConfig()));
+    vedalin::testing::TestRun run(
+        vedalin::testing::StartUp().test(benchContent()).configuredBy(builtInConfig()));
     Test_Nach& engine = run.load();
     // Twips at 96 dots per inch: 15 a pixel. The client area is a little
     // smaller than the window, which does not matter to the pass.
@@ -62,11 +63,14 @@ struct Pass {
     bool done = false;
 };
 
-Pass resized(ShownWindow& run, QSize size) {
+Pass resized(ShownWindow& run, QSize size, PaintCensus* census = nullptr) {
     TimedApplication& app = TimedApplication::instance();
     EventWatch& resizes = app.watch(run.client(), QEvent::Resize);
     EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);
     Pass pass;
+    if (census != nullptr) {
+        census->resume();
+    }
     const Clock::time_point begin = Clock::now();
     run.window().resize(size);
     pass.done = processEventsUntil([&] {
@@ -78,6 +82,10 @@ Pass resized(ShownWindow& run, QSize size) {
     pass.whole = frames.last_end - begin;
     pass.resizes = resizes.times;
     pass.frames = frames.times;
+    if (census != nullptr) {
+        census->pause();
+        census->addFrames(qsizetype(frames.times.size()));
+    }
     app.stopWatching();
     return pass;
 }
@@ -92,8 +100,7 @@ QString layoutProblem(ShownWindow& run) {
         twips.toPixels(int(engine.state().client_height)) != client.height()) {
         return QStringLiteral("the engine was not told the new client size");
     }
-    if (run.widget("Picture_T")->geometry() !=
-        twips.toPixels(engine.screen().Picture_T.geometry)) {
+    if (run.widget("Picture_T")->geometry() != twips.toPixels(engine.screen().Picture_T.geometry)) {
         return QStringLiteral("the picture box is not where the model puts it");
     }
     return {};
@@ -115,12 +122,13 @@ void BM_FormResize_Window(benchmark::State& state) {
     TimeSeries frame("frame");
     long long frames = 0;
     long long passes = 0;
+    PaintCensus census("BM_FormResize_Window");
     for (auto _ : state) {
         if (!resized(run, smallerWindow).done) {
             state.SkipWithError("the smaller window was not painted");
             break;
         }
-        const Pass pass = resized(run, full);
+        const Pass pass = resized(run, full, &census);
         if (!pass.done) {
             state.SkipWithError("the full window was not painted");
             break;

@@ -2,7 +2,9 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace vedalin::bench {
@@ -34,6 +36,23 @@ void TimedApplication::stopWatching() {
     watches_.clear();
 }
 
+namespace {
+
+QString censusName(const QObject* widget) {
+    if (!widget->objectName().isEmpty()) {
+        return widget->objectName();
+    }
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    for (const QObject* around = widget->parent(); around != nullptr; around = around->parent()) {
+        if (!around->objectName().isEmpty()) {
+            return name + QStringLiteral(" in ") + around->objectName();
+        }
+    }
+    return name;
+}
+
+} // namespace
+
 QStringList TimedApplication::takeClosedBoxes() {
     return std::exchange(closed_boxes_, {});
 }
@@ -61,13 +80,21 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
             break;
         }
     }
-    if (timed == nullptr) {
+    const bool census =
+        counting_paints_ && event->type() == QEvent::Paint && receiver->isWidgetType();
+    if (timed == nullptr && !census) {
         return QApplication::notify(receiver, event);
     }
     const Clock::time_point begin = Clock::now();
     const bool handled = QApplication::notify(receiver, event);
-    timed->last_end = Clock::now();
-    timed->times.push_back(timed->last_end - begin);
+    const Clock::time_point end = Clock::now();
+    if (timed != nullptr) {
+        timed->last_end = end;
+        timed->times.push_back(end - begin);
+    }
+    if (census) {
+        paints_by_widget_[censusName(receiver)] += end - begin;
+    }
     return handled;
 }
 
@@ -76,6 +103,67 @@ void processPendingEvents() {
     // timer), the second delivers.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+PaintCensus::PaintCensus(std::string benchmark)
+    : benchmark_(std::move(benchmark)),
+      enabled_(qEnvironmentVariableIsSet("VEDALIN_BENCH_PAINTS")) {
+    TimedApplication::instance().clearPaints();
+}
+
+void PaintCensus::resume() {
+    TimedApplication::instance().countPaints(enabled_);
+}
+
+void PaintCensus::pause() {
+    TimedApplication::instance().countPaints(false);
+}
+
+namespace {
+
+// The last census of each benchmark, by name, as it will be printed.
+std::map<std::string, std::string>& censuses() {
+    static std::map<std::string, std::string> by_benchmark;
+    return by_benchmark;
+}
+
+} // namespace
+
+PaintCensus::~PaintCensus() {
+    TimedApplication& app = TimedApplication::instance();
+    app.countPaints(false);
+    if (!enabled_ || frames_ <= 0) {
+        return;
+    }
+    std::vector<std::pair<QString, Seconds>> sums(app.paintsByWidget().begin(),
+                                                  app.paintsByWidget().end());
+    std::sort(sums.begin(), sums.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    Seconds all{};
+    for (const auto& [name, took] : sums) {
+        all += took;
+    }
+    const double per_frame = 1e3 / double(frames_);
+    QString text = QStringLiteral("%1: paints %2 ms a frame over %3 frames\n")
+                       .arg(QString::fromStdString(benchmark_))
+                       .arg(all.count() * per_frame, 0, 'f', 3)
+                       .arg(frames_);
+    // The ones that matter: a hundredth of a millisecond a frame or more.
+    constexpr double shownFrom = 0.01;
+    for (const auto& [name, took] : sums) {
+        if (took.count() * per_frame >= shownFrom) {
+            text +=
+                QStringLiteral("  %1 ms  %2\n").arg(took.count() * per_frame, 8, 'f', 3).arg(name);
+        }
+    }
+    censuses()[benchmark_] = text.toStdString();
+    app.clearPaints();
+}
+
+void printPaintCensuses() {
+    for (const auto& [benchmark, text] : censuses()) {
+        std::fputs(text.c_str(), stderr);
+    }
 }
 
 } // namespace vedalin::bench

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <chrono>
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 class QObject;
@@ -45,6 +47,15 @@ public:
     EventWatch& watch(const QObject* receiver, QEvent::Type type);
     void stopWatching();
 
+    // Paint time by widget, to see where a frame's time goes: while counting,
+    // every widget's paint is timed and added to its name's sum (its object
+    // name, or its class in the nearest named widget around it). Painting a
+    // widget does not paint its children inside it, so the sums add up to
+    // the frames.
+    void countPaints(bool on) { counting_paints_ = on; }
+    void clearPaints() { paints_by_widget_.clear(); }
+    const std::map<QString, Seconds>& paintsByWidget() const { return paints_by_widget_; }
+
     // The texts of the boxes closed since the last call, and forgets them.
     QStringList takeClosedBoxes();
     // The same as a problem to report; empty when no box was shown.
@@ -59,13 +70,16 @@ private:
 
     std::list<EventWatch> watches_;
     QStringList closed_boxes_;
+    bool counting_paints_ = false;
+    std::map<QString, Seconds> paints_by_widget_;
 };
 
 // Runs the event loop until done() holds, for at most the given time;
 // whether it came to hold.
 template <typename Done>
 bool processEventsUntil(Done done, Seconds limit = std::chrono::seconds(2)) {
-    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     while (!done()) {
         if (Clock::now() > until) {
             return false;
@@ -77,5 +91,28 @@ bool processEventsUntil(Done done, Seconds limit = std::chrono::seconds(2)) {
 
 // Runs the event loop until nothing is left to do now.
 void processPendingEvents();
+
+// With VEDALIN_BENCH_PAINTS set in the environment, the paints of a
+// benchmark's timed parts (between resume and pause) by widget, as
+// milliseconds a frame, the widgets that took most first; printed to
+// standard error by printPaintCensuses, of each benchmark its last run (the
+// one reported; the runs before it find how many iterations to make).
+// Without it, nothing.
+class PaintCensus {
+public:
+    explicit PaintCensus(std::string benchmark);
+    ~PaintCensus();
+
+    void resume();
+    void pause();
+    void addFrames(long long frames) { frames_ += frames; }
+
+private:
+    std::string benchmark_;
+    bool enabled_;
+    long long frames_ = 0;
+};
+
+void printPaintCensuses();
 
 } // namespace vedalin::bench
