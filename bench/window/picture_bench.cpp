@@ -10,6 +10,7 @@
 
 #include "content/reveal_table.h"
 #include "picture_box.h"
+#include "presentation/picture_geometry.h"
 #include "qt_host.h"
 #include "scripted_host.h"
 #include "shown_window.h"
@@ -44,6 +45,7 @@ void BM_Reveal(benchmark::State& state) {
     TimeSeries first_cell("first_cell_paint");
     TimeSeries cells("cell_paint");
     TimeSeries frames("frame");
+    TimeSeries lateness("step_late");
     std::vector<double> walls;
     long long painted = 0;
     long long reveals = 0;
@@ -97,6 +99,14 @@ void BM_Reveal(benchmark::State& state) {
             break;
         }
         walls.push_back(wall.count());
+        // Each step's paint after the one before it: the wait set, and how
+        // much later than that it came.
+        int interval = 0;
+        for (size_t k = 1; k < box_paints.begins.size(); ++k) {
+            interval = nextRevealInterval(interval, int(k));
+            const Seconds wait = box_paints.begins[k] - box_paints.begins[k - 1];
+            lateness.add(wait - std::chrono::milliseconds(interval));
+        }
         // The first paint decodes the picture, which the box keeps from then.
         first_cell.add(box_paints.times.front());
         cells.add({box_paints.times.begin() + 1, box_paints.times.end()});
@@ -122,6 +132,7 @@ void BM_Reveal(benchmark::State& state) {
     first_cell.report(state);
     cells.report(state);
     frames.report(state);
+    lateness.report(state);
 }
 BENCHMARK(BM_Reveal)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

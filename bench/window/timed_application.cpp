@@ -28,7 +28,7 @@ TimedApplication& TimedApplication::instance() {
 }
 
 EventWatch& TimedApplication::watch(const QObject* receiver, QEvent::Type type) {
-    watches_.push_back({receiver, type, {}, {}});
+    watches_.push_back({receiver, type, {}, {}, {}});
     return watches_.back();
 }
 
@@ -89,6 +89,7 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     const bool handled = QApplication::notify(receiver, event);
     const Clock::time_point end = Clock::now();
     if (timed != nullptr) {
+        timed->begins.push_back(begin);
         timed->last_end = end;
         timed->times.push_back(end - begin);
     }

@@ -23,7 +23,8 @@ struct EventWatch {
     const QObject* receiver = nullptr;
     QEvent::Type type = QEvent::None;
     std::vector<Seconds> times;
-    // When the last delivery ended.
+    // When each delivery began, and when the last one ended.
+    std::vector<Clock::time_point> begins;
     Clock::time_point last_end{};
 
     Seconds total() const;
