@@ -7,6 +7,9 @@
 //
 // Dragging a scroll thumb over a question picture larger than the viewer.
 // Goal: the repaint of the picture box at each step of the thumb under 2 ms.
+//
+// Also: decoding the built-in test's title picture, which the window's first
+// paint at start-up does.
 
 #include "content/reveal_table.h"
 #include "picture_box.h"
@@ -203,5 +206,23 @@ void BM_ScrollDrag(benchmark::State& state) {
     step.report(state);
 }
 BENCHMARK(BM_ScrollDrag)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The picture box decodes a picture the first time it paints it; the title
+// picture's is in the first frame of every start.
+void BM_DecodeTitlePicture(benchmark::State& state) {
+    const Picture title = benchContent().picture(PictureSet::Test_GraW, 0);
+    QImage image;
+    for (auto _ : state) {
+        image = QImage::fromData(title.image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (image.size() != QSize(title.width, title.height)) {
+        state.SkipWithError("the title picture was not decoded");
+    }
+    state.counters["width"] = title.width;
+    state.counters["height"] = title.height;
+    state.counters["bytes"] = double(title.image.size());
+}
+BENCHMARK(BM_DecodeTitlePicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
