@@ -29,7 +29,7 @@ namespace {
 using namespace vedalin;
 using namespace vedalin::bench;
 
-// The reveal's waits from the program's start: 2, 4, ... 102 ms over the
+// The waits of the first reveal after a start: 2, 4, ... 102 ms over the
 // first half, 100, 98, ... 4 ms over the second.
 constexpr double revealWaits = 5.2;
 constexpr double revealTolerance = 0.03;
@@ -105,7 +105,7 @@ void BM_Reveal(benchmark::State& state) {
         // Each step's paint after the one before it: the wait set, and how
         // much later than that it came.
         int interval = 0;
-        for (size_t k = 1; k < box_paints.begins.size(); ++k) {
+        for (size_t k = 1; k < std::min(box_paints.begins.size(), size_t(revealSteps)); ++k) {
             interval = nextRevealInterval(interval, int(k));
             const Seconds wait = box_paints.begins[k] - box_paints.begins[k - 1];
             lateness.add(wait - std::chrono::milliseconds(interval));

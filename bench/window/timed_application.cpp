@@ -5,21 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 namespace vedalin::bench {
-
-Seconds EventWatch::total() const {
-    return std::accumulate(times.begin(), times.end(), Seconds{});
-}
-
-Seconds EventWatch::slowest() const {
-    return times.empty() ? Seconds{} : *std::max_element(times.begin(), times.end());
-}
-
-Seconds EventWatch::mean() const {
-    return times.empty() ? Seconds{} : total() / double(times.size());
-}
 
 TimedApplication::TimedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -62,16 +49,17 @@ QString TimedApplication::closedBoxesProblem() {
     return boxes.isEmpty() ? QString() : QStringLiteral("a box was shown: ") + boxes.join(u'|');
 }
 
-void TimedApplication::closeBox(QObject* box) {
-    auto* message = qobject_cast<QMessageBox*>(box);
-    closed_boxes_ << (message != nullptr ? message->text() : box->objectName());
+void TimedApplication::closeBox(QMessageBox* box) {
+    closed_boxes_ << box->text();
     // Closing answers as Escape does.
-    QTimer::singleShot(0, box, [message] { message->close(); });
+    QTimer::singleShot(0, box, [box] { box->close(); });
 }
 
 bool TimedApplication::notify(QObject* receiver, QEvent* event) {
-    if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(receiver) != nullptr) {
-        closeBox(receiver);
+    if (event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QMessageBox*>(receiver)) {
+            closeBox(box);
+        }
     }
     EventWatch* timed = nullptr;
     for (EventWatch& w : watches_) {
@@ -100,8 +88,7 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void processPendingEvents() {
-    // What the first run posts (the update request of a frame, a zero
-    // timer), the second delivers.
+    // What the first run posts, the second delivers.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }

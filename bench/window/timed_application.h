@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class QObject;
+class QMessageBox;
 
 namespace vedalin::bench {
 
@@ -26,10 +26,6 @@ struct EventWatch {
     // When each delivery began, and when the last one ended.
     std::vector<Clock::time_point> begins;
     Clock::time_point last_end{};
-
-    Seconds total() const;
-    Seconds slowest() const;
-    Seconds mean() const;
 };
 
 // The application of the window's benchmarks. Qt sends every event through
@@ -52,7 +48,8 @@ public:
     // every widget's paint is timed and added to its name's sum (its object
     // name, or its class in the nearest named widget around it). Painting a
     // widget does not paint its children inside it, so the sums add up to
-    // the frames.
+    // the widgets' part of the frames (the rest is the backgrounds that
+    // widgets fill themselves and the flush).
     void countPaints(bool on) { counting_paints_ = on; }
     void clearPaints() { paints_by_widget_.clear(); }
     const std::map<QString, Seconds>& paintsByWidget() const { return paints_by_widget_; }
@@ -67,7 +64,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    void closeBox(QObject* box);
+    void closeBox(QMessageBox* box);
 
     std::list<EventWatch> watches_;
     QStringList closed_boxes_;
@@ -90,7 +87,8 @@ bool processEventsUntil(Done done, Seconds limit = std::chrono::seconds(2)) {
     return true;
 }
 
-// Runs the event loop until nothing is left to do now.
+// Runs the event loop over what is waiting now and what that posts (a
+// frame's update request, a zero timer).
 void processPendingEvents();
 
 // With VEDALIN_BENCH_PAINTS set in the environment, the paints of a
