@@ -1,0 +1,77 @@
+// The window's benchmarks: the penalty hold's flash, the layout pass, the
+// picture viewer and the colours, in a shown window at 1920 x 1080.
+//
+// Without QT_QPA_PLATFORM the windows open on the offscreen platform with one
+// screen of 1920 x 1080 at 96 dots per inch, which the window fills. With
+// QT_QPA_PLATFORM=xcb on an X server (xvfb-run -s "-screen 0 1920x1080x24")
+// that server's screen is used instead.
+//
+// The runs' test folders are made beside this program, on the build's disk:
+// the production host warns, in a box, of a test folder on a RAM disk.
+
+#include "shell.h"
+#include "timed_application.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform says so for every window shown, which would bury the
+// results.
+void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QStringLiteral("This plugin does not support propagateSizeHints()")) {
+        return;
+    }
+    qtHandler(type, context, text);
+}
+
+// The offscreen platform's screens come from a file named in the platform's
+// options.
+bool useBenchScreen(const QString& folder) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    const QString path = folder + QStringLiteral("/screen.json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QString beside_program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QTemporaryDir folders(beside_program + QStringLiteral("/bench-window-XXXXXX"));
+    if (!folders.isValid() || !useBenchScreen(folders.path())) {
+        std::fprintf(stderr, "cannot make a folder for the test runs beside %s: %s\n",
+                     qPrintable(beside_program), qPrintable(folders.errorString()));
+        return 1;
+    }
+    // The runs' own temporary folders (QTemporaryDir) are made under TMPDIR.
+    qputenv("TMPDIR", QFile::encodeName(folders.path()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    qtHandler = qInstallMessageHandler(dropSizeHintNotice);
+    int app_argc = 1;
+    vedalin::bench::TimedApplication app(app_argc, argv);
+    vedalin::qt::prepareApplication(app);
+    benchmark::RunSpecifiedBenchmarks();
+    vedalin::bench::printPaintCensuses();
+    benchmark::Shutdown();
+    return 0;
+}
