@@ -90,6 +90,16 @@ TEST(ResultFiles, AppendKeepsEarlierRuns) {
               QByteArray("earlier run\r\n") + fixture(QStringLiteral("one_run/ABC00.CSV")));
 }
 
+TEST(ResultFiles, EmptyFileLeftByAKilledRunStillGetsTheColumnTitles) {
+    // A run killed between creating the file and writing its header leaves
+    // it empty: the next run begins it as a new file.
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 2}, {Setting::Help, 1}}));
+    run->folder().write(QStringLiteral("ABC00.CSV"), "");
+    oneRun(*run);
+    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")),
+              titles() + fixture(QStringLiteral("one_run/ABC00.CSV")));
+}
+
 TEST(ResultFiles, TwoStudentsOneAfterTheOther) {
     std::unique_ptr<TestRun> first(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     oneRun(*first);

@@ -17,9 +17,11 @@ bool ResultWriter::askAgain(const QString& text) {
 
 namespace {
 
-// A file that is not there yet begins with the first line of a new file.
+// A file that is not there yet begins with the first line of a new file; so
+// does an empty one, which a run killed before its first line reached the
+// disk leaves behind.
 int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new_file_line) {
-    return appendDurably(path, QFileInfo::exists(path) ? lines : new_file_line + lines);
+    return appendDurably(path, QFileInfo(path).size() > 0 ? lines : new_file_line + lines);
 }
 
 } // namespace
