@@ -36,6 +36,8 @@ QImage FlashOverlay::paintPoints(const std::vector<FlashPoint>& points, int pen_
     const int half = pen_width / 2;
     const int width = image.width();
     const int height = image.height();
+    uchar* const bits = image.bits();
+    const qsizetype line_bytes = image.bytesPerLine();
     for (const FlashPoint& p : points) {
         const QRgb colour = consolePalette[size_t(p.colour) % consolePalette.size()];
         const int cx = int(std::floor(p.x * pixels_per_twip));
@@ -45,7 +47,7 @@ QImage FlashOverlay::paintPoints(const std::vector<FlashPoint>& points, int pen_
         const int top = std::max(cy - half, 0);
         const int bottom = std::min(cy - half + pen_width, height);
         for (int y = top; y < bottom; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            auto* row = reinterpret_cast<QRgb*>(bits + y * line_bytes);
             std::fill(row + left, row + std::max(left, right), colour);
         }
     }
