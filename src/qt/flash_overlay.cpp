@@ -46,9 +46,12 @@ QImage FlashOverlay::paintPoints(const std::vector<FlashPoint>& points, int pen_
         const int right = std::min(cx - half + pen_width, width);
         const int top = std::max(cy - half, 0);
         const int bottom = std::min(cy - half + pen_width, height);
+        if (left >= right || top >= bottom) {
+            continue; // wholly outside the client area
+        }
         for (int y = top; y < bottom; ++y) {
             auto* row = reinterpret_cast<QRgb*>(bits + y * line_bytes);
-            std::fill(row + left, row + std::max(left, right), colour);
+            std::fill(row + left, row + right, colour);
         }
     }
     return image;

@@ -259,6 +259,26 @@ TEST_F(MainWindowTest, TheFlashShowsOnceOverTheWindowAndGoes) {
     EXPECT_FALSE(overlay->isVisible());
 }
 
+TEST(FlashOverlay, PointsAtTheEdgesAreClippedAndThoseOutsideLeaveNoMark) {
+    // One pixel a twip: a square of 15 from 7 left of and above its point.
+    const std::vector<FlashPoint> points = {
+        {2, 2, 12}, {39, 29, 14}, {-100, -100, 9}, {500, 10, 10}, {10, -30, 11}};
+    const QImage image = vedalin::qt::FlashOverlay::paintPoints(points, 15, 1.0, QSize(40, 30));
+    QMap<QRgb, int> painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                ++painted[image.pixel(x, y)];
+            }
+        }
+    }
+    // Columns and rows 0..9 of the first, 32..39 and 22..29 of the second.
+    const QMap<QRgb, int> expected{{qRgb(255, 0, 0), 10 * 10}, {qRgb(255, 255, 0), 8 * 8}};
+    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(image.pixel(9, 9), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(32, 22), qRgb(255, 255, 0));
+}
+
 TEST_F(MainWindowTest, ThePannedTitlePictureShowsItsPixelsUnscaled) {
     auto* box =
         dynamic_cast<vedalin::qt::PictureBox*>(window_->widget(QStringLiteral("Picture_T")));
