@@ -339,7 +339,8 @@ def run_bounds(data, template, report):
     """(run id, start, end, complete, cut) of every run of a clean file, in
     file order."""
     bounds = []
-    offset = 0
+    # The runs begin after the column titles of a new file.
+    offset = len(TITLES + CRLF) if data.startswith(TITLES + CRLF) else 0
     for run_id, matched, cut, complete in report.runs:
         lines = template.lines(run_id)
         size = sum(len(line) + 2 for line in lines[:matched])
@@ -367,6 +368,9 @@ def self_test(data, template, ledger, processes):
         print("self-test: fewer than 3 reported runs to damage", file=sys.stderr)
         return 1
     run_id, start, end = bounds[len(bounds) // 2]
+    if parse_header_id(data[start : data.index(CRLF, start)]) != run_id:
+        print("self-test: run {}/{} is not where its bounds say".format(*run_id), file=sys.stderr)
+        return 1
     run = data[start:end]
     # Offsets of the run's lines, relative to the file.
     starts = [start]
