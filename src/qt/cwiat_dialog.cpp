@@ -103,25 +103,8 @@ void CwiatDialog::reject() {
 
 void CwiatDialog::render() {
     const CwiatScreen& screen = dialog_.screen();
-    if (!drawn_once_ || !(drawn_form_ == screen.form)) {
-        setWindowTitle(screen.form.caption);
-        QPalette palette = surface_->palette();
-        palette.setColor(QPalette::Window, toQColor(screen.form.backColor));
-        palette.setColor(QPalette::WindowText, toQColor(screen.form.foreColor));
-        surface_->setPalette(palette);
-        surface_->setFont(toQFont(screen.form.font));
-        drawn_form_ = screen.form;
-    }
-    const auto controls = screen.controls();
-    drawn_controls_.resize(controls.size());
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const Control* before = drawn_once_ ? &drawn_controls_[i] : nullptr;
-        if (before == nullptr || !(*before == *controls[i])) {
-            renderControl(*controls[i], before);
-            drawn_controls_[i] = *controls[i];
-        }
-    }
-    drawn_once_ = true;
+    drawn_.draw(this, surface_, surface_, screen.form, screen.controls(),
+                [this](const Control& c, const Control* before) { renderControl(c, before); });
 }
 
 void CwiatDialog::renderControl(const Control& c, const Control* before) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawn_screen.h"
 #include "presentation/cwiat.h"
 #include "twips.h"
 
@@ -50,9 +51,7 @@ private:
     QWidget* surface_ = nullptr;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;
-    std::vector<Control> drawn_controls_;
-    WindowModel drawn_form_;
-    bool drawn_once_ = false;
+    DrawnScreen drawn_;
 };
 
 // Runs the loaded dialog modally until its model says it is closed; true when

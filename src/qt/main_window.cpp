@@ -337,24 +337,9 @@ void MainWindow::showFilled() {
 
 void MainWindow::render() {
     const ScreenModel& screen = engine_.screen();
-    if (!drawn_once_ || !(drawn_form_ == screen.form)) {
-        setWindowTitle(screen.form.caption);
-        QPalette palette = surface_->palette();
-        palette.setColor(QPalette::Window, toQColor(screen.form.backColor));
-        palette.setColor(QPalette::WindowText, toQColor(screen.form.foreColor));
-        surface_->setPalette(palette);
-        setFont(toQFont(screen.form.font));
-        drawn_form_ = screen.form;
-    }
-    const auto controls = screen.controls();
-    drawn_controls_.resize(controls.size());
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const Control* before = drawn_once_ ? &drawn_controls_[i] : nullptr;
-        if (before == nullptr || !(*before == *controls[i])) {
-            renderControl(*controls[i], before);
-            drawn_controls_[i] = *controls[i];
-        }
-    }
+    const bool first = !drawn_.drawnOnce();
+    drawn_.draw(this, surface_, this, screen.form, screen.controls(),
+                [this](const Control& c, const Control* before) { renderControl(c, before); });
     // A click toggles an option button on its own; the model decides.
     for (size_t k = 1; k < screen.Otgowor.size(); ++k) {
         auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
@@ -366,16 +351,15 @@ void MainWindow::render() {
     // it changed.
     static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
         ->setContent(screen.Picture_T_content, twips_.dpi() / twipsPerInch);
-    renderMenus();
-    drawn_once_ = true;
+    renderMenus(first);
 }
 
-void MainWindow::renderMenus() {
+void MainWindow::renderMenus(bool first) {
     const auto menus = engine_.screen().menus();
     drawn_menus_.resize(menus.size());
     for (size_t i = 0; i < menus.size(); ++i) {
         const MenuItem& item = *menus[i];
-        if (drawn_once_ && drawn_menus_[i] == item) {
+        if (!first && drawn_menus_[i] == item) {
             continue;
         }
         QAction* action = actions_.value(item.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/test_nach.h"
+#include "drawn_screen.h"
 #include "flash_overlay.h"
 #include "twips.h"
 
@@ -57,7 +58,8 @@ private:
     // the procedure ended it.
     void forward(const std::function<void()>& procedure);
     void renderControl(const Control& control, const Control* before);
-    void renderMenus();
+    // Every menu item when first, else those that changed.
+    void renderMenus(bool first);
     void deliverHeldTicks();
     bool keyPressed(QWidget* target, QKeyEvent* key);
 
@@ -73,10 +75,8 @@ private:
     // Ticks that fell due while a procedure (a message box, the colour
     // dialog) was running, delivered one at a time after it.
     std::array<int, 2> held_ticks_{};
-    std::vector<Control> drawn_controls_;
+    DrawnScreen drawn_;
     std::vector<MenuItem> drawn_menus_;
-    WindowModel drawn_form_;
-    bool drawn_once_ = false;
     bool in_procedure_ = false;
     bool end_requested_ = false;
 };
