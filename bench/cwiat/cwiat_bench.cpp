@@ -5,8 +5,8 @@
 // slider with the drawing and painting after it, what dragging repeats.
 
 #include "app/screen_model.h"
+#include "bench_application.h"
 #include "cwiat_dialog.h"
-#include "shell.h"
 #include "presentation/cwiat.h"
 
 #include <QApplication>
@@ -21,31 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-QtMessageHandler qtHandler = nullptr;
-
-// The offscreen platform says so for every window shown, which would bury the
-// results.
-void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text == QStringLiteral("This plugin does not support propagateSizeHints()")) {
-        return;
-    }
-    qtHandler(type, context, text);
-}
-
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_cwiat";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        qtHandler = qInstallMessageHandler(dropSizeHintNotice);
-        auto* made = new QApplication(argc, argv);
-        vedalin::qt::prepareApplication(*made);
-        return made;
-    }();
-    return *app;
+    return vedalin::bench::benchApplication("bench_cwiat");
 }
 
 // Notes when a widget has been painted.

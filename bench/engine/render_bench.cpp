@@ -4,10 +4,10 @@
 // render() after an event under 2 ms.
 
 #include "app/controls.h"
+#include "bench_application.h"
 #include "event_times.h"
 #include "main_window.h"
 #include "scripted_run.h"
-#include "shell.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,34 +21,10 @@ namespace {
 using vedalin::bench::EventKind;
 using Clock = std::chrono::steady_clock;
 
-QtMessageHandler qtHandler = nullptr;
-
-// The offscreen platform says so for every window shown, which would bury the
-// results.
-void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text == QStringLiteral("This plugin does not support propagateSizeHints()")) {
-        return;
-    }
-    qtHandler(type, context, text);
-}
-
-// Made when the first window benchmark runs, set up as the program sets up
-// its own, and kept to the end of the process: the engine's benchmarks do not
-// need one.
+// Made when the first window benchmark runs and kept to the end of the
+// process: the engine's benchmarks do not need one.
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_engine";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        qtHandler = qInstallMessageHandler(dropSizeHintNotice);
-        auto* made = new QApplication(argc, argv);
-        vedalin::qt::prepareApplication(*made);
-        return made;
-    }();
-    return *app;
+    return vedalin::bench::benchApplication("bench_engine");
 }
 
 // Counts the frames the window paints: the widgets' repaint manager posts the

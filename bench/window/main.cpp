@@ -9,6 +9,7 @@
 // The runs' test folders are made beside this program, on the build's disk:
 // the production host warns, in a box, of a test folder on a RAM disk.
 
+#include "bench_application.h"
 #include "shell.h"
 #include "timed_application.h"
 
@@ -20,17 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-QtMessageHandler qtHandler = nullptr;
-
-// The offscreen platform says so for every window shown, which would bury the
-// results.
-void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text == QStringLiteral("This plugin does not support propagateSizeHints()")) {
-        return;
-    }
-    qtHandler(type, context, text);
-}
 
 // The offscreen platform's screens come from a file named in the platform's
 // options.
@@ -66,7 +56,7 @@ int main(int argc, char* argv[]) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    qtHandler = qInstallMessageHandler(dropSizeHintNotice);
+    vedalin::bench::dropSizeHintNotices();
     int app_argc = 1;
     vedalin::bench::TimedApplication app(app_argc, argv);
     vedalin::qt::prepareApplication(app);
