@@ -103,11 +103,7 @@ void BM_ApplyColours(benchmark::State& state) {
     vedalin::testing::ScriptedHost host;
     host.fonts = QFontDatabase::families();
     ShownWindow run(host, colourSettings());
-    QString problem = run.open();
-    if (problem.isEmpty()) {
-        problem = run.start();
-    }
-    if (!problem.isEmpty()) {
+    if (const QString problem = run.openAndStart(); !problem.isEmpty()) {
         state.SkipWithError(problem.toStdString().c_str());
         return;
     }

@@ -84,11 +84,7 @@ void BM_FlashHold(benchmark::State& state) {
     for (auto _ : state) {
         qt::QtHost host;
         ShownWindow run(host, holdSettings());
-        QString problem = run.open();
-        if (problem.isEmpty()) {
-            problem = run.start();
-        }
-        if (!problem.isEmpty()) {
+        if (const QString problem = run.openAndStart(); !problem.isEmpty()) {
             state.SkipWithError(problem.toStdString().c_str());
             break;
         }

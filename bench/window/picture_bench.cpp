@@ -56,11 +56,7 @@ void BM_Reveal(benchmark::State& state) {
     for (auto _ : state) {
         qt::QtHost host;
         ShownWindow run(host, revealSettings());
-        QString problem = run.open();
-        if (problem.isEmpty()) {
-            problem = run.start();
-        }
-        if (!problem.isEmpty()) {
+        if (const QString problem = run.openAndStart(); !problem.isEmpty()) {
             state.SkipWithError(problem.toStdString().c_str());
             break;
         }
@@ -146,11 +142,7 @@ void BM_ScrollDrag(benchmark::State& state) {
     TimedApplication& app = TimedApplication::instance();
     vedalin::testing::ScriptedHost host;
     ShownWindow run(host, {});
-    QString problem = run.open();
-    if (problem.isEmpty()) {
-        problem = run.start();
-    }
-    if (!problem.isEmpty()) {
+    if (const QString problem = run.openAndStart(); !problem.isEmpty()) {
         state.SkipWithError(problem.toStdString().c_str());
         return;
     }

@@ -110,6 +110,11 @@ QString ShownWindow::start() {
     return {};
 }
 
+QString ShownWindow::openAndStart() {
+    const QString problem = open();
+    return problem.isEmpty() ? start() : problem;
+}
+
 void ShownWindow::press(CommandButton button) {
     static_cast<QPushButton*>(window_->widget(engine_->screen().cmdTest[button].name))->click();
 }

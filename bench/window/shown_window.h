@@ -42,6 +42,8 @@ public:
     QString open();
     // Types the student's data and presses "Въведи".
     QString start();
+    // The two above, the second only when the first went as planned.
+    QString openAndStart();
 
     // The student's clicks, through the widgets.
     void press(CommandButton button);
