@@ -45,6 +45,26 @@ limit = 99
 words = "Отличен (6.00) с похвала!!!!"
 )toml");
 
+// One change to the good source, and the words the refusal must hold.
+struct SourceEdit {
+    const char* from;
+    const char* to;
+    const char* message;
+};
+
+// Each change alone makes the source refused, with its message.
+template <size_t N> void expectEachRefused(const SourceEdit (&cases)[N]) {
+    for (const SourceEdit& c : cases) {
+        QString source = goodSource;
+        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
+        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const ConfigTomlResult result = readSource(source);
+        EXPECT_FALSE(result.source) << c.to;
+        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
+            << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
 
 TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
@@ -73,8 +93,8 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
     ASSERT_TRUE(result.source);
     const QByteArray file = writeConfigFile(*result.source);
     const QString dumped = dumpConfigFile(file);
-    EXPECT_TRUE(dumped.contains(
-        QStringLiteral("help = -1  # settings[%1]").arg(int(Setting::Help))));
+    EXPECT_TRUE(
+        dumped.contains(QStringLiteral("help = -1  # settings[%1]").arg(int(Setting::Help))));
     EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
     const ConfigTomlResult again = readSource(dumped);
     ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();
@@ -82,11 +102,7 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
 }
 
 TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
-    const struct {
-        const char* from;
-        const char* to;
-        const char* message;
-    } cases[] = {
+    const SourceEdit cases[] = {
         {"going_back = 1", "going_bak = 1", "T.cfg.toml: settings.going_bak: unknown setting"},
         {"option_labels = 10", "option_labels = 11",
          "T.cfg.toml: settings.option_labels: 11 is out of range 0..10"},
@@ -113,15 +129,7 @@ TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
         {"version = \"1.27\"\n", "", "T.cfg.toml: version: missing"},
         {"[settings]", "colour = 1\n[settings]", "T.cfg.toml: colour: unknown key"},
     };
-    for (const auto& c : cases) {
-        QString source = goodSource;
-        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
-        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        const ConfigTomlResult result = readSource(source);
-        EXPECT_FALSE(result.source) << c.to;
-        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
-            << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
-    }
+    expectEachRefused(cases);
 }
 
 TEST(ConfigTool, AtMostThirteenGradeLines) {
@@ -136,11 +144,7 @@ TEST(ConfigTool, AtMostThirteenGradeLines) {
 }
 
 TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
-    const struct {
-        const char* from;
-        const char* to;
-        const char* message;
-    } cases[] = {
+    const SourceEdit cases[] = {
         {"version = \"1.27\"", "version = \"1.28\"",
          "T.cfg.toml: version: \"1.28\": this program reads only version \"1.27\" files"},
         {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
@@ -155,15 +159,7 @@ TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
         {"hint_penalty = 100", "hint_penalty = 100\npace_seconds = 1093",
          "settings.pace_seconds: 1093 s a question for 30 questions"},
     };
-    for (const auto& c : cases) {
-        QString source = goodSource;
-        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
-        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        const ConfigTomlResult result = readSource(source);
-        EXPECT_FALSE(result.source) << c.to;
-        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
-            << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
-    }
+    expectEachRefused(cases);
     // The limit just fits: 1092 x 30 = 32760.
     QString fits = goodSource;
     fits.replace(QStringLiteral("hint_penalty = 100"),
