@@ -43,6 +43,7 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     if (host != nullptr) {
         host->setWindow(this);
         host->setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+        host->setBeforeBox([this] { render(); });
         host->setTickReceiver([this](TimerId timer) { tick(timer); });
         host->setFlashPainter([this](const std::vector<FlashPoint>& points, int pen_width) {
             flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
@@ -250,35 +251,29 @@ void MainWindow::forward(const std::function<void()>& procedure) {
     }
     if (engine_.ended()) {
         close();
-        return;
     }
-    deliverHeldTicks();
 }
 
 void MainWindow::tick(TimerId timer) {
     if (engine_.ended()) {
         return;
     }
+    const auto procedure = [this, timer] {
+        if (timer == TimerId::Timer1) {
+            engine_.Timer1_Timer();
+        } else {
+            engine_.Timer2_Timer();
+        }
+    };
     if (in_procedure_) {
-        ++held_ticks_[size_t(timer)];
+        // A box or the colour dialog is open: time goes on, and the engine
+        // takes the tick as far as it may go then; the window shows it at
+        // once under the box.
+        procedure();
+        render();
         return;
     }
-    if (timer == TimerId::Timer1) {
-        forward([this] { engine_.Timer1_Timer(); });
-    } else {
-        forward([this] { engine_.Timer2_Timer(); });
-    }
-}
-
-void MainWindow::deliverHeldTicks() {
-    for (const TimerId timer : {TimerId::Timer1, TimerId::Timer2}) {
-        int& held = held_ticks_[size_t(timer)];
-        if (held > 0 && !in_procedure_ && !engine_.ended()) {
-            --held;
-            tick(timer);
-            return; // the next held tick follows when that one is done
-        }
-    }
+    forward(procedure);
 }
 
 void MainWindow::load() {

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <array>
 #include <vector>
 
 class QAction;
@@ -34,7 +33,8 @@ public:
     // The operating system asks the program to end: handled as a confirmed
     // "Изход" once no procedure is running; an open box is closed first.
     void requestEnd();
-    // A tick of one of the window's timers, as the host delivers it.
+    // A tick of one of the window's timers, as the host delivers it, also
+    // while a box is open (the engine decides how far it goes then).
     void tick(TimerId timer);
     FlashOverlay* flashOverlay() const { return flash_; }
     // Shows the window maximised, filling the available area of its screen
@@ -60,7 +60,6 @@ private:
     void renderControl(const Control& control, const Control* before);
     // Every menu item when first, else those that changed.
     void renderMenus(bool first);
-    void deliverHeldTicks();
     bool keyPressed(QWidget* target, QKeyEvent* key);
 
     Test_Nach& engine_;
@@ -72,9 +71,6 @@ private:
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
     QList<QWidget*> registration_boxes_; // name, number, class
     FlashOverlay* flash_ = nullptr;
-    // Ticks that fell due while a procedure (a message box, the colour
-    // dialog) was running, delivered one at a time after it.
-    std::array<int, 2> held_ticks_{};
     DrawnScreen drawn_;
     std::vector<MenuItem> drawn_menus_;
     bool in_procedure_ = false;

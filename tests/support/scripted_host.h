@@ -26,8 +26,14 @@ public:
 
     MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override {
         shown.push_back({text, title, style});
+        closing_ = false;
         if (on_box) {
             on_box(shown.back());
+        }
+        // Closed by the program while it was open: Escape's answer.
+        if (closing_) {
+            closing_ = false;
+            return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
         }
         if (!answers.empty()) {
             const MessageButton answer = answers.front();
@@ -35,6 +41,10 @@ public:
             return answer;
         }
         return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+    }
+    void closeOpenBox() override {
+        ++box_closes;
+        closing_ = true;
     }
     void storageWarning(const QString& text) override { storage_warnings << text; }
     void endProgram(ExitStatus status) override { end_requests.push_back(status); }
@@ -68,9 +78,11 @@ public:
     // with "Отказ".
     void runColourDialog(Cwiat& dialog) override {
         ++colour_dialogs;
+        closing_ = false;
         if (in_colour_dialog) {
             in_colour_dialog(dialog);
         }
+        closing_ = false;
         if (!dialog.closed()) {
             dialog.mnu_Otkaz_Click();
         }
@@ -82,6 +94,8 @@ public:
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
+    // How often the program closed the open box or dialog itself.
+    int box_closes = 0;
     // Runs as each box is shown, before it is answered.
     std::function<void(const Shown&)> on_box;
     QStringList storage_warnings;
@@ -106,6 +120,9 @@ public:
     std::function<void(Cwiat&)> in_colour_dialog;
     int colour_dialogs = 0;
     QString times_new_roman_drawn_as = QStringLiteral("Liberation Serif");
+
+private:
+    bool closing_ = false;
 };
 
 } // namespace vedalin::testing

@@ -9,10 +9,12 @@
 #include "results/answer_journal.h"
 #include "results/result_writer.h"
 #include "timing/engine_timer.h"
+#include "timing/tick_gate.h"
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vedalin {
@@ -38,7 +40,8 @@ namespace vedalin {
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
-//   timing/clock.cpp               Timer1_Timer, Show_Times, Penalty_Hold
+//   timing/clock.cpp               Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
+//                                  Ask_Move_On, runEvent
 //   timing/bars.cpp                Update_Progress, Update_Time_Bar, Reset_Time_Bar,
 //                                  Advance_Result_Bar
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
@@ -161,7 +164,15 @@ private:
     void Reset_Time_Bar();
     void Advance_Result_Bar();
 
-    // The clock and the penalty hold.
+    // The clock and the penalty hold. A second's counting (steps 1 to 4 of
+    // the tick), which goes on while a box is open; the time-out question.
+    void Count_Second();
+    bool timeOutQuestionDue() const;
+    bool testTimeRanOut() const;
+    void Ask_Move_On();
+    // Runs an event procedure that may open a box or the colour dialog, then
+    // what a second left waiting for it (the tick gate decides).
+    void runEvent(const std::function<void()>& procedure);
     void Show_Times();
     void Penalty_Hold();
     void flashPoints();
@@ -204,6 +215,7 @@ private:
     RunMarker marker_;
     EngineTimer Timer1;
     EngineTimer Timer2;
+    TickGate tick_gate_;
     ResultWriter result_writer_;
     std::optional<AnswerJournal> journal_;
     QDateTime run_started_at_;

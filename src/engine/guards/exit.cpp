@@ -6,7 +6,7 @@ void Test_Nach::mnuKrajtest_Click() {
     if (ended_) {
         return;
     }
-    Exit_Test();
+    runEvent([this] { Exit_Test(); });
 }
 
 void Test_Nach::leaveOnSignal() {
@@ -14,7 +14,7 @@ void Test_Nach::leaveOnSignal() {
         return;
     }
     remove_marker_at_end_ = state_.drive_type == DriveFixed;
-    Finish_Test();
+    runEvent([this] { Finish_Test(); });
 }
 
 void Test_Nach::Exit_Test() {
@@ -32,6 +32,9 @@ void Test_Nach::Finish_Test() {
     if (ended_) {
         return;
     }
+    // The test run is over: the clock counts no more seconds, also while a
+    // box about the result file waits.
+    tick_gate_.finish();
     if (setting(Setting::ResultFile) > 0) {
         Write_Results();
     }
