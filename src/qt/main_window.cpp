@@ -26,6 +26,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace vedalin::qt {
@@ -314,6 +315,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || engine_.ended()) {
+        return;
+    }
+    // Once the window system has finished minimising: with no taskbar the
+    // student could not get it back, and a restart is refused.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized()) {
+            return;
+        }
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::showFilled() {

@@ -48,6 +48,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window manager that offers minimise despite the frame's hints: the
+    // test window comes back at once, filling the screen with the keyboard.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
