@@ -92,6 +92,7 @@ void MainWindow::createMenus() {
         actions_.insert(item->name, action);
     }
     help_menu_ = submenus.value(QStringLiteral("mnu_help"));
+    menu_keys_ = new MenuKeys(menuBar());
 }
 
 void MainWindow::connectEvents() {
@@ -129,15 +130,12 @@ void MainWindow::connectEvents() {
     auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[NameBox].name));
     connect(name, &QLineEdit::textEdited, this,
             [this](const QString& text) { engine_.screen().Text_Dru[NameBox].text = text; });
-    QWidget* previous = name;
     for (int i = 0; i < 2; ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
-        setTabOrder(previous, combo);
-        previous = combo;
     }
-    setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
+    orderTabStops();
     auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
     picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
     const struct {
@@ -177,6 +175,30 @@ void MainWindow::connectEvents() {
                            widgets_.value(screen.klas[ClassNameBox].name)};
 }
 
+void MainWindow::orderTabStops() {
+    // Where each control stands in the design, its container's place added;
+    // the proportional layout keeps that order at every size.
+    const ScreenModel& screen = engine_.screen();
+    QHash<QString, QPoint> place;
+    for (const Control* c : screen.controls()) {
+        place.insert(c->name, QPoint(c->geometry.x, c->geometry.y) +
+                                  (c->container.isEmpty() ? QPoint() : place.value(c->container)));
+    }
+    // Rows top to bottom (controls within 50 twips of a row's line are on
+    // it), then left to right.
+    constexpr int rowTwips = 100;
+    std::vector<const Control*> order = screen.controls();
+    const auto key = [&](const Control* c) {
+        const QPoint at = place.value(c->name);
+        return std::pair{(at.y() + rowTwips / 2) / rowTwips, at.x()};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return key(a) < key(b); });
+    for (size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(widgets_.value(order[i - 1]->name), widgets_.value(order[i]->name));
+    }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
@@ -208,6 +230,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::keyPressed(QWidget* target, QKeyEvent* key) {
+    // The menus are reached from everywhere, the registration boxes too.
+    if (menu_keys_->keyPressed(*key)) {
+        return true;
+    }
     // What the student types into the registration boxes stays there.
     for (QWidget* box : registration_boxes_) {
         if (box->isEnabled() && (target == box || box->isAncestorOf(target))) {
@@ -398,6 +424,7 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             }
             if (changed(&Control::readOnly)) {
                 box->setReadOnly(c.readOnly);
+                setReadOnlyBox(box, c.readOnly);
             }
             if (changed(&Control::scrollBar)) {
                 box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
@@ -409,7 +436,10 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             if (line->maxLength() != max_length) {
                 line->setMaxLength(max_length);
             }
-            line->setReadOnly(c.readOnly);
+            if (changed(&Control::readOnly)) {
+                line->setReadOnly(c.readOnly);
+                setReadOnlyBox(line, c.readOnly);
+            }
             line->setAlignment(toQtAlignment(c.alignment));
             if (line->text() != c.text) {
                 line->setText(c.text);

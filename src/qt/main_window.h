@@ -3,6 +3,7 @@
 #include "app/test_nach.h"
 #include "drawn_screen.h"
 #include "flash_overlay.h"
+#include "menu_keys.h"
 #include "twips.h"
 
 #include <QHash>
@@ -57,6 +58,8 @@ private:
     void createWidgets();
     void createMenus();
     void connectEvents();
+    // The Tab cycle in the order the controls stand on the screen.
+    void orderTabStops();
     // Runs one engine procedure and draws its result; ends the program when
     // the procedure ended it.
     void forward(const std::function<void()>& procedure);
@@ -69,6 +72,7 @@ private:
     Twips twips_;
     QWidget* surface_ = nullptr;
     QMenu* help_menu_ = nullptr;
+    MenuKeys* menu_keys_ = nullptr;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1

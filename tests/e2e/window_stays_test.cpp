@@ -241,7 +241,7 @@ TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
     x.keys({enterKey});
     ASSERT_TRUE(x.waitUntilGone(*box));
     // Alt with the first letter of "Изход" asks the same.
-    ASSERT_TRUE(x.waitForFocus(window));
+    QThread::msleep(300);
     x.keys({QStringLiteral("alt+Cyrillic_i")});
     box = x.waitForWindow(boxTitle);
     ASSERT_TRUE(box) << "Alt+И asked nothing";

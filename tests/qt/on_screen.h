@@ -12,19 +12,24 @@
 
 namespace vedalin::testing {
 
-// Input as it lands on the screen: a click goes to whatever widget is drawn
-// at the point, not to a widget the test picks.
+// Input as it lands on the screen: a click goes to the window that is drawn
+// at the point and, through it, to whatever widget is there (a box over the
+// window takes it, or blocks it), not to a widget the test picks.
 
 // The widget a mouse at this point of the screen reaches.
 inline QWidget* widgetUnder(QPoint global) {
     return QApplication::widgetAt(global);
 }
 
-// A click of the button at a point of the screen, given to whatever is there.
+// A click of the button at a point of the screen. The press and release go
+// through the window system's way in, so a right click also asks for a
+// context menu, as a mouse's does.
 inline void clickAt(QPoint global, Qt::MouseButton button = Qt::LeftButton) {
     QWidget* target = widgetUnder(global);
     ASSERT_NE(target, nullptr) << "nothing on the screen at " << global.x() << "," << global.y();
-    QTest::mouseClick(target, button, {}, target->mapFromGlobal(global));
+    QWidget* window = target->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseClick(window->windowHandle(), button, {}, window->mapFromGlobal(global));
 }
 
 // Where a widget shows on the screen: a point of it given relative to its
