@@ -194,6 +194,38 @@ TEST(ProgramTestFolder, AFolderThatCannotBeWrittenIsTold) {
     QFile::setPermissions(lab, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST(ProgramTestFolder, AFolderThatCannotBeWrittenOffAFixedDiskGivesPractice) {
+    // A folder on the RAM disk, not a fixed disk, that an ordinary user
+    // cannot write: as a CD or a read-only share is.
+    if (!QFileInfo(u"/dev/shm"_s).isDir()) {
+        GTEST_SKIP() << "no /dev/shm on this machine";
+    }
+    QTemporaryDir lab(u"/dev/shm/vedalin-XXXXXX"_s);
+    ASSERT_TRUE(lab.isValid());
+    const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
+    ASSERT_TRUE(QFile::copy(config.filePath(), lab.filePath(config.fileName())));
+    const auto read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(lab.path(), read_only));
+    QFile::setPermissions(lab.filePath(config.fileName()),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    Program program(Start::AsOrdinaryUser);
+    if (!program.start({u"--folder"_s, lab.path()})) {
+        GTEST_SKIP() << "an unprivileged user cannot start " << programPath.toStdString();
+    }
+    // Not refused: the storage warning waits for its OK, the test after it.
+    QThread::msleep(2000);
+    EXPECT_TRUE(program.running());
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    const QString err = program.errorUntil(u"В папката"_s);
+    EXPECT_FALSE(err.contains(u"В папката на теста не може да се пише"_s)) << err.toStdString();
+    // Nothing was left in the folder: no marker, no result file.
+    EXPECT_EQ(QDir(lab.path()).entryList(QDir::Files), QStringList{config.fileName()});
+    QFile::setPermissions(lab.path(), read_only | QFile::WriteOwner);
+}
+
 namespace {
 
 // A lab folder holding the sample configuration; the marker's path.
