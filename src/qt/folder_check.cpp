@@ -11,8 +11,9 @@
 namespace vedalin::qt {
 
 QString testFolderProblem(const QString& folder) {
-    return folderProblemText(startUpProblem(vedalin::testFolderProblem(folder), driveTypeOf(folder)),
-                             QDir::toNativeSeparators(folder));
+    return folderProblemText(
+        startUpProblem(vedalin::testFolderProblem(folder), driveTypeOf(folder)),
+        QDir::toNativeSeparators(folder));
 }
 
 bool acceptTestFolder(const QString& folder) {

@@ -187,6 +187,41 @@ TEST(Clock, TheTimeLabel) {
     }
 }
 
+TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
+    using enum Setting;
+    // 5 s on question 1, 3 s on question 2, back to question 1 for 2 s.
+    const struct {
+        QMap<Setting, int> settings;
+        int after_forward;
+        int after_back;
+        const char* label;
+    } cases[] = {
+        // Every move starts the limit clock again; the label counts the
+        // question's own seconds over its visits.
+        {{{MinutesPerQuestion, 1}, {TimeLabel, 1}}, 0, 0, " t: 7/60 s "},
+        // Counting down, the time left of this visit.
+        {{{MinutesPerQuestion, 1}, {TimeLabel, 1}, {CountDown, 1}}, 0, 0, " T: 58 s "},
+        // A limit for the whole test only: one clock through the run.
+        {{{MinutesPerTest, 5}, {TimeLabel, 1}}, 5, 8, " t: 10/300 s "},
+    };
+    for (const auto& c : cases) {
+        QMap<Setting, int> settings = c.settings;
+        settings.insert(GoingBack, 1);
+        TestRun run(settings);
+        run.start();
+        run.tick(5);
+        run.answer(1);
+        run.forward();
+        EXPECT_EQ(run.state().question_seconds, c.after_forward) << c.label;
+        run.tick(3);
+        run.back();
+        EXPECT_EQ(run.state().question_seconds, c.after_back) << c.label;
+        run.tick(2);
+        EXPECT_EQ(run.state().question_time[1], 7) << c.label;
+        EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QString::fromUtf8(c.label));
+    }
+}
+
 TEST(Clock, QuestionTimesReachTheResultFile) {
     using enum Setting;
     TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 5);

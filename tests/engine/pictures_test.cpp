@@ -156,10 +156,11 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
 TEST(Explain, WhatEachSettingShows) {
     using enum Setting;
     // Two explanation lines for every question; question 2 has a question
-    // picture, question 3 an explanation picture.
+    // picture, question 3 an explanation picture, question 4 both.
     const auto make = [](QMap<Setting, int> settings) {
         auto* p =
-            new PictureRun(std::move(settings), {{2, picture(100, 100)}}, {{3, picture(100, 100)}});
+            new PictureRun(std::move(settings), {{2, picture(100, 100)}, {4, picture(120, 120)}},
+                           {{3, picture(100, 100)}, {4, picture(100, 100)}});
         for (int q = 1; q <= 10; ++q) {
             p->run.content().setList(Family::Text_Opis, q,
                                      {QString(), QStringLiteral("ред 1"), QStringLiteral("ред 2")});
@@ -174,17 +175,22 @@ TEST(Explain, WhatEachSettingShows) {
         p->run.window().cmdTest_Click(ExplainButton);
         EXPECT_EQ(p->run.screen(), before);
     }
-    {
-        // Marks only: locked and marked; the text, flags and picture as they
-        // were.
+    // Marks only: locked and marked, the correct option (slot 1) bold and a
+    // wrong choice underlined, nothing else; the text, flags and picture as
+    // they were.
+    for (const int chosen : {2, 1}) {
         auto p = make({{ExplainMarks, 1}, {GoingBack, 1}});
         p->run.start();
-        p->run.answer(2);
+        p->run.answer(chosen);
         const QString info = p->run.screen().Text_otg[InformationBox].text;
         p->run.window().cmdTest_Click(ExplainButton);
         EXPECT_FALSE(p->run.screen().Otgowor[1].enabled);
-        EXPECT_TRUE(p->run.screen().Text_otg[1].font.bold);
-        EXPECT_TRUE(p->run.screen().Text_otg[2].font.underline);
+        for (int k = 1; k <= 3; ++k) {
+            const FontModel& font = p->run.screen().Text_otg[k].font;
+            EXPECT_EQ(font.bold, k == 1) << "chosen " << chosen << ", slot " << k;
+            EXPECT_EQ(font.underline, k == chosen && k != 1)
+                << "chosen " << chosen << ", slot " << k;
+        }
         EXPECT_EQ(p->run.screen().Text_otg[InformationBox].text, info);
         EXPECT_EQ(p->run.state().help_flags[1], QStringLiteral("00000"));
     }
@@ -218,6 +224,13 @@ TEST(Explain, WhatEachSettingShows) {
         EXPECT_TRUE(p->shown().background);
         EXPECT_TRUE(p->run.screen().Picture_T.visible);
         EXPECT_FALSE(p->run.screen().Timer2.enabled);
+        // With both pictures the explanation's is shown.
+        p->run.forward();
+        p->run.answer(1);
+        ASSERT_EQ(p->shown().set, PictureSet::Test_GraW);
+        p->run.window().cmdTest_Click(ExplainButton);
+        EXPECT_EQ(p->run.state().picture_mode, 2);
+        EXPECT_EQ(p->shown().set, PictureSet::Test_GraO);
     }
 }
 

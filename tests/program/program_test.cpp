@@ -204,8 +204,8 @@ TEST(ProgramTestFolder, AFolderThatCannotBeWrittenOffAFixedDiskGivesPractice) {
     ASSERT_TRUE(lab.isValid());
     const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
     ASSERT_TRUE(QFile::copy(config.filePath(), lab.filePath(config.fileName())));
-    const auto read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                           QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(lab.path(), read_only));
     QFile::setPermissions(lab.filePath(config.fileName()),
                           QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
