@@ -138,6 +138,8 @@ void MainWindow::connectEvents() {
     setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
     auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
     picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
+    picture->setScrollBars(static_cast<QScrollBar*>(widgets_.value(screen.HScroll_T.name)),
+                           static_cast<QScrollBar*>(widgets_.value(screen.VScroll_T.name)));
     const struct {
         const Control& bar;
         void (Test_Nach::*change)();

@@ -40,14 +40,15 @@ namespace vedalin {
 //   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
 //   timing/clock.cpp               Timer1_Timer, Show_Times, Penalty_Hold
 //   timing/bars.cpp                Update_Progress, Update_Time_Bar, Reset_Time_Bar,
-//                                  Advance_Result_Bar
+//                                  Advance_Result_Bar, Place_Bars
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
 //   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results,
 //                                  openJournal, closeJournal
 //   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
-//                                  Animate_Picture, Picture_T_Click and the scroll bars
+//                                  Animate_Picture, Stop_Reveal, Picture_T_Click and
+//                                  the scroll bars
 //   presentation/help_views.cpp    the help menu's views, Form_MouseDown
 //   presentation/appearance.cpp    Fill_Font_List, Apply_Appearance, Apply_Colours,
 //                                  mnu_cwiat_fint_Click
@@ -160,6 +161,9 @@ private:
     void Update_Time_Bar();
     void Reset_Time_Bar();
     void Advance_Result_Bar();
+    // The bar shapes at the window's size, from their geometry at the size
+    // the layout was taken at.
+    void Place_Bars();
 
     // The clock and the penalty hold.
     void Show_Times();
@@ -176,6 +180,10 @@ private:
     void Load_Picture();
     void Scroll_Picture();
     void Animate_Picture(uint8_t step);
+    // The end of a reveal, after its last step or when the student moves to
+    // another question: the reveal timer off, the clock on, the viewer and
+    // its bars usable again.
+    void Stop_Reveal();
 
     // Help views: selector 0 shows list 0 whole, any other value item 0 of
     // the list of the question on screen.
