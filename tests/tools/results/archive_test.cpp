@@ -79,9 +79,9 @@ TEST(Archive, LabImportStoresEachRunOnce) {
     EXPECT_EQ(describeRuns(archiveRuns(db)), describeRuns(runs));
 
     // The class and the dates choose.
-    EXPECT_EQ(archiveRuns(db, {QString(), QStringLiteral("10а"), {}, {}}).size(), 5);
-    EXPECT_EQ(archiveRuns(db, {QString(), QString(), QDate(2026, 3, 11), {}}).size(), 3);
-    EXPECT_EQ(archiveRuns(db, {QStringLiteral("XYZ"), QString(), {}, {}}).size(), 0);
+    EXPECT_EQ(archiveRuns(db, choice(QString(), QStringLiteral("10а"))).size(), 5);
+    EXPECT_EQ(archiveRuns(db, choice(QString(), QString(), QDate(2026, 3, 11))).size(), 3);
+    EXPECT_EQ(archiveRuns(db, choice(QStringLiteral("XYZ"), QString())).size(), 0);
 }
 
 TEST(Archive, AFileThatGrewAddsItsNewRunsOnly) {
@@ -128,7 +128,7 @@ TEST(Archive, ABadFileChangesNothing) {
                        fixturePath(QStringLiteral("lab"))})
                   .code,
               3);
-    const QStringList before = describeRuns(archiveRuns(db));
+    QStringList before = describeRuns(archiveRuns(db));
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -146,14 +146,18 @@ TEST(Archive, ABadFileChangesNothing) {
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("не е файл с резултати"))) << bad.err.toStdString();
 
-    // Ана's run with other answers under the same header line: the archive
-    // keeps the run it has.
-    QByteArray tampered = readFile(fixturePath(QStringLiteral("lab/pc01/TEST/ABC00.CSV")));
-    tampered.replace(", 2, 1,-1_ 2,", ", 2, 2, 1_ 2,");
+    // Ана's header line with another answer after it is not her run: two
+    // students can share a header line (anonymous, the same second, the same
+    // answer order), and their answers tell them apart. The archive keeps
+    // both; Борис's run, unchanged, is known.
+    QByteArray other = readFile(fixturePath(QStringLiteral("lab/pc01/TEST/ABC00.CSV")));
+    other.replace(", 2, 1,-1_ 2,", ", 2, 2, 1_ 2,");
     const ToolResult same = runTool({QStringLiteral("import"), QStringLiteral("--db"), db,
-                                     write(QStringLiteral("T.CSV"), tampered)});
+                                     write(QStringLiteral("T.CSV"), other)});
     EXPECT_EQ(same.code, 0);
-    EXPECT_EQ(importTotals(same.out), (QList<int>{1, 0, 0, 2, 0}));
+    EXPECT_EQ(importTotals(same.out), (QList<int>{1, 1, 0, 1, 0}));
+    before = describeRuns(archiveRuns(db));
+    EXPECT_EQ(before.size(), 10);
 
     // A file whose second run cannot be stored: its first, new run is not
     // stored either.

@@ -196,7 +196,7 @@ TEST_F(PostgresArchive, HoldsWhatTheSqliteArchiveHolds) {
     const QStringList in_pg = describeRuns(archiveRuns(pg));
     EXPECT_EQ(in_pg.size(), 9);
     EXPECT_EQ(in_pg, describeRuns(archiveRuns(sqlite)));
-    EXPECT_EQ(archiveRuns(pg, {QString(), QStringLiteral("10б"), QDate(2026, 3, 11), {}}).size(),
+    EXPECT_EQ(archiveRuns(pg, choice(QString(), QStringLiteral("10б"), QDate(2026, 3, 11))).size(),
               3);
 
     const ToolResult report =

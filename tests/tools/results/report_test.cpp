@@ -192,8 +192,52 @@ TEST(Report, TheCommandLineChoosesRuns) {
     EXPECT_TRUE(report({QStringLiteral("--from"), QStringLiteral("10.03.2026"),
                         QStringLiteral("--to"), QStringLiteral("2026-03-10")})
                     .startsWith(QStringLiteral("Справка за 5 работи")));
-    EXPECT_TRUE(report({QStringLiteral("--test"), QStringLiteral("XYZ")})
-                    .startsWith(QStringLiteral("Справка за 0 работи")));
+    // Capitals or not, in Cyrillic as in Latin; the blank of a class chosen
+    // from its list does not count.
+    EXPECT_TRUE(report({QStringLiteral("--test"), QStringLiteral("abc"), QStringLiteral("--class"),
+                        QStringLiteral(" 10Б")})
+                    .startsWith(QStringLiteral("Справка за 4 работи")));
+
+    // A selection that takes nothing says so, and what there is.
+    QFile::remove(page);
+    const ToolResult none = runTool({QStringLiteral("report"), QStringLiteral("--db"), lab.db(),
+                                     QStringLiteral("--test"), QStringLiteral("XYZ"),
+                                     QStringLiteral("--out"), lab.out()});
+    EXPECT_EQ(none.code, 4);
+    // (The report's fonts may add notices of their own.)
+    EXPECT_TRUE(none.err.endsWith(
+        QStringLiteral("Изборът не обхваща нито една работа. В архива има:\n"
+                       "  тест ABC, клас 10а: 5 работи, 10.03.2026 – 10.03.2026\n"
+                       "  тест ABC, клас 10б: 4 работи, 11.03.2026 – 11.03.2026\n")))
+        << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(page));
+    const ToolResult export_none =
+        runTool({QStringLiteral("export"), QStringLiteral("--db"), lab.db(),
+                 QStringLiteral("--class"), QStringLiteral("10в"), QStringLiteral("--csv"),
+                 lab.dir.filePath(QStringLiteral("none.csv"))});
+    EXPECT_EQ(export_none.code, 4);
+    EXPECT_TRUE(export_none.err.startsWith(QStringLiteral("Изборът не обхваща нито една работа")));
+    EXPECT_FALSE(QFile::exists(lab.dir.filePath(QStringLiteral("none.csv"))));
+
+    // Dates the wrong way round; a mistyped archive is not made.
+    const ToolResult backwards = runTool(
+        {QStringLiteral("report"), QStringLiteral("--db"), lab.db(), QStringLiteral("--from"),
+         QStringLiteral("2026-03-11"), QStringLiteral("--to"), QStringLiteral("10.03.2026"),
+         QStringLiteral("--out"), lab.out()});
+    EXPECT_EQ(backwards.code, 2);
+    EXPECT_TRUE(backwards.err.contains(QStringLiteral("--from 11.03.2026 е след --to 10.03.2026")))
+        << backwards.err.toStdString();
+    const QString mistyped = lab.dir.filePath(QStringLiteral("archve.sqlite"));
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("report"), QStringLiteral("--out"), lab.out()},
+          QStringList{QStringLiteral("export"), QStringLiteral("--csv"),
+                      lab.dir.filePath(QStringLiteral("x.csv"))}}) {
+        const ToolResult r =
+            runTool(command + QStringList{QStringLiteral("--db"), mistyped});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("няма такъв архив"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(mistyped));
+    }
 
     const ToolResult bad_date = runTool({QStringLiteral("report"), QStringLiteral("--db"), lab.db(),
                                          QStringLiteral("--from"), QStringLiteral("11/03/2026"),

@@ -60,7 +60,8 @@ TEST(ResultFile, OneRunAsTheProgramWritesIt) {
     const ResultRun& run = file.runs[0];
     EXPECT_EQ(run.test_code, QStringLiteral("ABC"));
     EXPECT_EQ(run.class_name, QStringLiteral("10а"));
-    EXPECT_EQ(run.class_number, QStringLiteral(" 5"));
+    // " 5" in the file: the number was chosen from its list.
+    EXPECT_EQ(run.class_number, QStringLiteral("5"));
     EXPECT_EQ(run.student_name, QStringLiteral("Иванов  Иван"));
     EXPECT_TRUE(run.has_header);
     EXPECT_EQ(run.date, QDate(2026, 12, 22));

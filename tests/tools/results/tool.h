@@ -53,6 +53,17 @@ inline ToolResult runTool(const QStringList& args) {
     return finish(startTool(args));
 }
 
+// A selection by test, class and dates.
+inline RunFilter choice(const QString& test_code, const QString& class_name, QDate from = {},
+                        QDate to = {}) {
+    RunFilter filter;
+    filter.test_code = test_code;
+    filter.class_name = class_name;
+    filter.from = from;
+    filter.to = to;
+    return filter;
+}
+
 // Every run of an archive, or none when it cannot be read.
 inline QList<ResultRun> archiveRuns(const QString& location, const RunFilter& filter = {}) {
     QString error;
