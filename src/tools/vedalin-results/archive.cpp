@@ -414,9 +414,10 @@ std::unique_ptr<Archive> Archive::open(const QString& location, QString* error, 
 bool Archive::tableExists(const QString& name, bool* exists, QString* error) const {
     QSqlQuery query(database());
     const QString sql =
-        postgres_ ? QStringLiteral("SELECT table_name FROM information_schema.tables"
-                                   " WHERE table_schema = current_schema() AND table_name = ?")
-                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?");
+        postgres_
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables"
+                             " WHERE table_schema = current_schema() AND table_name = ?")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?");
     if (!runBound(query, sql, {name})) {
         *error = sqlError(query.lastError());
         return false;
@@ -653,7 +654,8 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
             return false;
         }
     } else {
-        if (!control.exec(postgres_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (!control.exec(postgres_ ? QStringLiteral("BEGIN")
+                                    : QStringLiteral("BEGIN IMMEDIATE"))) {
             *error = sqlError(control.lastError());
             *retry = isTransient(control.lastError(), postgres_);
             return false;
@@ -761,8 +763,9 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
         if (!match.stored) {
             // A new run; its content key, or (taken by another run with the
             // same header) the same with a number.
-            const QString base =
-                !run.key.isEmpty() ? run.key : run.has_header ? headerKey(run) : resultsKey(run);
+            const QString base = !run.key.isEmpty() ? run.key
+                                 : run.has_header   ? headerKey(run)
+                                                    : resultsKey(run);
             bool inserted = false;
             QString key;
             for (int n = 1; !inserted; ++n) {
@@ -848,8 +851,8 @@ bool Archive::runs(const RunFilter& filter, QList<ResultRun>* out, QString* erro
     QSqlDatabase db = database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!runBound(query, QStringLiteral("SELECT ") + runColumns + QStringLiteral(" FROM runs r") +
-                             where,
+    if (!runBound(query,
+                  QStringLiteral("SELECT ") + runColumns + QStringLiteral(" FROM runs r") + where,
                   values)) {
         *error = sqlError(query.lastError());
         return false;

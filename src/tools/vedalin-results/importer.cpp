@@ -107,9 +107,8 @@ void Importer::findFiles(const QString& folder, QSet<QPair<quint64, quint64>>* s
     }
     searched->insert(identity);
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::Name);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         const QByteArray native = QFile::encodeName(path);

@@ -50,10 +50,12 @@ QString implausibleRegistration(const JournalRegistration& r) {
     }
     static const QRegularExpression number(QStringLiteral("^(0\\d+|-\\d+)\\."));
     const QString file_name = QFileInfo(r.result_path).fileName();
-    const QRegularExpressionMatch m =
-        file_name.startsWith(code) ? number.match(file_name.mid(code.size())) : QRegularExpressionMatch();
+    const QRegularExpressionMatch m = file_name.startsWith(code)
+                                          ? number.match(file_name.mid(code.size()))
+                                          : QRegularExpressionMatch();
     const QString digits = m.captured(1);
-    const int name_number = digits.startsWith(u'-') ? -digits.mid(1).toInt() : digits.mid(1).toInt();
+    const int name_number =
+        digits.startsWith(u'-') ? -digits.mid(1).toInt() : digits.mid(1).toInt();
     if (!m.hasMatch() || file_name != code + resultFileSuffix(name_number, r.result_format)) {
         return QStringLiteral("име на файла с резултати");
     }

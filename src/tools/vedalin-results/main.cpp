@@ -105,8 +105,8 @@ std::unique_ptr<Archive> openArchive(const QCommandLineParser& parser, Archive::
     QString error;
     std::unique_ptr<Archive> archive = Archive::open(location, &error, opening);
     if (!archive) {
-        err() << Archive::displayLocation(location) << ": архивът не може да бъде отворен: " << error
-              << "\n";
+        err() << Archive::displayLocation(location)
+              << ": архивът не може да бъде отворен: " << error << "\n";
     }
     return archive;
 }
@@ -269,9 +269,9 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
 }
 
 QString describeRun(const ResultRun& run) {
-    QString when = run.date.isValid() ? dateText(run.date) + u' ' +
-                                            run.time.toString(QStringLiteral("HH:mm"))
-                                      : QStringLiteral("без дата");
+    QString when = run.date.isValid()
+                       ? dateText(run.date) + u' ' + run.time.toString(QStringLiteral("HH:mm"))
+                       : QStringLiteral("без дата");
     QString result = !run.has_results ? QStringLiteral("без резултат")
                      : run.percent
                          ? QStringLiteral("%1 % %2").arg(*run.percent).arg(printable(run.grade))

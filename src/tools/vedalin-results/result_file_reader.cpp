@@ -340,11 +340,9 @@ private:
             if (!run.has_results || whoOfRun(run) != who) {
                 continue;
             }
-            const bool lacks_them =
-                std::none_of(run.answers.cbegin(), run.answers.cend(),
-                             [this](const ResultAnswer& a) {
-                                 return block_.numbers.contains(a.question);
-                             });
+            const bool lacks_them = std::none_of(
+                run.answers.cbegin(), run.answers.cend(),
+                [this](const ResultAnswer& a) { return block_.numbers.contains(a.question); });
             if (lacks_them) {
                 addAnswers(run);
                 if (!run.has_header) {

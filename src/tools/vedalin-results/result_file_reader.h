@@ -16,10 +16,10 @@ struct ReadProblem {
 };
 
 struct ResultFileContents {
-    QList<ResultRun> runs; // in the order of the file
+    QList<ResultRun> runs;       // in the order of the file
     QList<ReadProblem> problems; // by line
-    int result_lines = 0; // lines read as header, summary, question or title lines
-    bool utf8 = false;    // the file was read as UTF-8 (saved again by another program)
+    int result_lines = 0;        // lines read as header, summary, question or title lines
+    bool utf8 = false;           // the file was read as UTF-8 (saved again by another program)
     // Why the whole file was not read; empty when it was. Nothing of such a
     // file is imported.
     QString refused;

@@ -62,8 +62,8 @@ QString whoKey(const ResultRun& run) {
 
 QString headerKey(const ResultRun& run) {
     return hashOf(u'H', whoParts(run) + QStringList{run.date.toString(Qt::ISODate),
-                                                   run.time.toString(QStringLiteral("HH:mm:ss")),
-                                                   run.option_order});
+                                                    run.time.toString(QStringLiteral("HH:mm:ss")),
+                                                    run.option_order});
 }
 
 QString resultsKey(const ResultRun& run) {
