@@ -62,29 +62,34 @@ LabFile readLabFile(const QString& path, LinkRule links) {
     }
     LabFile out;
     qint64 total = 0;
+    QByteArray pending; // the start of a line whose end is still to come
+    char chunk[64 * 1024];
     for (;;) {
-        // Never more than the limit, even from a file that grows while it is
-        // read.
-        QByteArray line = file.readLine(largestLabFile + 1 - total);
-        if (line.isEmpty()) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0) {
+            LabFile failed;
+            failed.error = file.errorString();
+            return failed;
+        }
+        if (n == 0) {
             break;
         }
-        total += line.size();
+        // Never more than the limit, even from a file that grows while it is
+        // read.
+        total += n;
         if (total > largestLabFile) {
             return refusal(tooLarge());
         }
-        if (line.endsWith('\n')) {
-            line.chop(1);
-            out.cut_tail = false;
-        } else {
-            out.cut_tail = true;
+        pending.append(chunk, n);
+        qsizetype from = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1) {
+            out.lines << pending.mid(from, end - from);
         }
-        out.lines << line;
+        pending.remove(0, from);
     }
-    if (file.error() != QFileDevice::NoError) {
-        LabFile failed;
-        failed.error = file.errorString();
-        return failed;
+    if (!pending.isEmpty()) {
+        out.lines << pending;
+        out.cut_tail = true;
     }
     return out;
 }

@@ -192,6 +192,15 @@ TEST(Report, TheCommandLineChoosesRuns) {
     EXPECT_TRUE(report({QStringLiteral("--from"), QStringLiteral("10.03.2026"),
                         QStringLiteral("--to"), QStringLiteral("2026-03-10")})
                     .startsWith(QStringLiteral("Справка за 5 работи")));
+    // The run without a header is named as left out by the dates.
+    const ToolResult dated =
+        runTool({QStringLiteral("export"), QStringLiteral("--db"), lab.db(), QStringLiteral("--to"),
+                 QStringLiteral("2026-03-11"), QStringLiteral("--csv"),
+                 lab.dir.filePath(QStringLiteral("dated.csv"))});
+    EXPECT_EQ(dated.code, 0);
+    EXPECT_TRUE(dated.err.startsWith(QStringLiteral("Бележка: 1 работи без дата")))
+        << dated.err.toStdString();
+
     // Capitals or not, in Cyrillic as in Latin; the blank of a class chosen
     // from its list does not count.
     EXPECT_TRUE(report({QStringLiteral("--test"), QStringLiteral("abc"), QStringLiteral("--class"),
