@@ -29,8 +29,9 @@ struct BankQuestion {
     QStringList options;
     int right = -1; // index into options of the one right answer
     QString weight = QStringLiteral("1");
-    QStringList explanation; // the lines "Обясни" shows
-    QString help;            // help material for the question (the bank's hints)
+    QStringList explanation;  // the lines "Обясни" shows
+    QString help;             // help material for the question (the bank's hints)
+    bool fixed_order = false; // the bank keeps its options in their order ("all of these")
     std::optional<BankPicture> picture;
     std::optional<BankPicture> explanation_picture;
     QString skipped; // why the program cannot give it; empty when it can

@@ -209,8 +209,10 @@ QString contentToml(const QList<const BankQuestion*>& kept, const QList<int>& or
 }
 
 // A configuration to start from, as the samples of the built-in tests:
-// every question asked, the grade scale of Bulgarian schools.
-QString configToml(const QString& code, int questions, bool weights_differ) {
+// every question asked, the grade scale of Bulgarian schools. The options
+// stay in their order when the bank keeps the order of a question's options
+// (an option such as "всички изброени"), the weights show when they differ.
+QString configToml(const QString& code, int questions, bool weights_differ, bool fixed_order) {
     QString t;
     t += u"# Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG.\n"_s.arg(
         code);
@@ -223,7 +225,7 @@ QString configToml(const QString& code, int questions, bool weights_differ) {
         int value;
     } settings[] = {
         {"shuffled_questions", 1},
-        {"shuffled_answers", 1},
+        {"shuffled_answers", fixed_order ? 0 : 1},
         {"going_back", 1},
         {"evaluation", 1},
         {"explain_marks", 1},
@@ -368,10 +370,11 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
         choices.title.isEmpty()
             ? (bank.title.isEmpty() ? QFileInfo(source_name).completeBaseName() : bank.title)
             : choices.title;
-    // The caption before the start is the title directly followed by "Версия".
-    const QString title = title_text.trimmed() + u' ';
-    const QString subject = choices.subject.isEmpty() ? title_text.trimmed() : choices.subject;
-    const QString author = choices.author.isEmpty() ? defaultAuthor : choices.author;
+    // The caption before the start is the title directly followed by
+    // "Версия"; the header's items are lines, so no line breaks in them.
+    const QString title = title_text.simplified() + u' ';
+    const QString subject = (choices.subject.isEmpty() ? title_text : choices.subject).simplified();
+    const QString author = choices.author.isEmpty() ? defaultAuthor : choices.author.simplified();
 
     ContentFolder folder;
     folder.code = code;
@@ -381,11 +384,13 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
                                                         code, title, subject, author, options)
                                                 .toUtf8()});
     bool weights_differ = false;
+    bool fixed_order = false;
     for (const BankQuestion* q : kept) {
         weights_differ = weights_differ || q->weight != kept.first()->weight;
+        fixed_order = fixed_order || q->fixed_order;
     }
-    folder.files.append(
-        {code + u".cfg.toml"_s, configToml(code, int(kept.size()), weights_differ).toUtf8()});
+    folder.files.append({code + u".cfg.toml"_s,
+                         configToml(code, int(kept.size()), weights_differ, fixed_order).toUtf8()});
     for (int n = 1; n <= kept.size(); ++n) {
         const BankQuestion& q = *kept[n - 1];
         if (q.picture) {

@@ -184,6 +184,9 @@ void MoodleReader::readQuestion() {
         } else if (element == u"single") {
             const QString single = xml_.readElementText().trimmed().toLower();
             parts.several_choices = single == u"false" || single == u"0";
+        } else if (element == u"shuffleanswers") {
+            const QString shuffle = xml_.readElementText().trimmed().toLower();
+            parts.fixed_order = shuffle == u"false" || shuffle == u"0";
         } else {
             xml_.skipCurrentElement();
         }

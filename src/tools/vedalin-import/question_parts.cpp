@@ -170,6 +170,7 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
     BankQuestion q;
     q.line = parts.line;
     q.name = parts.name;
+    q.fixed_order = parts.fixed_order;
     if (!parts.unsupported_kind.isEmpty()) {
         q.skipped = u"програмата не задава такъв вид въпрос (%1)"_s.arg(parts.unsupported_kind);
         return q;

@@ -33,6 +33,7 @@ struct BankQuestionParts {
     QString name;
     QString unsupported_kind;     // the kind of question, when the program gives no such kind
     bool several_choices = false; // the student may tick more than one answer
+    bool fixed_order = false;     // the options must not be shuffled
     BankText question;
     QList<BankAnswer> answers;
     BankText general_feedback;

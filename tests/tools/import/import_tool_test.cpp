@@ -328,18 +328,33 @@ TEST(ImportTool, AikenTakesLatinAndCyrillicOptionLetters) {
 }
 
 TEST(ImportTool, TheStartingConfigurationIsOneTheConfigurationToolWrites) {
-    const auto imported = importBank(fixtures + u"bank.gift"_s);
-    QTemporaryDir dir;
-    const QString cfg = dir.filePath(u"BANK.CFG"_s);
-    const ToolRun write =
-        runTool(QStringLiteral(VEDALIN_CFG_TOOL),
-                {u"write"_s, u"--other-build"_s, imported->folder + u"/BANK.cfg.toml"_s, cfg});
-    ASSERT_EQ(write.exit_code, 0) << write.err.toStdString();
-    EXPECT_EQ(write.err, QString());
-    const ToolRun dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
-    EXPECT_TRUE(dump.out.contains(u"test_code = \"BANK\"\n"_s));
-    // Every question of the test is asked.
-    EXPECT_TRUE(dump.out.contains(u"mandatory_questions = 7 "_s)) << dump.out.toStdString();
+    // The Moodle bank keeps the options of one question in their order, so
+    // its test does not shuffle them; its weights differ, so they are shown.
+    const struct {
+        QString bank;
+        QStringList settings;
+    } cases[] = {
+        {u"bank.gift"_s,
+         {u"shuffled_answers = 1 "_s, u"weight_tooltip = 0 "_s, u"mandatory_questions = 7 "_s}},
+        {u"bank.xml"_s,
+         {u"shuffled_answers = 0 "_s, u"weight_tooltip = 1 "_s, u"mandatory_questions = 5 "_s}},
+    };
+    for (const auto& c : cases) {
+        const auto imported = importBank(fixtures + c.bank);
+        QTemporaryDir dir;
+        const QString cfg = dir.filePath(u"BANK.CFG"_s);
+        const ToolRun write =
+            runTool(QStringLiteral(VEDALIN_CFG_TOOL),
+                    {u"write"_s, u"--other-build"_s, imported->folder + u"/BANK.cfg.toml"_s, cfg});
+        ASSERT_EQ(write.exit_code, 0) << write.err.toStdString();
+        EXPECT_EQ(write.err, QString());
+        const ToolRun dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
+        EXPECT_TRUE(dump.out.contains(u"test_code = \"BANK\"\n"_s));
+        for (const QString& setting : c.settings) {
+            EXPECT_TRUE(dump.out.contains(setting))
+                << c.bank.toStdString() << ": " << setting.toStdString();
+        }
+    }
 }
 
 TEST(ImportTool, FormatComesFromTheContentOrTheOption) {
