@@ -40,8 +40,8 @@ ResultRun makeRun(const QString& name, const QString& class_name, int percent,
     return run;
 }
 
-void expectGroup(const GroupFigures& g, int students, double mean, double deviation,
-                 double median, int reliability_students, double reliability, double error) {
+void expectGroup(const GroupFigures& g, int students, double mean, double deviation, double median,
+                 int reliability_students, double reliability, double error) {
     EXPECT_EQ(g.students, students);
     EXPECT_NEAR(g.mean, mean, 0.005);
     EXPECT_NEAR(g.deviation, deviation, 0.005);
@@ -181,12 +181,11 @@ TEST(TestFigures, WhatCannotBeMeasuredIsNotGiven) {
     // Q1 1 1 0 0 (variance .25) and Q2 0 0 1 0 (3/16) give the totals 1 1 1 0,
     // whose variance 3/16 is less than the questions' 7/16 together:
     // 2 · (1 - (7/16) / (3/16)) = -8/3.
-    const TestFigures negative =
-        testFigures({makeRun(QStringLiteral("A"), QString(), 50, {1, 0}),
-                     makeRun(QStringLiteral("B"), QString(), 50, {1, 0}),
-                     makeRun(QStringLiteral("C"), QString(), 50, {0, 1}),
-                     makeRun(QStringLiteral("D"), QString(), 0, {0, 0})},
-                    NotReached::AsRecorded);
+    const TestFigures negative = testFigures({makeRun(QStringLiteral("A"), QString(), 50, {1, 0}),
+                                              makeRun(QStringLiteral("B"), QString(), 50, {1, 0}),
+                                              makeRun(QStringLiteral("C"), QString(), 50, {0, 1}),
+                                              makeRun(QStringLiteral("D"), QString(), 0, {0, 0})},
+                                             NotReached::AsRecorded);
     EXPECT_NEAR(negative.all.reliability, -8.0 / 3, 1e-9);
     EXPECT_TRUE(std::isnan(negative.all.measurement_error));
     // Nothing to count.
