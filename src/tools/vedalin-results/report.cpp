@@ -417,7 +417,8 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
                 .arg(shown(it.key(), testCodeLimit))
                 .arg(test_runs.size())
                 .arg(analysis.students)
-                .arg(repeated_left_out > 0
+                .arg(repeated_left_out == 1 ? QStringLiteral(" (1 повторен опит не влиза)")
+                     : repeated_left_out > 1
                          ? QStringLiteral(" (%1 повторни опита не влизат)").arg(repeated_left_out)
                          : QString());
         page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test_runs, attempts);
