@@ -245,11 +245,21 @@ void drawDistributionPanel(QPainter& painter, const QRectF& panel, const QString
 
 } // namespace
 
+// The classes with a panel of their own: every class a file names makes one,
+// so a file with thousands of made-up classes must not make a picture of
+// gigabytes. The table beside it has them all.
+constexpr int panelClasses = 23;
+
+int panelCount(const TestFigures& figures) {
+    return 1 + std::min(int(figures.classes.size()), panelClasses);
+}
+
 QSize scoreDistributionSize(const TestFigures& figures) {
-    const int groups = 1 + int(figures.classes.size());
+    const int groups = panelCount(figures);
     const int columns = std::min(groups, panelColumns);
     const int rows = (groups + panelColumns - 1) / panelColumns;
-    return QSize(int(columns * panelWidth + margin / 2), int(margin + rows * panelHeight));
+    const qreal more = figures.classes.size() > panelClasses ? 24 : 0;
+    return QSize(int(columns * panelWidth + margin / 2), int(margin + rows * panelHeight + more));
 }
 
 void drawScoreDistribution(QPainter& painter, const QSizeF& size, const TestFigures& figures) {
@@ -260,11 +270,18 @@ void drawScoreDistribution(QPainter& painter, const QSizeF& size, const TestFigu
     for (const GroupFigures& g : figures.classes) {
         groups.push_back({groupName(g, false), &g});
     }
-    for (int i = 0; i < groups.size(); ++i) {
+    const int shown = panelCount(figures);
+    for (int i = 0; i < shown; ++i) {
         const QRectF panel(margin / 4 + (i % panelColumns) * panelWidth,
                            margin + (i / panelColumns) * panelHeight, panelWidth, panelHeight);
         drawDistributionPanel(painter, panel.adjusted(4, 0, -4, 0), groups[i].first,
                               *groups[i].second);
+    }
+    if (groups.size() > shown) {
+        painter.setFont(plotFont(labelPixels));
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, size.height() - 24, size.width(), 20), Qt::AlignCenter,
+                         QStringLiteral("и още %1 класа — в таблицата").arg(groups.size() - shown));
     }
 }
 

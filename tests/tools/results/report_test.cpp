@@ -591,6 +591,38 @@ TEST(Report, LongTextsAreCutShortInTables) {
     }
 }
 
+// A file may name any number of classes: the table has a column for each,
+// the score distribution a panel for the first 23 and a line for the rest.
+TEST(Report, ManyClassesKeepTheDistributionSmall) {
+    QList<ResultRun> runs;
+    for (int i = 0; i < 100; ++i) {
+        ResultRun run;
+        run.key = QString::number(i);
+        run.test_code = QStringLiteral("ABC");
+        run.class_name = QStringLiteral("к%1").arg(i);
+        run.student_name = QStringLiteral("Ученик");
+        run.has_results = true;
+        run.percent = i;
+        run.grade = QStringLiteral("Добър (4.00)");
+        runs << run;
+    }
+    QTemporaryDir dir;
+    QStringList files;
+    QString error;
+    ASSERT_TRUE(writeReport(runs, {}, dir.path(), &files, &error)) << error.toStdString();
+    const QString page = QString::fromUtf8(readFile(files.first()));
+    EXPECT_EQ(tableHeads(page, QStringLiteral("figures")).size(), 2 + 100);
+    const QImage scores(QDir(dir.path()).filePath(QStringLiteral("ABC-scores.png")));
+    EXPECT_EQ(scores.size(), 2 * QSize(3 * 300 + 24, 48 + 8 * 230 + 24));
+    QStringList texts;
+    EXPECT_EQ(xmlProblem(readFile(QDir(dir.path()).filePath(QStringLiteral("ABC-scores.svg"))),
+                         QStringLiteral("text"), &texts),
+              QString());
+    EXPECT_TRUE(texts.contains(QStringLiteral("и още 77 класа — в таблицата")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("к22 (1)")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("к23 (1)")));
+}
+
 // Links planted under the names of the report's files and of the export: the
 // tool replaces them and writes nothing through them.
 TEST(Report, OutputsReplaceLinksInsteadOfWritingThroughThem) {
