@@ -55,13 +55,7 @@ QString QtHost::resolvedFontFamily(const QString& name) {
 }
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
-    QMessageBox box(window_);
-    box.setWindowTitle(title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    box.setWindowModality(Qt::ApplicationModal);
-    applyMessageStyle(box, style);
-    box.exec();
-    return toMessageButton(box.standardButton(box.clickedButton()));
+    return showMessageBox(window_, text, title, style);
 }
 
 void QtHost::storageWarning(const QString& text) {
