@@ -5,13 +5,13 @@
 #include "importer.h"
 #include "journal_recovery.h"
 #include "lab_file.h"
+#include "output_file.h"
 #include "report.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
@@ -41,9 +41,9 @@ const QString help = QStringLiteral(
     "      архива; създава архива, ако го няма. Всяка работа влиза веднъж, колкото и\n"
     "      пъти да се внесе файлът. Неразбираем ред се съобщава с файла и номера си и\n"
     "      се пропуска. Чете само обикновени файлове до 64 MiB.\n"
-    "  report [--db АРХИВ] [ИЗБОР] --out ПАПКА\n"
-    "      Справка в ПАПКА: report.html (таблица на учениците, оценки, анализ на\n"
-    "      въпросите) и графиките като SVG и PNG.\n"
+    "  report [--db АРХИВ] [ИЗБОР] [--all-attempts] [--unreached-zero] --out ПАПКА\n"
+    "      Справка в ПАПКА: report.html (таблица на учениците, показатели на теста,\n"
+    "      оценки, анализ на въпросите) и графиките като SVG и PNG.\n"
     "  export [--db АРХИВ] [ИЗБОР] --csv ФАЙЛ\n"
     "      Работите от архива като CSV (UTF-8, със заглавен ред) за електронна таблица.\n"
     "  remove [--db АРХИВ] ИЗБОР [--name ИМЕ] [--run КЛЮЧ] [--yes]\n"
@@ -61,6 +61,11 @@ const QString help = QStringLiteral(
     "  --class КЛАС    ИЗБОР: само този клас\n"
     "  --from ДАТА     ИЗБОР: само работите от тази дата нататък\n"
     "  --to ДАТА       ИЗБОР: само работите до тази дата (ДАТА: ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)\n"
+    "  --all-attempts  справката брои всеки завършен опит на ученик, повторил теста\n"
+    "                  (иначе само първия)\n"
+    "  --unreached-zero\n"
+    "                  недостигнат въпрос носи 0 точки в показателите на теста\n"
+    "                  (иначе се брои както при оценката)\n"
     "  --name ИМЕ      (remove) само работите на този ученик\n"
     "  --run КЛЮЧ      (remove) само работата с този ключ (началото му, както го\n"
     "                  показва remove)\n"
@@ -250,18 +255,23 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
     }
     const QList<ResultRun>& runs = *chosen;
     if (report) {
+        ReportChoice choice;
+        if (parser.isSet(QStringLiteral("all-attempts"))) {
+            choice.attempts = Attempts::All;
+        }
+        if (parser.isSet(QStringLiteral("unreached-zero"))) {
+            choice.not_reached = NotReached::Wrong;
+        }
         QStringList files;
-        if (!writeReport(runs, *filter, target, &files, &error)) {
+        if (!writeReport(runs, *filter, target, &files, &error, choice)) {
             err() << error << "\n";
             return Failed;
         }
         out() << QStringLiteral("Справка за %1 работи: %2\n").arg(runs.size()).arg(files.first());
         return Done;
     }
-    QSaveFile file(target);
-    const QByteArray bytes = runsCsv(runs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err() << target << ": " << file.errorString() << "\n";
+    if (!replaceFile(target, runsCsv(runs), &error)) {
+        err() << error << "\n";
         return Failed;
     }
     out() << QStringLiteral("%1 работи в %2\n").arg(runs.size()).arg(target);
@@ -361,7 +371,10 @@ int main(int argc, char* argv[]) {
           QStringLiteral("csv"), QStringLiteral("name"), QStringLiteral("run")}) {
         parser.addOption({name, QString(), QStringLiteral("value")});
     }
-    parser.addOption({QStringLiteral("yes"), QString()});
+    for (const QString& name : {QStringLiteral("all-attempts"), QStringLiteral("unreached-zero"),
+                                QStringLiteral("yes")}) {
+        parser.addOption({name, QString()});
+    }
     if (!parser.parse(app->arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
         return wrongUse(unknown.isEmpty()
@@ -386,7 +399,8 @@ int main(int argc, char* argv[]) {
     if (command == QStringLiteral("import")) {
         allowed = {QStringLiteral("db")};
     } else if (command == QStringLiteral("report")) {
-        allowed = selection + QSet<QString>{QStringLiteral("out")};
+        allowed = selection + QSet<QString>{QStringLiteral("out"), QStringLiteral("all-attempts"),
+                                            QStringLiteral("unreached-zero")};
     } else if (command == QStringLiteral("export")) {
         allowed = selection + QSet<QString>{QStringLiteral("csv")};
     } else if (command == QStringLiteral("remove")) {
