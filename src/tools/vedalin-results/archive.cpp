@@ -2,6 +2,7 @@
 
 #include "run_matching.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -672,14 +673,19 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
         const Match match = matchRun(run, stored);
         if (!match.stored) {
             // A new run; its content key, or (taken by another run with the
-            // same header) the same with a number.
+            // same header) a key made of it and a number, which differs from
+            // the first from its first character on, as remove shows them.
             const QString base = !run.key.isEmpty() ? run.key
                                  : run.has_header   ? headerKey(run)
                                                     : resultsKey(run);
             bool inserted = false;
             QString key;
             for (int n = 1; !inserted; ++n) {
-                key = n == 1 ? base : base + u'-' + QString::number(n);
+                key = n == 1 ? base
+                             : QString::fromLatin1(QCryptographicHash::hash(
+                                                       (base + u'-' + QString::number(n)).toUtf8(),
+                                                       QCryptographicHash::Sha1)
+                                                       .toHex());
                 int i = 0;
                 for (const QVariant& value :
                      {QVariant(key), QVariant(run.test_code), QVariant(run.class_name.trimmed()),

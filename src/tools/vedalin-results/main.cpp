@@ -286,9 +286,16 @@ QString describeRun(const ResultRun& run) {
                      : run.percent
                          ? QStringLiteral("%1 % %2").arg(*run.percent).arg(printable(run.grade))
                          : printable(run.grade);
-    return QStringLiteral("  %1  %2, клас %3, № %4, %5; %6; %7 (%8)")
-        .arg(run.key.left(shownKeyLength), printable(run.test_code), printable(run.class_name),
-             printable(run.class_number), printable(run.student_name), when, result,
+    QStringList who{printable(run.test_code)};
+    if (!run.class_name.isEmpty()) {
+        who << QStringLiteral("клас ") + printable(run.class_name);
+    }
+    if (!run.class_number.isEmpty()) {
+        who << QStringLiteral("№ ") + printable(run.class_number);
+    }
+    who << printable(run.student_name);
+    return QStringLiteral("  %1  %2; %3; %4 (%5)")
+        .arg(run.key.left(shownKeyLength), who.join(QStringLiteral(", ")), when, result,
              printable(run.source));
 }
 

@@ -249,6 +249,16 @@ TEST(Archive, TwoRunsUnderOneHeaderLineStayTwo) {
                                                          "в архива (прочетен като UTF-8)")))
         << again.out.toStdString();
     EXPECT_EQ(describeRuns(archiveRuns(db)), describeRuns(runs));
+
+    // Each can be removed on its own by the key remove shows.
+    EXPECT_NE(runs[0].key.left(12), runs[1].key.left(12));
+    EXPECT_EQ(runTool({QStringLiteral("remove"), QStringLiteral("--db"), db,
+                       QStringLiteral("--run"), runs[1].key.left(12), QStringLiteral("--yes")})
+                  .code,
+              0);
+    const QList<ResultRun> left = archiveRuns(db);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].key, runs[0].key);
 }
 
 // A copy taken while a run's results were being written holds 12 of its 23
