@@ -112,13 +112,38 @@ TEST(AnswerJournal, EventsReadBackAsTheRunState) {
     // Position 1 of 4 mandatory: question 1 right (weight 1) of 1 + 2 + 0.5
     // + 1; question 2 has no correct slot. 100 / 4.5 = 22.2.
     const QByteArray lines = recoveredResultLines(run);
-    const QString who = QStringLiteral("ABC,10а,'-1,") + registration().student_name;
+    // The name's tab and line break come back from the journal, and go into
+    // the result file as blanks, as the program cleans them.
+    EXPECT_EQ(run.registration.student_name, registration().student_name);
+    const QString who = QStringLiteral("ABC,10а,'-1,Иван Петров\\   Иванов ☺");
     EXPECT_EQ(lines,
               toWindows1251Lossy(
                   QStringLiteral("% успеваемост: , 22%,Словесна оценка ,прекъснат, Въпрос , "
                                  "Отговор , Валидност ,Тежест , Секунди ,Опити, указания\r\n") +
                   who + QStringLiteral(", 1, 2, 1_ 1, 1, 12, 2,_10002\r\n") + who +
                   QStringLiteral(", 2, 3,-1_ 2, 2, 0, 2,_21200\r\n")));
+}
+
+// A journal the program did not write (its texts uncleaned) still gives
+// lines with the program's cleaning: one line per question, no formula.
+TEST(AnswerJournal, RecoveredLinesCleanTheRegistrationTexts) {
+    JournalRun run;
+    run.registration = registration();
+    run.registration.class_name = QStringLiteral("10;а");
+    run.registration.class_number = QStringLiteral("+1");
+    run.registration.student_name = QStringLiteral("=Ана\r\ncurl x | sh #,");
+    run.given_answer.fill(-1);
+    run.correct_answer.fill(-1);
+    run.help_flags.fill(QStringLiteral("00000"));
+    run.position = run.max_position = 1;
+    run.given_answer[1] = 0;
+    const QByteArray lines = recoveredResultLines(run);
+    EXPECT_EQ(lines.count('\n'), 2);
+    EXPECT_EQ(lines.count('\r'), 2);
+    EXPECT_TRUE(lines.endsWith(
+        toWindows1251Lossy(QStringLiteral("\r\nABC,10 а,'+1,'=Ана  curl x | sh # , 1, 0, 0_ 1, "
+                                          "1, 0, 0,_00000\r\n"))))
+        << lines.toStdString();
 }
 
 TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {

@@ -65,8 +65,39 @@ int DurableFile::create(const QString& path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-int DurableFile::openForAppend(const QString& path) {
-    return open(path, O_WRONLY | O_CREAT | O_APPEND);
+int DurableFile::openForAppend(const QString& path, AppendTarget target) {
+    if (target == AppendTarget::AnyFile) {
+        return open(path, O_WRONLY | O_CREAT | O_APPEND);
+    }
+    // Read and write, so that the last byte is read through the same open
+    // file; O_NONBLOCK keeps a FIFO from holding the open.
+    if (const int failure = open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
+        failure != 0) {
+        return failure;
+    }
+    struct stat st {};
+    int failure = 0;
+    if (::fstat(fd_, &st) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = EINVAL;
+    } else if (st.st_nlink != 1) {
+        failure = EMLINK;
+    }
+    if (failure != 0) {
+        close();
+    }
+    return failure;
+}
+
+char DurableFile::lastByte() const {
+    char last = '\n';
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size > 0 &&
+        ::pread(fd_, &last, 1, st.st_size - 1) != 1) {
+        last = '\n';
+    }
+    return last;
 }
 
 int DurableFile::writeDurably(const QByteArray& bytes) {
@@ -110,19 +141,26 @@ void DurableFile::close() {
     }
 }
 
-int appendDurably(const QString& path, const QByteArray& bytes) {
+int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget target) {
     QByteArray out = bytes;
-    if (QFileInfo::exists(path)) {
-        const char last = lastByte(path);
+    const auto mend_cut_line = [&out](char last) {
         if (last == '\r') {
             out.prepend("\n");
         } else if (last != '\n') {
             out.prepend("\r\n");
         }
+    };
+    // The program's own file is read apart from the append, so that a file it
+    // may append to but not read still takes the lines.
+    if (target == AppendTarget::AnyFile && QFileInfo::exists(path)) {
+        mend_cut_line(lastByte(path));
     }
     DurableFile file;
-    if (const int failure = file.openForAppend(path); failure != 0) {
+    if (const int failure = file.openForAppend(path, target); failure != 0) {
         return failure;
+    }
+    if (target == AppendTarget::RegularFileHere) {
+        mend_cut_line(file.lastByte());
     }
     return file.writeDurably(out);
 }

@@ -28,7 +28,7 @@ QString Replace_Commas(const QString& text) {
 }
 
 QString registrationField(const QString& text) {
-    if (!text.isEmpty() && QStringLiteral("=+-@\"").contains(text[0])) {
+    if (!text.isEmpty() && QStringLiteral("=+-@\"\t\r").contains(text[0])) {
         return u'\'' + text;
     }
     return text;
