@@ -90,15 +90,27 @@ TEST(RunMarker, FileStatesOfTheMarker) {
     TestFolder folder;
     const QString path = folder.file(marker);
     RunMarker finished;
-    ASSERT_TRUE(finished.create(path));
+    ASSERT_EQ(finished.claim(path), MarkerClaim::Claimed);
     EXPECT_EQ(folder.read(marker), QByteArray());
     finished.finish();
     EXPECT_EQ(folder.read(marker), QByteArray(" \r\n"));
+    // A finished run's marker becomes the next run's, empty; while that run
+    // holds it, nobody else takes it.
     RunMarker removed;
-    ASSERT_TRUE(removed.create(path));
+    ASSERT_EQ(removed.claim(path), MarkerClaim::Claimed);
     EXPECT_EQ(folder.read(marker), QByteArray());
+    RunMarker meanwhile;
+    EXPECT_EQ(meanwhile.claim(path), MarkerClaim::InUse);
+    EXPECT_FALSE(meanwhile.isOpen());
     removed.remove();
     EXPECT_FALSE(folder.exists(marker));
+    // Left as it is, the marker is a broken-off run's.
+    RunMarker abandoned;
+    ASSERT_EQ(abandoned.claim(path), MarkerClaim::Claimed);
+    abandoned.abandon();
+    RunMarker next;
+    EXPECT_EQ(next.claim(path), MarkerClaim::BrokenOff);
+    EXPECT_EQ(folder.read(marker), QByteArray());
 }
 
 TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {

@@ -27,7 +27,7 @@ namespace vedalin {
 //   config/config_file.cpp         ReportFileStatus, Check_Config_File, Read_Config
 //   config/messages.cpp            Greska_Otgowor1, Fatal_Message
 //   guards/guards.cpp              Check_Drive_Type, Check_Retake_Interval,
-//                                  Check_Run_Marker, Create_Run_Marker
+//                                  Check_Run_Marker, Create_Run_Marker, Refuse_Restart
 //   guards/exit.cpp                mnuKrajtest_Click, Exit_Test, Finish_Test, leaveOnSignal
 //   flow/registration.cpp          Start_Test, Check_Student_Data, Poema_Nastrojki
 //   flow/question_sequence.cpp     Generate_Sequence, Position_To_Question, Select_Question
@@ -117,8 +117,11 @@ private:
     void Apply_Colours();
     void Read_Config(const QString& path);
     void Check_Retake_Interval();
+    // On a fixed disk the check runs Create_Run_Marker: one step.
     void Check_Run_Marker();
     void Create_Run_Marker();
+    // Message 10, naming a broken-off run's journal; ends the program.
+    void Refuse_Restart(MarkerClaim found);
 
     // Messages and the ways out.
     void Fatal_Message(Message code);
@@ -186,7 +189,8 @@ private:
     // Result files.
     void Prepare_Result_File();
     void Write_Result_Header();
-    void Write_Results();
+    // True when the results are on disk, or there were none to write.
+    bool Write_Results();
     // The answer journal of a run whose results are written: opened at the
     // start, deleted once the results are on disk.
     void openJournal();

@@ -52,10 +52,10 @@ void Test_Nach::Write_Result_Header() {
                           resultLine(columnTitleFields(), separator));
 }
 
-void Test_Nach::Write_Results() {
+bool Test_Nach::Write_Results() {
     // The run has begun once a question has been shown.
     if (state_.nav.max_position < 1 || setting(Setting::ResultFile) < 1) {
-        return;
+        return true;
     }
     Prepare_Result_File();
     const QChar separator = resultSeparator(setting(Setting::ResultFile));
@@ -92,12 +92,14 @@ void Test_Nach::Write_Results() {
         lines += resultLineText(questionFields(who, questionRecord(outcome, state_.option_order)),
                                 separator);
     }
-    if (result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
-                              resultLine(columnTitleFields(), separator))) {
-        // The run's answers are on disk: its journal is no longer needed. When
-        // the teacher gave the lines up, the journal keeps them.
-        closeJournal(true);
+    if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
+                               resultLine(columnTitleFields(), separator))) {
+        // Given up: the journal keeps the answers.
+        return false;
     }
+    // The run's answers are on disk: its journal is no longer needed.
+    closeJournal(true);
+    return true;
 }
 
 void Test_Nach::openJournal() {
