@@ -44,7 +44,7 @@ namespace vedalin {
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
 //   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results,
-//                                  openJournal, closeJournal
+//                                  openJournal, Check_Journal, closeJournal
 //   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
 //                                  Animate_Picture, Picture_T_Click and the scroll bars
@@ -194,6 +194,8 @@ private:
     // The answer journal of a run whose results are written: opened at the
     // start, deleted once the results are on disk.
     void openJournal();
+    // Tells the student once when the journal cannot be written.
+    void Check_Journal();
     void closeJournal(bool results_written);
 
     int16_t setting(Setting s) const { return state_.config.settings[s]; }

@@ -1,9 +1,12 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
+#include "config/message_catalogue.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
+
+#include <QDir>
 
 namespace vedalin {
 
@@ -136,6 +139,19 @@ void Test_Nach::openJournal() {
         r.weights << content_.item(Family::Otgowori, 1, q);
     }
     journal_->registration(r);
+}
+
+void Test_Nach::Check_Journal() {
+    if (!journal_) {
+        return;
+    }
+    // Once a run: the journal goes on trying by itself, and a box every
+    // second would only keep the student from the test.
+    if (const int failure = journal_->takeFirstFailure(); failure != 0) {
+        host_.messageBox(journalWriteFailedText(QDir::toNativeSeparators(journal_->path()),
+                                                systemErrorText(failure)),
+                         messageTitle, stopBox);
+    }
 }
 
 void Test_Nach::closeJournal(bool results_written) {
