@@ -357,7 +357,7 @@ TEST(AnswerJournal, LinesThatFindNoRoomAreWrittenAtTheNextSync) {
         // Room for a few answers, then the disk is full, in the middle of a
         // line.
         FileSizeLimit full_disk;
-        full_disk.set(rlim_t(registered + 50));
+        full_disk.set(rlim_t(registered + 55));
         events(journal);
         EXPECT_TRUE(journal.failing());
         EXPECT_EQ(journal.takeFirstFailure(), EFBIG);
