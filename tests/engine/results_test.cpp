@@ -419,7 +419,12 @@ TEST(ResultFiles, FullDiskIsReportedAsSuch) {
     const QStringList messages = run->takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nФайлът е станал твърде голям.\r\n")));
-    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")), QByteArray());
+    // The header went to the home folder; the failed attempt left nothing
+    // behind in the test folder.
+    EXPECT_FALSE(run->folder().exists(QStringLiteral("ABC00.CSV")));
+    QFile saved(QDir(home.path()).filePath(QStringLiteral("ABC00.CSV")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith(titles() + "ABC,"));
 }
 
 TEST(ResultFiles, ASignalLeavesLikeAConfirmedExit) {
