@@ -339,7 +339,8 @@ TEST(RunMarker, ASignalAtTheLastBoxLeavesTheRunBrokenOff) {
         EXPECT_TRUE(next.window->ended());
         ASSERT_EQ(next.host.shown.size(), 1u);
         EXPECT_EQ(next.host.shown[0].text,
-                  catalogueMessage(Message::RestartRefused, {}, {}).text + QStringLiteral("\r\n") +
+                  catalogueMessage(Message::RestartRefused, {}, {}).text +
+                      QStringLiteral("\r\n\r\n") +
                       brokenOffJournalText(journal, lab.folder.file(marker)));
         EXPECT_TRUE(next.host.shown[0].text.contains(QStringLiteral("vedalin-results recover")));
         EXPECT_TRUE(lab.folder.exists(QStringLiteral("ABC.0AJ")));

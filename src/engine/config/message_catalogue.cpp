@@ -123,16 +123,16 @@ QString resultsNowhereText(const QStringList& places_and_reasons) {
 QString brokenOffJournalText(const QString& journal_path, const QString& marker_path) {
     return lines({QStringLiteral("Отговорите от прекъснатия тест са запазени във файла"),
                   journal_path,
-                  QStringLiteral("Учителят може да ги добави към резултатите с "
-                                 "„vedalin-results recover“ и едва след това да изтрие"),
-                  marker_path});
+                  QStringLiteral("Учителят може да ги добави към резултатите с командата"),
+                  QStringLiteral("vedalin-results recover"),
+                  QStringLiteral("и едва след това да изтрие"), marker_path});
 }
 
 QString journalWriteFailedText(const QString& path, const QString& reason) {
     return lines({QStringLiteral("Отговорите не могат да бъдат записани във файла"), path, reason,
-                  QStringLiteral("Тестът продължава и програмата ще опитва да ги запише отново."),
-                  QStringLiteral("Съобщете на учителя: ако тестът бъде прекъснат сега, "
-                                 "отговорите може да бъдат загубени.")});
+                  QStringLiteral("Тестът продължава, а програмата ще опитва отново."),
+                  QStringLiteral("Съобщете на учителя: ако тестът бъде прекъснат сега,"),
+                  QStringLiteral("отговорите може да бъдат загубени.")});
 }
 
 QString systemErrorText(int error_number) {

@@ -102,7 +102,7 @@ void Test_Nach::Refuse_Restart(MarkerClaim found) {
     // beside a marker in use belongs to the run going on.
     const QString journal = testFilePath(QStringLiteral(".0AJ"));
     if (found == MarkerClaim::BrokenOff && QFileInfo(journal).size() > 0) {
-        message.text += QStringLiteral("\r\n") +
+        message.text += QStringLiteral("\r\n\r\n") +
                         brokenOffJournalText(QDir::toNativeSeparators(journal),
                                              QDir::toNativeSeparators(state_.marker_path));
     }
