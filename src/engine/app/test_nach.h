@@ -92,7 +92,8 @@ public:
     // enabled.
     void moveByKey(bool forward);
     // The operating system asks the program to end (Ctrl+C, a shutdown): the
-    // same as "Изход" confirmed.
+    // same as "Изход" confirmed, except that results that can be written
+    // nowhere leave the run broken off (Finish_Test).
     void leaveOnSignal();
 
     // The message catalogue: shows the box of a code, "Yes" or "No".
