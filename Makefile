@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first.
-.PHONY: run test package build deps clean
+.PHONY: run test package build programs deps clean
 
 deps:
 	scripts/install-deps
@@ -8,7 +8,12 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default
 
-run: build
+# The window needs only the program and its tools; `make test` builds the rest.
+programs: deps
+	cmake --preset default
+	cmake --build --preset programs
+
+run: programs
 	scripts/run-window
 
 test: build

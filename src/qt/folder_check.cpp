@@ -1,9 +1,9 @@
 #include "folder_check.h"
 
 #include "config/message_catalogue.h"
+#include "message_box.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace vedalin::qt {
@@ -21,12 +21,7 @@ bool acceptTestFolder(const QString& folder) {
     // or a script and sees no window.
     std::fputs((problem + u'\n').toUtf8().constData(), stderr);
     std::fflush(stderr);
-    QMessageBox box;
-    box.setWindowTitle(messageTitle);
-    box.setText(problem);
-    box.setIcon(QMessageBox::Critical);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    showMessageBox(nullptr, problem, messageTitle, stopBox);
     return false;
 }
 

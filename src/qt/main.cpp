@@ -4,12 +4,12 @@
 #include "content/built_in_content.h"
 #include "folder_check.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "qt_host.h"
 #include "shell.h"
 #include "signal_watcher.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     using vedalin::qt::CommandLine;
@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
 
     const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
     if (!content) {
-        QMessageBox::critical(nullptr, vedalin::messageTitle, vedalin::contentMissingText());
+        vedalin::qt::showMessageBox(nullptr, vedalin::contentMissingText(), vedalin::messageTitle,
+                                    vedalin::stopBox);
         return int(vedalin::ExitStatus::Failed);
     }
     vedalin::qt::QtHost host;

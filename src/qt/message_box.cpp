@@ -48,4 +48,15 @@ MessageButton toMessageButton(QMessageBox::StandardButton button) {
     }
 }
 
+MessageButton showMessageBox(QWidget* parent, const QString& text, const QString& title,
+                             BoxStyle style) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setWindowModality(Qt::ApplicationModal);
+    applyMessageStyle(box, style);
+    box.exec();
+    return toMessageButton(box.standardButton(box.clickedButton()));
+}
+
 } // namespace vedalin::qt

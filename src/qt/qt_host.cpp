@@ -59,13 +59,7 @@ MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxS
         // The program is being ended (a shutdown): nobody is there to answer.
         return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
     }
-    QMessageBox box(window_);
-    box.setWindowTitle(title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    box.setWindowModality(Qt::ApplicationModal);
-    applyMessageStyle(box, style);
-    box.exec();
-    return toMessageButton(box.standardButton(box.clickedButton()));
+    return showMessageBox(window_, text, title, style);
 }
 
 void QtHost::storageWarning(const QString& text) {

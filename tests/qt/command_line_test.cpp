@@ -1,7 +1,9 @@
 // The command line and the check of the test folder, in the process.
 #include "command_line.h"
 #include "folder_check.h"
+#include "without_translation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vedalin::qt;
+using vedalin::testing::WithoutQtTranslation;
 using namespace Qt::Literals::StringLiterals;
 using Request = CommandLine::Request;
 
@@ -67,23 +71,36 @@ TEST(TestFolderProblem, MissingFileAndUsableFolders) {
 TEST(AcceptTestFolder, AMissingFolderIsRefusedInAStopBox) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"lab"_s);
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    EXPECT_FALSE(acceptTestFolder(missing));
-    EXPECT_EQ(title, u"Ведалин"_s);
-    EXPECT_EQ(text, u"Папката на теста не съществува:\n"_s + missing);
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    // With Qt's translation and without it, the box answers in Bulgarian.
+    for (const bool translated : {true, false}) {
+        std::optional<WithoutQtTranslation> untranslated;
+        if (!translated) {
+            untranslated.emplace();
+            ASSERT_TRUE(untranslated->tookOne()) << "qtbase_bg is installed with the program";
+        }
+        QString title, text;
+        QStringList captions;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            for (QAbstractButton* button : box->buttons()) {
+                captions << button->text();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_FALSE(acceptTestFolder(missing));
+        EXPECT_EQ(title, u"Ведалин"_s);
+        EXPECT_EQ(text, u"Папката на теста не съществува:\n"_s + missing);
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(buttons, QMessageBox::Ok);
+        EXPECT_EQ(captions, QStringList{u"Добре"_s}) << translated;
+    }
 
     // A usable folder opens no box.
     EXPECT_TRUE(acceptTestFolder(dir.path()));

@@ -1,7 +1,9 @@
 // Message boxes as the student sees them: buttons, icon, default button, and
 // their captions in Bulgarian.
+#include "config/message_catalogue.h"
 #include "message_box.h"
 #include "qt_host.h"
+#include "without_translation.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -9,9 +11,11 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vedalin;
 using namespace vedalin::qt;
+using vedalin::testing::WithoutQtTranslation;
 
 TEST(MessageBoxStyle, ButtonsIconAndDefault) {
     const struct {
@@ -55,20 +59,27 @@ struct BoxSeen {
     QStringList captions;
 };
 
+// Reads the open box and answers it with a key.
+BoxSeen seenAndAnswered(Qt::Key key) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        ADD_FAILURE() << "no box is open";
+        return {};
+    }
+    BoxSeen seen{box->windowTitle(),
+                 box->text(),
+                 box->defaultButton() ? box->defaultButton()->text() : QString(),
+                 {}};
+    for (QAbstractButton* button : box->buttons()) {
+        seen.captions << button->text();
+    }
+    seen.captions.sort();
+    QTest::keyClick(box, key);
+    return seen;
+}
+
 MessageButton answerWithKey(QtHost& host, BoxStyle style, Qt::Key key, BoxSeen& seen) {
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle(),
-                box->text(),
-                box->defaultButton() ? box->defaultButton()->text() : QString(),
-                {}};
-        for (QAbstractButton* button : box->buttons()) {
-            seen.captions << button->text();
-        }
-        seen.captions.sort();
-        QTest::keyClick(box, key);
-    });
+    QTimer::singleShot(0, [&] { seen = seenAndAnswered(key); });
     return host.messageBox(QStringLiteral("ред 1\r\nред 2"), QStringLiteral("Ведалин"), style);
 }
 
@@ -86,16 +97,15 @@ TEST(QtHostMessageBox, EnterAnswersTheDefaultButton) {
 }
 
 // With Qt's Bulgarian translation, and without it (the captions are then set
-// by the program itself).
+// by the program itself): the host's boxes and the boxes shown before the
+// window exists (the content-missing and test-folder boxes).
 TEST(QtHostMessageBox, ButtonsSpeakBulgarian) {
     QtHost host;
-    const QList<QTranslator*> translators = qApp->findChildren<QTranslator*>();
-    ASSERT_FALSE(translators.isEmpty()) << "qtbase_bg is installed with the program";
     for (const bool translated : {true, false}) {
+        std::optional<WithoutQtTranslation> untranslated;
         if (!translated) {
-            for (QTranslator* t : translators) {
-                QCoreApplication::removeTranslator(t);
-            }
+            untranslated.emplace();
+            ASSERT_TRUE(untranslated->tookOne()) << "qtbase_bg is installed with the program";
         }
         BoxSeen seen;
         answerWithKey(host, yesNoDefaultNo, Qt::Key_Escape, seen);
@@ -104,9 +114,11 @@ TEST(QtHostMessageBox, ButtonsSpeakBulgarian) {
         EXPECT_EQ(seen.focused, QStringLiteral("&Не"));
         answerWithKey(host, okBox, Qt::Key_Return, seen);
         EXPECT_EQ(seen.captions, QStringList{QStringLiteral("Добре")}) << translated;
-    }
-    for (QTranslator* t : translators) {
-        QCoreApplication::installTranslator(t);
+
+        QTimer::singleShot(0, [&] { seen = seenAndAnswered(Qt::Key_Return); });
+        EXPECT_EQ(showMessageBox(nullptr, QStringLiteral("текст"), messageTitle, stopBox),
+                  MessageButton::Ok);
+        EXPECT_EQ(seen.captions, QStringList{QStringLiteral("Добре")}) << translated;
     }
 }
 

@@ -204,6 +204,25 @@ TEST(ConfigTool, WarnsWhenGradeLimitsDoNotRise) {
                   "are looked up from the last line down, so this scale gives surprising grades")});
 }
 
+// Both limits together limit each visit of a question, not the test: the tool
+// writes the file and says so.
+TEST(ConfigTool, WarnsWhenBothTimeLimitsAreSet) {
+    QString source = goodSource;
+    source.replace(QStringLiteral("minutes_per_test = 546"),
+                   QStringLiteral("minutes_per_test = 1"));
+    EXPECT_TRUE(readSource(source).warnings.isEmpty());
+    source.replace(QStringLiteral("minutes_per_test = 1"),
+                   QStringLiteral("minutes_per_test = 1\nminutes_per_question = 3"));
+    const ConfigTomlResult result = readSource(source);
+    ASSERT_TRUE(result.source);
+    EXPECT_EQ(result.warnings,
+              QStringList{QStringLiteral(
+                  "T.cfg.toml: settings.minutes_per_test: with minutes_per_question also set, "
+                  "the clock restarts at every move: the test as a whole has no time limit; the "
+                  "run ends when a single visit of a question lasts more than 1 min, and with "
+                  "may_skip the question whether to move on comes after 1 min, not 3")});
+}
+
 TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
     TestFolder folder;
     const QString in_ohra = QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"1.27\"\n");

@@ -35,6 +35,7 @@ private:
     }
     void checkTarget();
     void checkProducts();
+    void checkTimeLimits();
     std::optional<QString> text(const toml::node* node, const QString& key);
     std::optional<int64_t> integer(const toml::node* node, const QString& key);
     // False when the key is missing or not a text.
@@ -231,6 +232,25 @@ void SourceReader::checkProducts() {
     }
 }
 
+// The two time limits together do not make a limit per question and one for
+// the test: the program's clock restarts at every move under a limit per
+// question, and the test's minutes then end the run when a single visit of a
+// question outlasts them (they also decide when the move-on question comes).
+void SourceReader::checkTimeLimits() {
+    const int per_question = source_.settings.value(Setting::MinutesPerQuestion, 0);
+    const int per_test = source_.settings.value(Setting::MinutesPerTest, 0);
+    if (per_question > 0 && per_test > 0) {
+        warning(QStringLiteral("settings.minutes_per_test"),
+                QStringLiteral("with minutes_per_question also set, the clock restarts at every "
+                               "move: the test as a whole has no time limit; the run ends when a "
+                               "single visit of a question lasts more than %1 min, and with "
+                               "may_skip the question whether to move on comes after %1 min, "
+                               "not %2")
+                    .arg(per_test)
+                    .arg(per_question));
+    }
+}
+
 ConfigTomlResult SourceReader::read() {
     const std::optional<toml::table> parsed = parseTomlFile(path_, errors_);
     if (!parsed) {
@@ -254,6 +274,7 @@ ConfigTomlResult SourceReader::read() {
     readGrades(root);
     checkTarget();
     checkProducts();
+    checkTimeLimits();
     if (!errors_.isEmpty()) {
         return {std::nullopt, errors_, warnings_};
     }
@@ -287,6 +308,10 @@ QString dumpConfigFile(const QByteArray& file) {
     for (const SettingInfo& info : settingsIndex()) {
         s << info.name << " = " << c.settings[info.setting] << "  # settings[" << int(info.setting)
           << "]: " << info.meaning << "\n";
+    }
+    if (c.settings[Setting::MinutesPerQuestion] > 0 && c.settings[Setting::MinutesPerTest] > 0) {
+        s << "# both time limits are set: the clock restarts at every move, so minutes_per_test "
+             "limits each single visit of a question, not the test\n";
     }
     for (int i = 0; i < config_record::lastSetting; ++i) {
         if (settingInfo(Setting(i)) == nullptr && c.settings.atIndex(i) != 0) {

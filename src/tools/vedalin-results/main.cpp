@@ -4,12 +4,12 @@
 #include "csv_export.h"
 #include "importer.h"
 #include "journal_recovery.h"
+#include "output_file.h"
 #include "report.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
@@ -35,9 +35,9 @@ const QString help = QStringLiteral(
     "      Внася файловете с резултати (.CSV и .TXT, от папките и подпапките им) в\n"
     "      архива. Всяка работа влиза веднъж, колкото и пъти да се внесе файлът.\n"
     "      Неразбираем ред се съобщава с файла и номера си и се пропуска.\n"
-    "  report [--db АРХИВ] [ИЗБОР] --out ПАПКА\n"
-    "      Справка в ПАПКА: report.html (таблица на учениците, оценки, анализ на\n"
-    "      въпросите) и графиките като SVG и PNG.\n"
+    "  report [--db АРХИВ] [ИЗБОР] [--all-attempts] [--unreached-zero] --out ПАПКА\n"
+    "      Справка в ПАПКА: report.html (таблица на учениците, показатели на теста,\n"
+    "      оценки, анализ на въпросите) и графиките като SVG и PNG.\n"
     "  export [--db АРХИВ] [ИЗБОР] --csv ФАЙЛ\n"
     "      Работите от архива като CSV (UTF-8, със заглавен ред) за електронна таблица.\n"
     "  recover ПАПКА\n"
@@ -52,6 +52,11 @@ const QString help = QStringLiteral(
     "  --class КЛАС    ИЗБОР: само този клас\n"
     "  --from ДАТА     ИЗБОР: само работите от тази дата нататък\n"
     "  --to ДАТА       ИЗБОР: само работите до тази дата (ДАТА: ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)\n"
+    "  --all-attempts  справката брои всеки завършен опит на ученик, повторил теста\n"
+    "                  (иначе само първия)\n"
+    "  --unreached-zero\n"
+    "                  недостигнат въпрос носи 0 точки в показателите на теста\n"
+    "                  (иначе се брои както при оценката)\n"
     "  -h, --help      тази помощ\n"
     "\n"
     "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати редове.\n");
@@ -166,18 +171,23 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
         return Failed;
     }
     if (report) {
+        ReportChoice choice;
+        if (parser.isSet(QStringLiteral("all-attempts"))) {
+            choice.attempts = Attempts::All;
+        }
+        if (parser.isSet(QStringLiteral("unreached-zero"))) {
+            choice.not_reached = NotReached::Wrong;
+        }
         QStringList files;
-        if (!writeReport(runs, *filter, target, &files, &error)) {
+        if (!writeReport(runs, *filter, target, &files, &error, choice)) {
             err() << error << "\n";
             return Failed;
         }
         out() << QStringLiteral("Справка за %1 работи: %2\n").arg(runs.size()).arg(files.first());
         return Done;
     }
-    QSaveFile file(target);
-    const QByteArray bytes = runsCsv(runs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err() << target << ": " << file.errorString() << "\n";
+    if (!replaceFile(target, runsCsv(runs), &error)) {
+        err() << error << "\n";
         return Failed;
     }
     out() << QStringLiteral("%1 работи в %2\n").arg(runs.size()).arg(target);
@@ -220,6 +230,9 @@ int main(int argc, char* argv[]) {
           QStringLiteral("csv")}) {
         parser.addOption({name, QString(), QStringLiteral("value")});
     }
+    for (const QString& name : {QStringLiteral("all-attempts"), QStringLiteral("unreached-zero")}) {
+        parser.addOption({name, QString()});
+    }
     if (!parser.parse(app->arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
         return wrongUse(unknown.isEmpty()
@@ -244,7 +257,8 @@ int main(int argc, char* argv[]) {
     if (command == QStringLiteral("import")) {
         allowed = {QStringLiteral("db")};
     } else if (command == QStringLiteral("report")) {
-        allowed = selection + QSet<QString>{QStringLiteral("out")};
+        allowed = selection + QSet<QString>{QStringLiteral("out"), QStringLiteral("all-attempts"),
+                                            QStringLiteral("unreached-zero")};
     } else if (command == QStringLiteral("export")) {
         allowed = selection + QSet<QString>{QStringLiteral("csv")};
     } else if (command != QStringLiteral("recover")) {
