@@ -126,9 +126,15 @@ public:
     // ends it in order instead of killing it. False when it ended or took
     // too long.
     bool catchesTerm() {
-        const QString status = u"/proc/"_s + QString::number(process_.processId()) + u"/status"_s;
+        const QString proc = u"/proc/"_s + QString::number(process_.processId());
+        const QString program = QFileInfo(programPath).canonicalFilePath();
         for (int waited = 0; waited < waitMs && running(); waited += 5) {
-            QFile file(status);
+            // Not the shell of startHeld any more: the program itself.
+            if (QFileInfo(proc + u"/exe"_s).canonicalFilePath() != program) {
+                QThread::msleep(5);
+                continue;
+            }
+            QFile file(proc + u"/status"_s);
             if (file.open(QIODevice::ReadOnly)) {
                 for (const QByteArray& line : file.readAll().split('\n')) {
                     bool ok = false;
