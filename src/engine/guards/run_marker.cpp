@@ -69,8 +69,10 @@ MarkerClaim RunMarker::claim(const QString& path) {
             return MarkerClaim::BrokenOff;
         }
         // The marker of a run that ended in order goes; the next round makes
-        // this run's.
-        if (finished.removeName() != 0) {
+        // this run's. A name already gone (another start that took it, where
+        // the file system has no locks) sends this start round again, to
+        // find that start's marker.
+        if (const int removed = finished.removeName(); removed != 0 && removed != ENOENT) {
             return MarkerClaim::Unavailable;
         }
     }
