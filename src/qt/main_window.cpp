@@ -32,7 +32,7 @@ namespace vedalin::qt {
 
 MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      engine_(engine), twips_(screenDpi()) {
+      engine_(engine), host_(host), twips_(screenDpi()) {
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
@@ -297,6 +297,9 @@ void MainWindow::load() {
 void MainWindow::requestEnd() {
     if (engine_.ended()) {
         return;
+    }
+    if (host_ != nullptr) {
+        host_->noteEndRequest();
     }
     if (!in_procedure_) {
         forward([this] { engine_.leaveOnSignal(); });

@@ -55,6 +55,10 @@ QString QtHost::resolvedFontFamily(const QString& name) {
 }
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
+    if (end_requested_) {
+        // The program is being ended (a shutdown): nobody is there to answer.
+        return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+    }
     return showMessageBox(window_, text, title, style);
 }
 

@@ -106,10 +106,15 @@ TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
     limit.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     const int failure = appendDurably(path, QByteArray(200, 'b') + "\r\n");
+    // A new file that the lines do not fit into is not left behind, empty.
+    const QString fresh = dir.filePath(QStringLiteral("NEW.CSV"));
+    const int failure_new = appendDurably(fresh, QByteArray(200, 'c') + "\r\n");
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(failure, EFBIG);
     EXPECT_EQ(readAll(path), QByteArray(50, 'a') + "\r\n");
+    EXPECT_EQ(failure_new, EFBIG);
+    EXPECT_FALSE(QFile::exists(fresh));
 }
 
 TEST(DurableFile, CreateEmptiesAndWritesWhole) {

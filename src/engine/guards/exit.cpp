@@ -32,8 +32,16 @@ void Test_Nach::Finish_Test() {
     if (ended_) {
         return;
     }
-    if (setting(Setting::ResultFile) > 0) {
-        Write_Results();
+    const bool results_kept = setting(Setting::ResultFile) <= 0 || Write_Results();
+    if (!results_kept && host_.endRequested()) {
+        // The results could be written nowhere and the program is being
+        // ended: nobody chose to give the answers up. The run is left as a
+        // broken-off one, its empty marker refusing the next start and
+        // pointing to the journal that keeps the answers.
+        marker_.abandon();
+        closeJournal(false);
+        endProgram(ExitStatus::Failed);
+        return;
     }
     if (remove_marker_at_end_) {
         marker_.remove();

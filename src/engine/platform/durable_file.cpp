@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,14 @@ int DurableFile::create(const QString& path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
+int DurableFile::createExclusive(const QString& path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+}
+
+int DurableFile::openExisting(const QString& path) {
+    return open(path, O_RDONLY);
+}
+
 int DurableFile::openForAppend(const QString& path, AppendTarget target) {
     if (target == AppendTarget::AnyFile) {
         return open(path, O_WRONLY | O_CREAT | O_APPEND);
@@ -98,6 +107,44 @@ char DurableFile::lastByte() const {
         last = '\n';
     }
     return last;
+}
+
+int DurableFile::tryLock() {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    // flock: the lock belongs to this open file, not to the process, so no
+    // other open or close of the same file in the program drops it.
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+bool DurableFile::isStillAtItsPath() const {
+    struct stat open_file {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &open_file) == 0 &&
+           ::stat(nativePath(path_).constData(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+qint64 DurableFile::size() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+int DurableFile::removeName() {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    if (::unlink(nativePath(path_).constData()) != 0) {
+        return errno;
+    }
+    syncFolderOf(path_);
+    return 0;
 }
 
 int DurableFile::writeDurably(const QByteArray& bytes) {
@@ -156,13 +203,26 @@ int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget tar
         mend_cut_line(lastByte(path));
     }
     DurableFile file;
-    if (const int failure = file.openForAppend(path, target); failure != 0) {
+    // O_EXCL never follows a link in the last place: a name that is there,
+    // whatever it is, is opened as the target allows.
+    int failure = file.createExclusive(path);
+    const bool created = failure == 0;
+    if (failure == EEXIST) {
+        failure = file.openForAppend(path, target);
+        if (failure == 0 && target == AppendTarget::RegularFileHere) {
+            mend_cut_line(file.lastByte());
+        }
+    }
+    if (failure != 0) {
         return failure;
     }
-    if (target == AppendTarget::RegularFileHere) {
-        mend_cut_line(file.lastByte());
+    failure = file.writeDurably(out);
+    if (failure != 0 && created && file.size() == 0) {
+        // The lines go elsewhere, or nowhere: a file made for them and left
+        // empty would only stand in the folder as a result file with no run.
+        file.removeName();
     }
-    return file.writeDurably(out);
+    return failure;
 }
 
 } // namespace vedalin

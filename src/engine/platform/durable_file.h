@@ -25,11 +25,26 @@ public:
 
     // Creates the file anew (an existing one is emptied).
     int create(const QString& path);
+    // Creates the file, for appending, only when there is none of that name
+    // (EEXIST).
+    int createExclusive(const QString& path);
+    // Opens an existing file for reading (ENOENT when missing).
+    int openExisting(const QString& path);
     // Opens the file for appending, creating it when missing. With
     // RegularFileHere a symbolic link in the path's last place fails with
     // ELOOP, anything but a regular file with EINVAL, a file of more than one
     // name with EMLINK.
     int openForAppend(const QString& path, AppendTarget target = AppendTarget::AnyFile);
+    // An exclusive lock on the open file, held until it is closed (or the
+    // program dies): EWOULDBLOCK when another open of the file holds it.
+    int tryLock();
+    // The open file is still the one its path names: not deleted, nor
+    // replaced by another file of that name.
+    bool isStillAtItsPath() const;
+    // Length of the open file, -1 when unknown.
+    qint64 size() const;
+    // Deletes the file's name while the file stays open, the folder flushed.
+    int removeName();
     // Writes all bytes and flushes them to disk; on failure the file is cut
     // back to its length before, so a retry does not leave them twice.
     int writeDurably(const QByteArray& bytes);

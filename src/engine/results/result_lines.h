@@ -22,7 +22,7 @@ QChar resultSeparator(int format);
 
 // Registration texts in the result file: commas, tabs and line breaks would
 // split a field or a line, and a semicolon would where a spreadsheet splits
-// on it too, so they become blanks.
+// on it too, so they become blanks, as does every other control character.
 QString Replace_Commas(const QString& text);
 
 // A registration text as a field: a text a spreadsheet would run as a formula

@@ -47,6 +47,8 @@ void Test_Nach::Timer1_Timer() {
     }
     if (journal_) {
         journal_->questionTime(state_.nav.question, state_.question_time[state_.nav.question]);
+        // A click's line that failed since the last tick is told here.
+        Check_Journal();
     }
     if (state_.question_seconds > 0 && state_.question_seconds % state_.time_limit == 0 &&
         setting(Setting::MinutesPerQuestion) > 0 && setting(Setting::MaySkip) > 0 &&
