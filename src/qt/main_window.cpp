@@ -33,7 +33,7 @@ namespace vedalin::qt {
 
 MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      engine_(engine), twips_(screenDpi()) {
+      engine_(engine), host_(host), twips_(screenDpi()) {
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
@@ -138,6 +138,8 @@ void MainWindow::connectEvents() {
     orderTabStops();
     auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
     picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
+    picture->setScrollBars(static_cast<QScrollBar*>(widgets_.value(screen.HScroll_T.name)),
+                           static_cast<QScrollBar*>(widgets_.value(screen.VScroll_T.name)));
     const struct {
         const Control& bar;
         void (Test_Nach::*change)();
@@ -317,6 +319,9 @@ void MainWindow::load() {
 void MainWindow::requestEnd() {
     if (engine_.ended()) {
         return;
+    }
+    if (host_ != nullptr) {
+        host_->noteEndRequest();
     }
     if (!in_procedure_) {
         forward([this] { engine_.leaveOnSignal(); });

@@ -32,7 +32,8 @@ public:
     // Brings every widget in line with the model.
     void render();
     // The operating system asks the program to end: handled as a confirmed
-    // "Изход" once no procedure is running; an open box is closed first.
+    // "Изход" once no procedure is running; an open box is closed first, and
+    // no box waits after it.
     void requestEnd();
     // A tick of one of the window's timers, as the host delivers it, also
     // while a box is open (the engine decides how far it goes then).
@@ -69,6 +70,7 @@ private:
     bool keyPressed(QWidget* target, QKeyEvent* key);
 
     Test_Nach& engine_;
+    QtHost* host_ = nullptr;
     Twips twips_;
     QWidget* surface_ = nullptr;
     QMenu* help_menu_ = nullptr;

@@ -68,6 +68,10 @@ QString QtHost::resolvedFontFamily(const QString& name) {
 }
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
+    if (end_requested_) {
+        // The program is being ended (a shutdown): nobody is there to answer.
+        return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+    }
     if (before_box_) {
         before_box_();
     }

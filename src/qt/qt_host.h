@@ -19,6 +19,9 @@ public:
     void closeOpenBox() override;
     void storageWarning(const QString& text) override;
     void endProgram(ExitStatus status) override;
+    bool endRequested() override { return end_requested_; }
+    // A signal asks the program to end.
+    void noteEndRequest() { end_requested_ = true; }
     QStringList screenFonts() override;
     QDateTime now() override;
     DriveType driveType(const QString& folder) override;
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<QTimer> timer2_;
     std::mt19937_64 generator_{std::random_device{}()};
     ExitStatus exit_status_ = ExitStatus::Normal;
+    bool end_requested_ = false;
 };
 
 } // namespace vedalin::qt

@@ -14,8 +14,8 @@
 namespace vedalin::testing {
 
 // A host for whole test runs without a window: message boxes are answered
-// from a queue (Escape's answer, No or OK, when it is empty) and everything
-// shown is recorded.
+// from a queue (Escape's answer, No or OK, when it is empty or the end was
+// requested) and everything shown is recorded.
 class ScriptedHost : public Host {
 public:
     struct Shown {
@@ -35,7 +35,8 @@ public:
             closing_ = false;
             return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
         }
-        if (!answers.empty()) {
+        // After a signal the box gets Escape's answer, as the shell gives it.
+        if (!answers.empty() && !end_requested) {
             const MessageButton answer = answers.front();
             answers.pop_front();
             return answer;
@@ -48,6 +49,7 @@ public:
     }
     void storageWarning(const QString& text) override { storage_warnings << text; }
     void endProgram(ExitStatus status) override { end_requests.push_back(status); }
+    bool endRequested() override { return end_requested; }
     QStringList screenFonts() override { return fonts; }
     QDateTime now() override { return clock; }
     DriveType driveType(const QString& folder) override {
@@ -100,6 +102,9 @@ public:
     std::function<void(const Shown&)> on_box;
     QStringList storage_warnings;
     std::vector<ExitStatus> end_requests;
+    // A signal asked the program to end (set it from on_box for one that
+    // comes while a box waits).
+    bool end_requested = false;
     QStringList fonts{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")};
     QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(9, 0));
     DriveType drive_type = DriveFixed;

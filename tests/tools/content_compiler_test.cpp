@@ -31,7 +31,10 @@ CompileRun compileVariant(const QString& from, const QString& to) {
     EXPECT_TRUE(variant.open(QIODevice::WriteOnly));
     variant.write(text.toUtf8());
     variant.close();
-    QFile::copy(fixture + QStringLiteral("/title.gif"), dir.filePath(QStringLiteral("title.gif")));
+    for (const QString& picture :
+         {QStringLiteral("title.gif"), QStringLiteral("title.png"), QStringLiteral("title.jpg")}) {
+        QFile::copy(fixture + u'/' + picture, dir.filePath(picture));
+    }
 
     QProcess tool;
     const QString out = dir.filePath(QStringLiteral("content.bin"));
@@ -91,6 +94,8 @@ TEST(ContentCompiler, RefusesFaultsNamingFileQuestionAndField) {
          "GOOD.toml: pictures: title: cannot read missing.gif"},
         {"weight = \"2\"", "wieght = \"2\"", "GOOD.toml: question 2: wieght: unknown field"},
         {"[lists]", "[lists", "GOOD.toml:10:"},
+        {"title = \"title.gif\"", "title = \"GOOD.toml\"",
+         "GOOD.toml: pictures: title: GOOD.toml is not a GIF, PNG or JPEG picture"},
     };
     for (const auto& c : cases) {
         const CompileRun run = compileVariant(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
@@ -98,5 +103,26 @@ TEST(ContentCompiler, RefusesFaultsNamingFileQuestionAndField) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message)))
             << "expected: " << c.message << "\ngot: " << run.errors.toStdString();
         EXPECT_TRUE(run.compiled.isEmpty()) << c.to;
+    }
+}
+
+TEST(ContentCompiler, TakesPngAndJpegPicturesAtTheirOwnSize) {
+    const struct {
+        const char* file;
+        int width;
+        int height;
+    } cases[] = {{"title.png", 24, 16}, {"title.jpg", 12, 8}};
+    for (const auto& c : cases) {
+        const CompileRun run =
+            compileVariant(QStringLiteral("title = \"title.gif\""),
+                           QStringLiteral("title = \"%1\"").arg(QLatin1String(c.file)));
+        ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
+        const std::optional<TestContent> content = TestContent::deserialize(run.compiled);
+        ASSERT_TRUE(content);
+        const Picture picture = content->picture(PictureSet::Test_GraW, 0);
+        EXPECT_EQ(picture.width, c.width) << c.file;
+        EXPECT_EQ(picture.height, c.height) << c.file;
+        // Carried as PNG, whatever it came as.
+        EXPECT_TRUE(picture.image.startsWith("\x89PNG")) << c.file;
     }
 }

@@ -42,6 +42,9 @@ public:
     virtual void storageWarning(const QString& text) = 0;
     // Asks the platform to end the program once the current event is done.
     virtual void endProgram(ExitStatus status) = 0;
+    // The operating system asked the program to end (a signal): from then on
+    // no box waits for an answer, each gives Escape's answer at once.
+    virtual bool endRequested() = 0;
     // Names of the screen fonts in the order the system lists them.
     virtual QStringList screenFonts() = 0;
     // The current local date and time.

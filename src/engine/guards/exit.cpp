@@ -35,8 +35,16 @@ void Test_Nach::Finish_Test() {
     // The test run is over: the clock counts no more seconds, also while a
     // box about the result file waits.
     tick_gate_.finish();
-    if (setting(Setting::ResultFile) > 0) {
-        Write_Results();
+    const bool results_kept = setting(Setting::ResultFile) <= 0 || Write_Results();
+    if (!results_kept && host_.endRequested()) {
+        // The results could be written nowhere and the program is being
+        // ended: nobody chose to give the answers up. The run is left as a
+        // broken-off one, its empty marker refusing the next start and
+        // pointing to the journal that keeps the answers.
+        marker_.abandon();
+        closeJournal(false);
+        endProgram(ExitStatus::Failed);
+        return;
     }
     if (remove_marker_at_end_) {
         marker_.remove();

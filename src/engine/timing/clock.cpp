@@ -72,6 +72,8 @@ void Test_Nach::Count_Second() {
     }
     if (journal_) {
         journal_->questionTime(state_.nav.question, state_.question_time[state_.nav.question]);
+        // A click's line that failed since the last tick is told here.
+        Check_Journal();
     }
 }
 

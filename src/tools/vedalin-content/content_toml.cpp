@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <set>
 
 namespace vedalin {
@@ -122,18 +123,34 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
         return std::nullopt;
     }
     Picture p;
-    p.image = file.readAll();
-    // A GIF opens with its signature and the little-endian screen size.
-    if (p.image.size() < 10 || !(p.image.startsWith("GIF87a") || p.image.startsWith("GIF89a"))) {
-        error(where, field, QStringLiteral("%1 is not a GIF picture").arg(relative));
+    const QByteArray bytes = file.readAll();
+    // A GIF's slot is the logical screen its header declares; a PNG's or a
+    // JPEG's (what an imported question bank brings) is its decoded size,
+    // a JPEG turned upright as a camera recorded it.
+    QImage image;
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        if (bytes.size() < 10) {
+            error(where, field, QStringLiteral("%1 is cut short").arg(relative));
+            return std::nullopt;
+        }
+        const auto byte = [&](int i) { return int(uint8_t(bytes[i])); };
+        p.width = byte(6) | byte(7) << 8;
+        p.height = byte(8) | byte(9) << 8;
+        image = QImage::fromData(bytes, "GIF");
+    } else if (bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff")) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, bytes.startsWith("\x89PNG") ? "PNG" : "JPEG");
+        reader.setAutoTransform(true);
+        image = reader.read();
+        p.width = image.width();
+        p.height = image.height();
+    } else {
+        error(where, field, QStringLiteral("%1 is not a GIF, PNG or JPEG picture").arg(relative));
         return std::nullopt;
     }
-    const auto byte = [&](int i) { return int(uint8_t(p.image[i])); };
-    p.width = byte(6) | byte(7) << 8;
-    p.height = byte(8) | byte(9) << 8;
     // The program carries the picture as PNG: its decoder is built into Qt,
     // so the first picture on screen costs no image plugin at start-up.
-    const QImage image = QImage::fromData(p.image, "GIF");
     if (image.isNull()) {
         error(where, field, QStringLiteral("%1 cannot be decoded").arg(relative));
         return std::nullopt;

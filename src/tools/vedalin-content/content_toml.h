@@ -8,8 +8,8 @@
 
 namespace vedalin {
 
-// Reads a test's readable source (one TOML file, a table per question, GIF
-// pictures beside it) into the content the program carries. Every fault is
+// Reads a test's readable source (one TOML file, a table per question, GIF,
+// PNG or JPEG pictures beside it) into the content the program carries. Every fault is
 // reported as "file: where: field: what" and the content is refused.
 struct ContentTomlResult {
     std::optional<TestContent> content;

@@ -1,12 +1,14 @@
 #include "plots.h"
 
+#include "display_text.h"
+#include "output_file.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,20 @@ void drawTitle(QPainter& painter, const QSizeF& size, const QString& title) {
     painter.drawText(QRectF(0, 4, size.width(), margin - 12), Qt::AlignCenter, title);
 }
 
+// A text from a result file as a label in a box of that width: on up to
+// lines lines when it fits so, else on one line, cut short with "…".
+QString fittedLabel(const QPainter& painter, const QString& text, qreal width, int lines = 1) {
+    const QString plain = displayText(text);
+    const QFontMetricsF metrics(painter.font());
+    const QRectF wrapped =
+        metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, plain);
+    if (lines > 1 && wrapped.width() <= width + 0.5 &&
+        wrapped.height() <= lines * metrics.lineSpacing() + 0.5) {
+        return plain;
+    }
+    return metrics.elidedText(plain, Qt::ElideRight, width);
+}
+
 } // namespace
 
 void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<GradeBar>& bars) {
@@ -86,21 +102,27 @@ void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<Grade
         painter.drawText(QRectF(x - 10, plot.bottom() - height - 20, width + 20, 18),
                          Qt::AlignCenter, QString::number(bars[i].count));
         painter.drawText(QRectF(plot.left() + slot * i, plot.bottom() + 4, slot, 1.3 * margin),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bars[i].grade);
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         fittedLabel(painter, bars[i].grade, slot - 4, 2));
     }
     painter.setPen(ink);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
 }
 
+// Room right of the item chart for the label of the doubtful line.
+constexpr qreal lineLabelRoom = 62;
+
 QSize itemChartSize(const TestAnalysis& analysis) {
     const int per_question = 34;
-    return QSize(std::max(480, int(2 * margin) + per_question * int(analysis.items.size())), 360);
+    return QSize(
+        std::max(480, int(margin + lineLabelRoom) + per_question * int(analysis.items.size())),
+        360);
 }
 
 void drawItemChart(QPainter& painter, const QSizeF& size, const TestAnalysis& analysis) {
     painter.fillRect(QRectF(QPointF(), size), Qt::white);
     drawTitle(painter, size, QStringLiteral("Въпроси: дял верни и дискриминация"));
-    const QRectF plot(margin, margin + 18, size.width() - 1.5 * margin,
+    const QRectF plot(margin, margin + 18, size.width() - margin - lineLabelRoom,
                       size.height() - 2.2 * margin - 18);
     const auto y_of = [&](double value) { return plot.center().y() - value * plot.height() / 2; };
     const QLocale bulgarian(QLocale::Bulgarian);
@@ -119,6 +141,11 @@ void drawItemChart(QPainter& painter, const QSizeF& size, const TestAnalysis& an
     painter.setPen(dashed);
     painter.drawLine(QPointF(plot.left(), y_of(doubtfulDiscrimination)),
                      QPointF(plot.right(), y_of(doubtfulDiscrimination)));
+    painter.setFont(plotFont(labelPixels));
+    painter.drawText(
+        QRectF(plot.right() + 6, y_of(doubtfulDiscrimination) - 10, lineLabelRoom - 8, 20),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("r = ") + bulgarian.toString(doubtfulDiscrimination, 'f', 1));
 
     // Legend.
     const qreal legend_y = margin - 6;
@@ -161,6 +188,103 @@ void drawItemChart(QPainter& painter, const QSizeF& size, const TestAnalysis& an
                      QStringLiteral("№ на въпроса"));
 }
 
+namespace {
+
+constexpr int panelColumns = 3;
+constexpr qreal panelWidth = 300;
+constexpr qreal panelHeight = 230;
+constexpr int tickPixels = 11;
+
+void drawDistributionPanel(QPainter& painter, const QRectF& panel, const QString& name,
+                           const GroupFigures& group) {
+    painter.setFont(plotFont(labelPixels, true));
+    painter.setPen(ink);
+    const QString count = QStringLiteral(" (%1)").arg(group.students);
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(
+        QRectF(panel.left(), panel.top(), panel.width(), 20), Qt::AlignCenter,
+        fittedLabel(painter, name, panel.width() - 8 - metrics.horizontalAdvance(count)) + count);
+    const QRectF plot(panel.left() + 36, panel.top() + 44, panel.width() - 48,
+                      panel.height() - 44 - 42);
+    int largest = 1;
+    for (const int n : group.distribution) {
+        largest = std::max(largest, n);
+    }
+    const int step = niceStep(largest);
+    const int top = (largest + step - 1) / step * step;
+    painter.setFont(plotFont(tickPixels));
+    for (int value = 0; value <= top; value += step) {
+        const qreal y = plot.bottom() - plot.height() * value / top;
+        painter.setPen(grid);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(ink);
+        painter.drawText(QRectF(panel.left(), y - 8, plot.left() - panel.left() - 6, 16),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+    }
+    const qreal slot = plot.width() / distributionBars;
+    for (int i = 0; i < distributionBars; ++i) {
+        const int n = group.distribution.value(i);
+        const qreal height = plot.height() * n / top;
+        const QRectF bar(plot.left() + slot * i + 1, plot.bottom() - height, slot - 2, height);
+        painter.fillRect(bar, gradeColour);
+        if (n > 0) {
+            painter.drawText(QRectF(bar.left() - 6, bar.top() - 16, bar.width() + 12, 15),
+                             Qt::AlignCenter, QString::number(n));
+        }
+    }
+    for (int i = 0; i <= distributionBars; ++i) {
+        const qreal x = plot.left() + slot * i;
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
+        painter.drawText(QRectF(x - 15, plot.bottom() + 4, 30, 15), Qt::AlignCenter,
+                         QString::number(10 * i));
+    }
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 20, plot.width(), 16), Qt::AlignCenter,
+                     QStringLiteral("процент"));
+}
+
+} // namespace
+
+// The classes with a panel of their own: every class a file names makes one,
+// so a file with thousands of made-up classes must not make a picture of
+// gigabytes. The table beside it has them all.
+constexpr int panelClasses = 23;
+
+int panelCount(const TestFigures& figures) {
+    return 1 + std::min(int(figures.classes.size()), panelClasses);
+}
+
+QSize scoreDistributionSize(const TestFigures& figures) {
+    const int groups = panelCount(figures);
+    const int columns = std::min(groups, panelColumns);
+    const int rows = (groups + panelColumns - 1) / panelColumns;
+    const qreal more = figures.classes.size() > panelClasses ? 24 : 0;
+    return QSize(int(columns * panelWidth + margin / 2), int(margin + rows * panelHeight + more));
+}
+
+void drawScoreDistribution(QPainter& painter, const QSizeF& size, const TestFigures& figures) {
+    painter.fillRect(QRectF(QPointF(), size), Qt::white);
+    drawTitle(painter, size, QStringLiteral("Разпределение на процента"));
+    QList<std::pair<QString, const GroupFigures*>> groups{
+        {groupName(figures.all, true), &figures.all}};
+    for (const GroupFigures& g : figures.classes) {
+        groups.push_back({groupName(g, false), &g});
+    }
+    const int shown = panelCount(figures);
+    for (int i = 0; i < shown; ++i) {
+        const QRectF panel(margin / 4 + (i % panelColumns) * panelWidth,
+                           margin + (i / panelColumns) * panelHeight, panelWidth, panelHeight);
+        drawDistributionPanel(painter, panel.adjusted(4, 0, -4, 0), groups[i].first,
+                              *groups[i].second);
+    }
+    if (groups.size() > shown) {
+        painter.setFont(plotFont(labelPixels));
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, size.height() - 24, size.width(), 20), Qt::AlignCenter,
+                         QStringLiteral("и още %1 класа — в таблицата").arg(groups.size() - shown));
+    }
+}
+
 bool savePlot(const QString& base_path, QSize size, const QString& title, const PlotDrawing& draw,
               QByteArray* svg, QString* error) {
     QBuffer buffer(svg);
@@ -171,7 +295,10 @@ bool savePlot(const QString& base_path, QSize size, const QString& title, const 
     generator.setResolution(96);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(), size));
-    generator.setTitle(title);
+    // The generator writes the title into the SVG as it stands, and the SVG
+    // goes into the page as it stands: a test code from a result file would
+    // be markup there.
+    generator.setTitle(displayText(title).toHtmlEscaped());
     {
         QPainter painter(&generator);
         draw(painter, QSizeF(size));
@@ -187,19 +314,15 @@ bool savePlot(const QString& base_path, QSize size, const QString& title, const 
         painter.setRenderHint(QPainter::TextAntialiasing);
         draw(painter, QSizeF(size));
     }
-    QSaveFile svg_file(base_path + QStringLiteral(".svg"));
-    if (!svg_file.open(QIODevice::WriteOnly) || svg_file.write(*svg) != svg->size() ||
-        !svg_file.commit()) {
-        *error = svg_file.fileName() + QStringLiteral(": ") + svg_file.errorString();
+    QByteArray png;
+    QBuffer png_buffer(&png);
+    png_buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&png_buffer, "PNG")) {
+        *error = base_path + QStringLiteral(".png: изображението не може да бъде направено");
         return false;
     }
-    QSaveFile png_file(base_path + QStringLiteral(".png"));
-    if (!png_file.open(QIODevice::WriteOnly) || !image.save(&png_file, "PNG") ||
-        !png_file.commit()) {
-        *error = png_file.fileName() + QStringLiteral(": ") + png_file.errorString();
-        return false;
-    }
-    return true;
+    return replaceFile(base_path + QStringLiteral(".svg"), *svg, error) &&
+           replaceFile(base_path + QStringLiteral(".png"), png, error);
 }
 
 } // namespace vedalin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "item_analysis.h"
+#include "test_statistics.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,11 @@ void drawItemChart(QPainter& painter, const QSizeF& size, const TestAnalysis& an
 
 // Width that gives each question of the item chart room.
 QSize itemChartSize(const TestAnalysis& analysis);
+
+// The score distribution: a panel per group, all the students first and then
+// each class, with how many students got a percentage in each tenth.
+void drawScoreDistribution(QPainter& painter, const QSizeF& size, const TestFigures& figures);
+QSize scoreDistributionSize(const TestFigures& figures);
 
 // Writes the drawing as base_path + ".svg" and ".png" (at twice the size, for
 // sharp print) and gives the SVG's text. False with the reason on a failure.

@@ -1,13 +1,15 @@
 #include "report.h"
 
+#include "display_text.h"
 #include "item_analysis.h"
+#include "output_file.h"
 #include "results/answer_journal_reader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <QMap>
-#include <QSaveFile>
+#include <QSet>
 #include <cmath>
 
 namespace vedalin {
@@ -27,7 +29,8 @@ th, td { border: 1px solid #ccc; padding: 3px 7px; }
 th { background: #eef2f8; font-weight: bold; }
 td.n { text-align: right; white-space: nowrap; }
 tr.doubtful td { background: #fbe9e7; }
-tr.unfinished td { color: #777; font-style: italic; }
+tr.unfinished td, tr.repeated td { color: #777; font-style: italic; }
+table.figures td.label { font-weight: bold; background: #eef2f8; }
 td.key { font-weight: bold; background: #e6f0e0; }
 span.bar { display: inline-block; height: 8px; background: #3b6fb6; vertical-align: middle;
            margin-left: 4px; }
@@ -35,8 +38,31 @@ span.flag { color: #c0392b; font-weight: bold; }
 div.plots svg { margin: 4px 16px 4px 0; vertical-align: top; border: 1px solid #eee; }
 )css";
 
+// The longest texts the tables show in full; a longer one is cut short, the
+// whole of it in the tooltip.
+constexpr int nameLimit = 40;
+constexpr int classLimit = 16;
+constexpr int numberLimit = 8;
+constexpr int gradeLimit = 32;
+constexpr int testCodeLimit = 40;
+// The longest test code a plot's file name takes.
+constexpr int fileStemLimit = 40;
+
+// Every text from a result file goes into the page through this.
 QString html(const QString& text) {
-    return text.toHtmlEscaped();
+    return displayText(text).toHtmlEscaped();
+}
+
+// A text from a result file in a table cell or heading: cut short when it is
+// longer than limit, the whole text then in the tooltip.
+QString shown(const QString& text, int limit) {
+    const QString plain = displayText(text);
+    const QString short_text = shortened(plain, limit);
+    if (short_text == plain) {
+        return plain.toHtmlEscaped();
+    }
+    return QStringLiteral("<span title=\"%1\">%2</span>")
+        .arg(plain.toHtmlEscaped(), short_text.toHtmlEscaped());
 }
 
 QString decimal(double value, int decimals = 2) {
@@ -57,13 +83,23 @@ QString keyText(double key) {
     return bulgarian.toString(key, 'g', 6);
 }
 
-// A test code as part of a file name.
-QString fileStem(const QString& code) {
+// A test code as part of a file name: letters, digits, "-" and "_" only, not
+// too long for a file name, and another stem than the earlier tests' (two
+// codes may differ only where "_" stands).
+QString fileStem(const QString& code, QSet<QString>* taken) {
     QString stem;
-    for (const QChar c : code) {
+    for (const QChar c : shortened(code, fileStemLimit)) {
         stem += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : u'_';
     }
-    return stem.isEmpty() ? QStringLiteral("test") : stem;
+    if (stem.isEmpty()) {
+        stem = QStringLiteral("test");
+    }
+    QString unique = stem;
+    for (int n = 2; taken->contains(unique.toCaseFolded()); ++n) {
+        unique = stem + u'-' + QString::number(n);
+    }
+    taken->insert(unique.toCaseFolded());
+    return unique;
 }
 
 // An inline SVG: the file without its XML prolog.
@@ -90,22 +126,28 @@ QString describe(const RunFilter& filter) {
                            : parts.join(QStringLiteral(", "));
 }
 
-QString studentTable(const QList<ResultRun>& runs) {
+QString studentTable(const QList<ResultRun>& runs, const QList<Attempt>& attempts) {
     QString out = QStringLiteral(
         "<table class=\"students\"><tr><th>Име</th><th>№ в клас</th><th>Клас</th><th>Дата</th>"
         "<th>Час</th><th>Процент</th><th>Оценка</th><th>Време</th><th>Подсказки „?“</th>"
-        "<th>Обяснения</th><th>Помощни материали</th></tr>\n");
-    for (const ResultRun& run : runs) {
+        "<th>Обяснения</th><th>Помощни материали</th><th>Опит</th></tr>\n");
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const ResultRun& run = runs[i];
+        const Attempt& attempt = attempts[i];
         const int help = run.helpCount(HelpKind::QuestionHelp) +
                          run.helpCount(HelpKind::AnswersHelp) +
                          run.helpCount(HelpKind::GeneralHelp);
         const bool finished = run.has_results && !run.brokenOff();
+        const bool left_out = finished && !attempt.counted;
         out += QStringLiteral("<tr%1 title=\"%2\">")
-                   .arg(finished ? QString() : QStringLiteral(" class=\"unfinished\""),
+                   .arg(!finished  ? QStringLiteral(" class=\"unfinished\"")
+                        : left_out ? QStringLiteral(" class=\"repeated\"")
+                                   : QString(),
                         html(run.source));
         out += QStringLiteral("<td>%1</td><td class=\"n\">%2</td><td>%3</td>")
-                   .arg(html(run.student_name), html(run.class_number.trimmed()),
-                        html(run.class_name));
+                   .arg(shown(run.student_name, nameLimit),
+                        shown(run.class_number.trimmed(), numberLimit),
+                        shown(run.class_name, classLimit));
         out += QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td>")
                    .arg(run.date.isValid() ? run.date.toString(QStringLiteral("dd.MM.yyyy"))
                                            : QStringLiteral("—"),
@@ -113,19 +155,22 @@ QString studentTable(const QList<ResultRun>& runs) {
                                            : QStringLiteral("—"));
         const QString percent = run.percent ? QString::number(*run.percent) + QStringLiteral(" %")
                                             : QStringLiteral("—");
-        const QString grade =
-            run.has_results ? html(run.grade) : QStringLiteral("без резултат (прекъснат)");
+        const QString grade = run.has_results ? shown(run.grade, gradeLimit)
+                                              : QStringLiteral("без резултат (прекъснат)");
         out += QStringLiteral("<td class=\"n\">%1</td><td>%2</td>").arg(percent, grade);
         if (run.has_results) {
             out += QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td>"
-                                  "<td class=\"n\">%3</td><td class=\"n\">%4</td></tr>\n")
+                                  "<td class=\"n\">%3</td><td class=\"n\">%4</td>")
                        .arg(minutes(run.totalSeconds()))
                        .arg(run.helpCount(HelpKind::Hint))
                        .arg(run.helpCount(HelpKind::Explanation))
                        .arg(help);
         } else {
-            out += QStringLiteral("<td></td><td></td><td></td><td></td></tr>\n");
+            out += QStringLiteral("<td></td><td></td><td></td><td></td>");
         }
+        out += QStringLiteral("<td class=\"n\">%1%2</td></tr>\n")
+                   .arg(attempt.number)
+                   .arg(left_out ? QStringLiteral(" (повторен)") : QString());
     }
     return out + QStringLiteral("</table>\n");
 }
@@ -174,6 +219,93 @@ QString itemTable(const TestAnalysis& analysis) {
         out += QStringLiteral("<td>%1</td></tr>\n").arg(notes.join(QStringLiteral("; ")));
     }
     return out + QStringLiteral("</table>\n");
+}
+
+QString reliabilityName(const TestFigures& figures) {
+    return figures.dichotomous ? QStringLiteral("KR-20") : QStringLiteral("α на Кронбах");
+}
+
+QString figuresTable(const TestFigures& figures) {
+    QList<const GroupFigures*> groups{&figures.all};
+    QString out = QStringLiteral("<table class=\"figures\"><tr><th></th><th>%1</th>")
+                      .arg(groupName(figures.all, true));
+    for (const GroupFigures& g : figures.classes) {
+        groups << &g;
+        out += QStringLiteral("<th>%1</th>").arg(shown(groupName(g, false), classLimit));
+    }
+    out += QStringLiteral("</tr>\n");
+    const auto row = [&](const QString& label, const auto& value) {
+        out += QStringLiteral("<tr><td class=\"label\">%1</td>").arg(label);
+        for (const GroupFigures* g : groups) {
+            out += QStringLiteral("<td class=\"n\">%1</td>").arg(value(*g));
+        }
+        out += QStringLiteral("</tr>\n");
+    };
+    const auto percent = [](double value) {
+        return std::isnan(value) ? decimal(value) : decimal(value, 1) + QStringLiteral(" %");
+    };
+    row(QStringLiteral("Ученици"),
+        [](const GroupFigures& g) { return QString::number(g.students); });
+    row(QStringLiteral("Среден процент"), [&](const GroupFigures& g) { return percent(g.mean); });
+    row(QStringLiteral("Стандартно отклонение"),
+        [](const GroupFigures& g) { return decimal(g.deviation, 1); });
+    row(QStringLiteral("Медиана"), [&](const GroupFigures& g) { return percent(g.median); });
+    row(QStringLiteral("Надеждност (%1)").arg(reliabilityName(figures)), [](const GroupFigures& g) {
+        QString text = decimal(g.reliability);
+        if (g.reliability_students != g.students) {
+            text += QStringLiteral(" (по %1)").arg(g.reliability_students);
+        }
+        return text;
+    });
+    row(QStringLiteral("Стандартна грешка на измерването"), [](const GroupFigures& g) {
+        return std::isnan(g.measurement_error)
+                   ? decimal(g.measurement_error)
+                   : QStringLiteral("± ") + decimal(g.measurement_error, 1);
+    });
+    return out + QStringLiteral("</table>\n");
+}
+
+QString attemptsText(Attempts attempts) {
+    return attempts == Attempts::First
+               ? QStringLiteral("първият завършен опит на всеки ученик (повторен опит не влиза)")
+               : QStringLiteral("всички завършени опити (ученик, повторил теста, влиза с всеки "
+                                "опит)");
+}
+
+QString figuresLegend(const TestFigures& figures, const ReportChoice& choice) {
+    QString text = QStringLiteral("<p class=\"note\"><b>Кои работи влизат</b> в показателите, в "
+                                  "оценките и в анализа на въпросите: %1. Един и същ ученик са "
+                                  "работите от един тест с едни и същи име, клас и № в клас, без "
+                                  "значение от главни и малки букви и от интервалите; работите "
+                                  "без име („Анонимен“) се броят всяка поотделно. ")
+                       .arg(attemptsText(choice.attempts));
+    if (choice.not_reached == NotReached::AsRecorded) {
+        text += QStringLiteral("<b>Недостигнат въпрос</b> (без ред във файла) се брои, както го е "
+                               "броила програмата при оценката: процентът е този, с който е "
+                               "оценен ученикът (задължителен въпрос, до който не е стигнал, е "
+                               "грешен, а следващите не се броят); в надеждността влизат само "
+                               "учениците, стигнали до всички въпроси — „(по N)“ казва колко са, "
+                               "когато са по-малко.</p>\n");
+    } else {
+        text += QStringLiteral("<b>Недостигнат въпрос</b> (без ред във файла) носи 0 точки: "
+                               "процентът е делът от общата тежест на теста, на който ученикът е "
+                               "отговорил вярно (без отбив за подсказката „?“, който файлът не "
+                               "пази), и всички ученици влизат в надеждността.</p>\n");
+    }
+    text += QStringLiteral("<p class=\"note\"><b>Стандартно отклонение</b> — на процента, делено "
+                           "на N (не на N − 1): справката описва самите тези ученици, не извадка "
+                           "от други. <b>Надеждност</b> — %1: доколко въпросите мерят едно и "
+                           "също; близо до 1 — резултатът е устойчив, под 0,7 — за решение за "
+                           "отделен ученик е малка. <b>Стандартна грешка на измерването</b> = "
+                           "СО · √(1 − надеждност), в процентни пунктове, по същите ученици като "
+                           "надеждността и по дела от тежестта на теста, отговорен вярно: около "
+                           "две трети от учениците имат истински резултат в ± една грешка от "
+                           "получения; при отрицателна надеждност — „—“. В разпределението "
+                           "стълбът над 10 е от 10 до под 20 %, последният — от 90 до 100 %.</p>\n")
+                .arg(figures.dichotomous
+                         ? QStringLiteral("KR-20, защото всеки въпрос носи 0 или 1 точка")
+                         : QStringLiteral("α на Кронбах, защото не всеки въпрос е с тежест 1"));
+    return text;
 }
 
 const QString legend = QStringLiteral(
@@ -226,7 +358,7 @@ QList<GradeBar> gradeBars(const QList<ResultRun>& runs) {
 }
 
 bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QString& folder,
-                 QStringList* files, QString* error) {
+                 QStringList* files, QString* error, const ReportChoice& choice) {
     if (!QDir().mkpath(folder)) {
         *error = folder + QStringLiteral(": папката не може да бъде създадена");
         return false;
@@ -242,26 +374,62 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
                        "<title>Ведалин — резултати</title><style>") +
         QString::fromUtf8(style) + QStringLiteral("</style></head><body>\n");
     page += QStringLiteral("<h1>Резултати от тестовете</h1>\n<p class=\"note\">%1; %2 работи. "
-                           "Справка от %3.</p>\n")
+                           "Справка от %3. В анализа: %4; недостигнат въпрос: %5.</p>\n")
                 .arg(html(describe(filter)))
                 .arg(runs.size())
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                .arg(attemptsText(choice.attempts), choice.not_reached == NotReached::AsRecorded
+                                                        ? QStringLiteral("както при оценката")
+                                                        : QStringLiteral("0 точки"));
     if (runs.isEmpty()) {
         page += QStringLiteral("<p>Няма работи за този избор.</p>\n");
     }
+    QSet<QString> stems;
     for (auto it = by_test.cbegin(); it != by_test.cend(); ++it) {
         const QList<ResultRun>& test_runs = *it;
-        const TestAnalysis analysis = analyseTest(it.key(), test_runs);
-        const QString stem = fileStem(it.key());
-        page += QStringLiteral("<h2>Тест %1</h2>\n<p class=\"note\">%2 работи, от тях %3 "
-                               "в анализа на въпросите.</p>\n")
-                    .arg(html(it.key()))
-                    .arg(test_runs.size())
-                    .arg(analysis.students);
-        page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test_runs);
+        const QList<Attempt> attempts = chooseAttempts(test_runs, choice.attempts);
+        QList<ResultRun> counted; // the runs the figures take
+        QList<ResultRun> graded;  // and the broken-off ones, which the grades show
+        int repeated_left_out = 0;
+        for (qsizetype i = 0; i < test_runs.size(); ++i) {
+            if (attempts[i].counted) {
+                counted << test_runs[i];
+            }
+            if (attempts[i].counted || test_runs[i].brokenOff()) {
+                graded << test_runs[i];
+            }
+            repeated_left_out += attempts[i].repeated && !attempts[i].counted ? 1 : 0;
+        }
+        const TestAnalysis analysis = analyseTest(it.key(), counted);
+        const TestFigures figures = testFigures(counted, choice.not_reached);
+        const QString stem = fileStem(it.key(), &stems);
+        page +=
+            QStringLiteral("<h2>Тест %1</h2>\n<p class=\"note\">%2 работи, от тях %3 "
+                           "в анализа на въпросите%4.</p>\n")
+                .arg(shown(it.key(), testCodeLimit))
+                .arg(test_runs.size())
+                .arg(analysis.students)
+                .arg(repeated_left_out == 1 ? QStringLiteral(" (1 повторен опит не влиза)")
+                     : repeated_left_out > 1
+                         ? QStringLiteral(" (%1 повторни опита не влизат)").arg(repeated_left_out)
+                         : QString());
+        page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test_runs, attempts);
+
+        QByteArray distribution_svg;
+        const QString distribution_base = out.filePath(stem + QStringLiteral("-scores"));
+        if (!savePlot(
+                distribution_base, scoreDistributionSize(figures),
+                QStringLiteral("Разпределение на процента, тест ") + it.key(),
+                [&](QPainter& p, const QSizeF& size) { drawScoreDistribution(p, size, figures); },
+                &distribution_svg, error)) {
+            return false;
+        }
+        page += QStringLiteral("<h3>Показатели на теста</h3>\n") + figuresTable(figures) +
+                QStringLiteral("<div class=\"plots\">") + inlineSvg(distribution_svg) +
+                QStringLiteral("</div>\n") + figuresLegend(figures, choice);
 
         QByteArray grades_svg;
-        const QList<GradeBar> bars = gradeBars(test_runs);
+        const QList<GradeBar> bars = gradeBars(graded);
         const QString grades_base = out.filePath(stem + QStringLiteral("-grades"));
         if (!savePlot(
                 grades_base, QSize(std::max(420, 110 * int(bars.size()) + 80), 320),
@@ -278,8 +446,10 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
                 &items_svg, error)) {
             return false;
         }
-        *files << grades_base + QStringLiteral(".svg") << grades_base + QStringLiteral(".png")
-               << items_base + QStringLiteral(".svg") << items_base + QStringLiteral(".png");
+        *files << distribution_base + QStringLiteral(".svg")
+               << distribution_base + QStringLiteral(".png") << grades_base + QStringLiteral(".svg")
+               << grades_base + QStringLiteral(".png") << items_base + QStringLiteral(".svg")
+               << items_base + QStringLiteral(".png");
         page += QStringLiteral("<h3>Оценки и въпроси</h3>\n<div class=\"plots\">") +
                 inlineSvg(grades_svg) + inlineSvg(items_svg) + QStringLiteral("</div>\n");
         page += QStringLiteral("<h3>Анализ на въпросите</h3>\n") + itemTable(analysis) +
@@ -287,13 +457,11 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
     }
     page += QStringLiteral("</body></html>\n");
 
-    QSaveFile file(out.filePath(QStringLiteral("report.html")));
-    const QByteArray bytes = page.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+    const QString report = out.filePath(QStringLiteral("report.html"));
+    if (!replaceFile(report, page.toUtf8(), error)) {
         return false;
     }
-    files->prepend(file.fileName());
+    files->prepend(report);
     return true;
 }
 

@@ -1,0 +1,194 @@
+// vedalin-import FILE -o FOLDER: a teacher's question bank (Moodle XML, GIFT,
+// Aiken) made into a test folder that the content compiler and the packer
+// read. Run with --help.
+#include "bank_file.h"
+#include "content/header.h"
+#include "content_folder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace vedalin;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, QuestionsSkipped = 3 };
+
+const QString help = uR"(Употреба: vedalin-import ФАЙЛ -o ПАПКА [ОПЦИИ]
+
+Прави от банка с въпроси папка с тест за Ведалин: ПАПКА/КОД.toml със
+съдържанието на теста, картинките в ПАПКА/pictures и ПАПКА/КОД.cfg.toml с
+настройки за начало (от тях vedalin-cfg write прави конфигурационния файл).
+Тя се проверява и превръща в програма с vedalin-pack.
+
+Файлът може да е във формат:
+  Moodle XML   въпроси с избор на един верен отговор и въпроси „вярно/невярно“,
+               с обратната връзка (към обяснението), подсказките (помощен
+               материал) и вградените картинки;
+  GIFT         ::заглавие:: текст { =верен ~грешен #обратна връзка };
+  Aiken        въпрос, отговори „A. …“ или „A) …“, ред „ANSWER: B“.
+HTML става обикновен текст: абзаците са на отделни редове, картинката е
+картинката на въпроса. Въпрос, който програмата не може да зададе (няколко
+верни отговора, съответствие, кратък отговор, повече от 6 отговора, втора
+картинка, друг брой отговори от този на теста), се пропуска с ред, който
+казва защо. Един тест има от 5 до 69 въпроса.
+
+Опции:
+  -o, --output ПАПКА  новата папка на теста; ако съществува, трябва да е празна
+  --format ФОРМАТ     moodle, gift или aiken; без нея форматът се разпознава по
+                      съдържанието и разширението на файла
+  --code КОД          тестовият код: име на конфигурационния файл и на файловете
+                      с резултати: букви, цифри, „-“ и „_“ (по подразбиране
+                      от името на файла)
+  --title ТЕКСТ       заглавието на теста (по подразбиране категорията във
+                      файла или името му)
+  --subject ТЕКСТ     надписът на прозореца по време на теста (по подразбиране
+                      заглавието)
+  --author ТЕКСТ      редът в менюто „Автори“, например "Автор: Мария Иванова"
+  --options БРОЙ      отговорите на всеки въпрос, от 2 до 6 (по подразбиране
+                      броят, който имат най-много въпроси)
+  --questions БРОЙ    най-много толкова въпроса, от 5 до 69 (по подразбиране
+                      всички, които се събират)
+  -h, --help          тази помощ
+
+Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
+3 папката е записана, но някои въпроси са пропуснати.
+)"_s;
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int wrongUse(const QString& text) {
+    err() << "vedalin-import: " << text << "\n"
+          << "Вижте vedalin-import --help\n";
+    return WrongUse;
+}
+
+// A count option within its range, or nullopt after saying what is wrong.
+std::optional<int> countOption(const QCommandLineParser& parser, const QString& name, int least,
+                               int most) {
+    if (!parser.isSet(name)) {
+        return 0;
+    }
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < least || value > most) {
+        wrongUse(u"--%1 трябва да е число от %2 до %3"_s.arg(name).arg(least).arg(most));
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({{u"h"_s, u"help"_s}, QString()});
+    parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
+    for (const QString& name : {u"format"_s, u"code"_s, u"title"_s, u"subject"_s, u"author"_s,
+                                u"options"_s, u"questions"_s}) {
+        parser.addOption({name, QString(), u"value"_s});
+    }
+    if (!parser.parse(app.arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return wrongUse(unknown.isEmpty() ? u"липсва стойност на опция"_s
+                                          : u"непозната опция „%1“"_s.arg(unknown.first()));
+    }
+    if (parser.isSet(u"help"_s)) {
+        out() << help;
+        return Done;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        err() << help;
+        return WrongUse;
+    }
+    if (args.size() > 1) {
+        return wrongUse(u"излишен аргумент „%1“"_s.arg(args[1]));
+    }
+    if (!parser.isSet(u"output"_s) || parser.value(u"output"_s).isEmpty()) {
+        return wrongUse(u"посочете новата папка на теста с -o ПАПКА"_s);
+    }
+    std::optional<BankFormat> format;
+    if (parser.isSet(u"format"_s)) {
+        format = formatByName(parser.value(u"format"_s));
+        if (!format) {
+            return wrongUse(
+                u"непознат формат „%1“: moodle, gift или aiken"_s.arg(parser.value(u"format"_s)));
+        }
+    }
+    ImportChoices choices;
+    const std::optional<int> options = countOption(parser, u"options"_s, minOptions, maxOptions);
+    const std::optional<int> questions =
+        countOption(parser, u"questions"_s, minQuestions, maxQuestions - 1);
+    if (!options || !questions) {
+        return WrongUse;
+    }
+    choices.options = *options;
+    choices.questions = *questions;
+    choices.code = parser.value(u"code"_s);
+    choices.title = parser.value(u"title"_s);
+    choices.subject = parser.value(u"subject"_s);
+    choices.author = parser.value(u"author"_s);
+
+    const QString path = args.first();
+    const QString source_name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        err() << path << ": файлът не може да бъде прочетен"
+              << (file.error() != QFile::NoError ? u" ("_s + file.errorString() + u")"_s
+                                                 : QString())
+              << "\n";
+        return Failed;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!format) {
+        format = detectFormat(bytes, source_name);
+    }
+    QString note;
+    const Bank bank = readBank(bytes, *format, &note);
+    if (!note.isEmpty()) {
+        err() << source_name << ": " << note << "\n";
+    }
+    if (!bank.error.isEmpty()) {
+        err() << source_name << ": " << bank.error << "\n";
+        return Failed;
+    }
+    const ImportPlan plan = planImport(bank, *format, source_name, choices);
+    for (const QString& line : plan.skipped) {
+        err() << line << "\n";
+    }
+    if (!plan.folder) {
+        err() << source_name << ": " << plan.error << "; нищо не е записано\n";
+        return Failed;
+    }
+    const QString folder_path = parser.value(u"output"_s);
+    QString error;
+    if (!writeContentFolder(*plan.folder, folder_path, &error)) {
+        err() << "vedalin-import: " << error << "; нищо не е записано\n";
+        return Failed;
+    }
+    out() << u"%1 (%2): тестът %3 с %4 въпроса с по %5 отговора е в папката %6"_s
+                 .arg(source_name, formatName(*format), plan.folder->code)
+                 .arg(plan.folder->questions)
+                 .arg(plan.folder->options)
+                 .arg(folder_path);
+    const int skipped = plan.skipped_questions;
+    if (skipped > 0) {
+        out() << u"; пропуснати са %1 въпроса (вижте редовете по-горе)"_s.arg(skipped);
+    }
+    out() << ".\n";
+    return skipped > 0 ? QuestionsSkipped : Done;
+}
