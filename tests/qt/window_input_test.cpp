@@ -6,6 +6,7 @@
 #include "on_screen.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -305,4 +306,27 @@ TEST_F(WindowInput, AMinimisedWindowComesBackAtOnce) {
     EXPECT_FALSE(window_->isMinimized());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->isActiveWindow());
+}
+
+// One click on the arrow of either list of the registration opens it, in a
+// fresh window with the keyboard in the name box, and after typing there.
+TEST_F(WindowInput, OneClickOnAListsArrowOpensIt) {
+    openWith({});
+    for (const bool typed_first : {false, true}) {
+        for (const char* name : {"klas(0)", "klas(1)"}) {
+            auto* list = widget<QComboBox>(name);
+            if (typed_first) {
+                typeText(widget<QLineEdit>("Text_Dru(0)"), QStringLiteral("Иван"));
+            } else {
+                widget<QLineEdit>("Text_Dru(0)")->setFocus();
+            }
+            // The arrow at the right end of the drawn box.
+            const QRect box = list->rect();
+            clickAt(onScreen(list, QPoint(box.right() - 4, box.center().y())));
+            QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), 1000);
+            EXPECT_TRUE(list->view()->isVisible()) << name << " typed first: " << typed_first;
+            list->hidePopup();
+            QTRY_VERIFY_WITH_TIMEOUT(!list->view()->isVisible(), 1000);
+        }
+    }
 }
