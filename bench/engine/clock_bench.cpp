@@ -12,7 +12,7 @@
 // hold, is followed by a fresh one.
 
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "config/message_catalogue.h"
+#include "results/result_lines.h"
 
 #include <QFile>
 
@@ -169,13 +170,19 @@ QString scriptProblem(vedalin::testing::TestRun& run, bool result_file) {
                shown.join(QStringLiteral(" | "));
     }
     if (result_file) {
-        // The header line, the summary and one line per question.
+        // A new file's column titles, the header line, the summary and one
+        // line per question.
         QFile file(state.result_path);
         const QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (lines.count("\r\n") != 2 + questionCount) {
+        const qsizetype expected_lines = 3 + questionCount;
+        if (lines.count("\r\n") != expected_lines) {
             return QStringLiteral("the result file has %1 lines instead of %2")
                 .arg(lines.count("\r\n"))
-                .arg(2 + questionCount);
+                .arg(expected_lines);
+        }
+        const QByteArray titles = resultLine(columnTitleFields(), resultSeparator(1));
+        if (!lines.startsWith(titles)) {
+            return QStringLiteral("the result file does not begin with its column titles");
         }
     }
     return QString();

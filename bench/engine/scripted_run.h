@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <QString>
 #include <functional>

@@ -28,7 +28,7 @@
 #include "app/test_nach.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,7 +16,7 @@
 #include "presentation/cwiat.h"
 #include "scripted_host.h"
 #include "shown_window.h"
-#include "test_run.h"
+#include "run_setup.h"
 #include "time_series.h"
 
 #include <QAction>

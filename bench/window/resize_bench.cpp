@@ -10,7 +10,7 @@
 
 #include "scripted_host.h"
 #include "shown_window.h"
-#include "test_run.h"
+#include "run_setup.h"
 #include "time_series.h"
 #include "twips.h"
 

@@ -3,7 +3,7 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
 #include "main_window.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 
 #include <QMap>
 #include <QSize>
@@ -55,7 +55,7 @@ public:
     QWidget* client() const { return window_->centralWidget(); }
 
 private:
-    testing::TestFolder folder_;
+    testing::ScratchFolder folder_;
     std::optional<Test_Nach> engine_;
     std::unique_ptr<qt::MainWindow> window_;
 };

@@ -3,7 +3,7 @@
 #include "config/message_catalogue.h"
 #include "message_box.h"
 #include "platform/drive_type.h"
-#include "platform/test_folder.h"
+#include "platform/folder_problem.h"
 
 #include <QDir>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "platform/windows1251.h"
 #include "program_run.h"
 #include "results/result_lines.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 #include "text_reader.h"
 #include "x_server.h"
 
@@ -168,7 +168,7 @@ public:
     QByteArray results() const { return folder.read(testCode() + QStringLiteral("00.CSV")); }
 
 private:
-    vedalin::testing::TestFolder folder;
+    vedalin::testing::ScratchFolder folder;
 };
 
 // When the test looked at the clock: the test run started between the first

@@ -5,7 +5,7 @@
 #include "content/built_in_content.h"
 #include "content/header.h"
 #include "program_run.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 #include "x_server.h"
 
 #include <QThread>
@@ -62,7 +62,7 @@ public:
     QString path() const { return folder.path(); }
 
 private:
-    vedalin::testing::TestFolder folder;
+    vedalin::testing::ScratchFolder folder;
 };
 
 // The client area: the window's background colour spans it.

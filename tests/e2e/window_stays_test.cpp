@@ -8,7 +8,7 @@
 #include "content/header.h"
 #include "platform/windows1251.h"
 #include "program_run.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 #include "x_server.h"
 
 #include <QDeadlineTimer>
@@ -73,7 +73,7 @@ public:
         return fromWindows1251(folder.read(testCode() + QStringLiteral("00.CSV")))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
-    vedalin::testing::TestFolder folder;
+    vedalin::testing::ScratchFolder folder;
 };
 
 class RealScreen : public ::testing::Test {
@@ -210,7 +210,7 @@ TEST_F(RealScreen, ABoxUpSixSecondsBeforeAMoveLeavesItsSecondsWithTheQuestion) {
 TEST_F(RealScreen, BoxesAtTheStartStandInTheMiddleOfTheScreen) {
     ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     // No configuration file: message 1, before the window is shown.
-    vedalin::testing::TestFolder empty;
+    vedalin::testing::ScratchFolder empty;
     ProgramRun program(x, empty.path());
     ASSERT_TRUE(program.started());
     const std::optional<WindowId> box = x.waitForWindow(boxTitle);

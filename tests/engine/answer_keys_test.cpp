@@ -3,7 +3,7 @@
 #include "app/controls.h"
 #include "flow/answer_keys.h"
 #include "flow/option_order.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // after the colour and font dialog.
 #include "app/controls.h"
 #include "presentation/cwiat.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

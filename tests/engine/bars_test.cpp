@@ -1,6 +1,6 @@
 // The answer bar, the time bar and the bottom bar, over their gauges.
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 #include <optional>

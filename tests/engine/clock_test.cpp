@@ -1,7 +1,7 @@
 // The clock: the time label, the per-question and whole-test limits, the
 // penalty hold, and the seconds each question took.
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

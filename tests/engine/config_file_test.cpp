@@ -6,8 +6,8 @@
 #include "content_fixtures.h"
 #include "platform/windows1251.h"
 #include "scripted_host.h"
-#include "test_folder.h"
-#include "test_run.h"
+#include "scratch_folder.h"
+#include "run_setup.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 using namespace vedalin;
 using vedalin::testing::StartUp;
-using vedalin::testing::TestFolder;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::TestRun;
 
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/drive_type.h"
-#include "platform/test_folder.h"
+#include "platform/folder_problem.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(DriveType, RealFoldersOfThisMachine) {
     }
 }
 
-TEST(TestFolder, AFolderThatCannotBeWrittenStopsTheStartOnlyOnAFixedDisk) {
+TEST(ScratchFolder, AFolderThatCannotBeWrittenStopsTheStartOnlyOnAFixedDisk) {
     using enum FolderProblem;
     const struct {
         FolderProblem problem;

@@ -1,7 +1,7 @@
 // Question order, answer order and option labels.
 #include "flow/option_order.h"
 #include "flow/question_sequence.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

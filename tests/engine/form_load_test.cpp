@@ -4,8 +4,8 @@
 #include "content/header.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
-#include "test_folder.h"
-#include "test_run.h"
+#include "scratch_folder.h"
+#include "run_setup.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using namespace vedalin;
 using vedalin::testing::makeContent;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::StartUp;
-using vedalin::testing::TestFolder;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -27,7 +27,7 @@ struct LoadedWindow {
     TestRun run;
     Test_Nach& window;
     ScriptedHost& host;
-    const TestFolder& folder;
+    const ScratchFolder& folder;
 };
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
 #include "scripted_host.h"
-#include "test_folder.h"
-#include "test_run.h"
+#include "scratch_folder.h"
+#include "run_setup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@ using vedalin::testing::abcConfig;
 using vedalin::testing::FileSizeLimit;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::StartUp;
-using vedalin::testing::TestFolder;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -30,7 +30,7 @@ const QString marker = QStringLiteral("ABC.0AS");
 
 // One program start in a test folder shared with the other starts.
 struct Start {
-    explicit Start(const TestFolder& folder, DriveType drive_type = DriveFixed)
+    explicit Start(const ScratchFolder& folder, DriveType drive_type = DriveFixed)
         : run(StartUp().on(drive_type).questionCount(10).in(folder)), window(&run.load()),
           host(run.host) {}
     TestRun run;
@@ -41,7 +41,7 @@ struct Start {
 } // namespace
 
 TEST(RunMarker, EmptyWhileTheRunGoesOn) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     Start first(folder);
     ASSERT_FALSE(first.window->ended());
@@ -51,7 +51,7 @@ TEST(RunMarker, EmptyWhileTheRunGoesOn) {
 }
 
 TEST(RunMarker, BrokenOffRunRefusesTheNextStart) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     {
         // The program is killed: its window goes away without finishing.
@@ -72,7 +72,7 @@ TEST(RunMarker, BrokenOffRunRefusesTheNextStart) {
 }
 
 TEST(RunMarker, ASecondStartWhileTheRunGoesOnIsRefused) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"),
                        abcConfig({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     for (const QByteArray& before : {QByteArray(), QByteArray(" \r\n")}) {
@@ -108,7 +108,7 @@ TEST(RunMarker, ASecondStartWhileTheRunGoesOnIsRefused) {
 }
 
 TEST(RunMarker, FinishedRunIsDeletedSilentlyAtTheNextStart) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     {
         Start finished(folder);
@@ -128,7 +128,7 @@ TEST(RunMarker, FinishedRunIsDeletedSilentlyAtTheNextStart) {
 }
 
 TEST(RunMarker, FileStatesOfTheMarker) {
-    TestFolder folder;
+    ScratchFolder folder;
     const QString path = folder.file(marker);
     RunMarker finished;
     ASSERT_EQ(finished.claim(path), MarkerClaim::Claimed);
@@ -155,7 +155,7 @@ TEST(RunMarker, FileStatesOfTheMarker) {
 }
 
 TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     Start start(folder);
     start.host.answers = {MessageButton::No};
@@ -165,7 +165,7 @@ TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {
 }
 
 TEST(RunMarker, NoMarkerOffAFixedDisk) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     folder.write(marker, " \r\n");
     Start start(folder, DriveCdRom);
@@ -176,7 +176,7 @@ TEST(RunMarker, NoMarkerOffAFixedDisk) {
 }
 
 TEST(RunMarker, UnwritableFolderDoesNotStopTheRun) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
     // A directory in the marker's place cannot be opened as a file.
     ASSERT_TRUE(QDir(folder.path()).mkdir(marker));
@@ -207,7 +207,7 @@ TEST(RetakeInterval, FortyMinutesInAppendMode) {
     for (const auto& c : cases) {
         using enum Setting;
         TestRun run({{ResultFile, 1}, {Help, 1}, {RetakeInterval, 1}}, 10);
-        const TestFolder& folder = run.folder();
+        const ScratchFolder& folder = run.folder();
         folder.write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
         const QDateTime now(QDate(2026, 12, 22), QTime(10, 0));
         folder.setModified(QStringLiteral("ABC00.CSV"), now.addSecs(-60 * c.minutes_ago));
@@ -229,7 +229,7 @@ TEST(RetakeInterval, FortyMinutesInAppendMode) {
 
 TEST(RetakeInterval, ReplaceModeNeverRefusesAndReplacesOnlyWhenTheRunStarts) {
     using enum Setting;
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(
         QStringLiteral("ABC.CFG"),
         abcConfig({{ResultFile, 3}, {Help, 0}, {RetakeInterval, 1}, {ResultFileNumber, 12}}));
@@ -253,7 +253,7 @@ TEST(RetakeInterval, ReplaceModeNeverRefusesAndReplacesOnlyWhenTheRunStarts) {
 }
 
 TEST(RunMarker, RefusedStartInReplaceModeKeepsThePreviousResults) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"),
                        abcConfig({{Setting::ResultFile, 1}, {Setting::Help, 0}}));
     const QByteArray previous =
@@ -284,7 +284,7 @@ struct NowhereToWrite {
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ABC00.CSV")));
         start.host.fallback_folders = {gone.filePath(QStringLiteral("home"))};
     }
-    TestFolder folder;
+    ScratchFolder folder;
     QTemporaryDir gone;
 };
 
@@ -365,7 +365,7 @@ TEST(RunMarker, ASignalBeforeTheBoxesSkipsThemAndKeepsTheRun) {
 TEST(RunMarker, AutomaticFinishWithTheResultsElsewhereEndsInOrderOnAFullDisk) {
     // The results went to the home folder, and the disk is then too full
     // for the marker's line: the run is not broken off all the same.
-    TestFolder folder;
+    ScratchFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{Setting::ResultFile, 1},
                                                              {Setting::Help, 1},
                                                              {Setting::MaySkip, 1},

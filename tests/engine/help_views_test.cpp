@@ -1,7 +1,7 @@
 // The help menu's views in the information box.
 #include "app/controls.h"
 #include "presentation/help_views.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

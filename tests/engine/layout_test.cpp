@@ -2,7 +2,7 @@
 // that follow, and the bars' starting gauges.
 #include "app/controls.h"
 #include "presentation/layout.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

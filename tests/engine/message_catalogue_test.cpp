@@ -2,7 +2,7 @@
 #include "config/message_catalogue.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

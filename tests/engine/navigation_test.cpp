@@ -1,6 +1,6 @@
 // Answering, moving forward and back, the lock rule and the hint.
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "app/controls.h"
 #include "content/reveal_table.h"
 #include "presentation/picture_geometry.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <QRect>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Registration, the start of the test run and the display of a question.
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

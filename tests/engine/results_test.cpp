@@ -4,7 +4,7 @@
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <QDir>
 #include <QFile>

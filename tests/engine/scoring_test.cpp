@@ -2,7 +2,7 @@
 #include "app/controls.h"
 #include "content_fixtures.h"
 #include "scoring/scoring.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "main_window.h"
 #include "on_screen.h"
 #include "qt_host.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 #include "type_text.h"
 
 #include <QAction>
@@ -77,7 +77,7 @@ protected:
     const RunState& state() { return engine_->state(); }
 
     NotingHost host_;
-    vedalin::testing::TestFolder folder_;
+    vedalin::testing::ScratchFolder folder_;
     TestContent content_ = *builtInContent();
     std::optional<Test_Nach> engine_;
     std::unique_ptr<qt::MainWindow> window_;

@@ -4,7 +4,7 @@
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "scripted_host.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 #include "type_text.h"
 
 #include <QComboBox>
@@ -57,7 +57,7 @@ protected:
     QPushButton* button(int i) { return widget<QPushButton>(QStringLiteral("cmdTest(%1)").arg(i)); }
     Test_Nach& engine() { return *engine_; }
 
-    TestFolder folder_;
+    ScratchFolder folder_;
     TestContent content_;
     ScriptedHost host_;
     std::optional<Test_Nach> engine_;

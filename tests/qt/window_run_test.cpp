@@ -15,7 +15,7 @@
 using namespace vedalin;
 using vedalin::qt::MainWindow;
 using vedalin::testing::ScriptedHost;
-using vedalin::testing::TestFolder;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::typeText;
 
 namespace {

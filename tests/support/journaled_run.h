@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls.h"
-#include "test_run.h"
+#include "run_setup.h"
 
 namespace vedalin::testing {
 

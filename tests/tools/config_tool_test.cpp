@@ -1,13 +1,13 @@
 // The configuration tool: its readable source, the file it writes, the dump.
 #include "config/config_reader.h"
 #include "config_toml.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
-using vedalin::testing::TestFolder;
+using vedalin::testing::ScratchFolder;
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 const ConfigTarget mat7{QStringLiteral("МАТ_7"), 30, false};
 
 ConfigTomlResult readSource(const QString& toml, const ConfigTarget& target = mat7) {
-    TestFolder folder;
+    ScratchFolder folder;
     folder.write(QStringLiteral("T.cfg.toml"), toml.toUtf8());
     return readConfigToml(folder.file(QStringLiteral("T.cfg.toml")), target);
 }
@@ -224,7 +224,7 @@ TEST(ConfigTool, WarnsWhenBothTimeLimitsAreSet) {
 }
 
 TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
-    TestFolder folder;
+    ScratchFolder folder;
     const QString in_ohra = QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"1.27\"\n");
     folder.write(QStringLiteral("ours.cfg.toml"), in_ohra.toUtf8());
     QString other = in_ohra;

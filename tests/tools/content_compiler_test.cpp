@@ -1,5 +1,5 @@
 // The build-time check of a test's readable content (vedalin-content).
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "config/settings_index.h"
 #include "config_toml.h"
 #include "content/header.h"
-#include "content/test_content.h"
+#include "content/content_store.h"
 #include "scripted_host.h"
-#include "test_folder.h"
-#include "test_run.h"
+#include "scratch_folder.h"
+#include "run_setup.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,7 +4,7 @@
 #include "app/run_state.h"
 #include "app/screen_model.h"
 #include "config/message_codes.h"
-#include "content/test_content.h"
+#include "content/content_store.h"
 #include "guards/run_marker.h"
 #include "results/answer_journal.h"
 #include "results/result_writer.h"

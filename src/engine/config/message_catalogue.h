@@ -2,7 +2,7 @@
 
 #include "app/message_box_style.h"
 #include "config/message_codes.h"
-#include "platform/test_folder.h"
+#include "platform/folder_problem.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <optional>
 

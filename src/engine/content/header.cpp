@@ -1,6 +1,6 @@
 #include "content/header.h"
 
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "results/answer_journal_reader.h"
 
-#include "content/test_content.h"
+#include "content/content_store.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
 

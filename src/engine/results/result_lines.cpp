@@ -1,6 +1,6 @@
 #include "results/result_lines.h"
 
-#include "content/test_content.h"
+#include "content/content_store.h"
 #include "platform/windows1251.h"
 #include "scoring/scoring.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/controls.h"
 #include "app/test_nach.h"
-#include "content/test_content.h"
+#include "content/content_store.h"
 #include "flow/question_sequence.h"
 
 #include <cmath>

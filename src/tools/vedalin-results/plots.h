@@ -1,7 +1,7 @@
 #pragma once
 
 #include "item_analysis.h"
-#include "test_statistics.h"
+#include "score_figures.h"
 
 #include <QByteArray>
 #include <QList>

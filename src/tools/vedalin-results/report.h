@@ -4,7 +4,7 @@
 #include "attempts.h"
 #include "plots.h"
 #include "result_run.h"
-#include "test_statistics.h"
+#include "score_figures.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // must pass the content compiler, and what the program then carries is read
 // back field by field.
 #include "content/header.h"
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <QDir>
 #include <QFile>

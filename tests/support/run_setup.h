@@ -4,7 +4,7 @@
 #include "app/test_nach.h"
 #include "content_fixtures.h"
 #include "scripted_host.h"
-#include "test_folder.h"
+#include "scratch_folder.h"
 
 #include <optional>
 
@@ -31,7 +31,7 @@ struct StartUp {
     bool no_config = false;
     // A folder shared with other starts (the next program start on the same
     // machine); its configuration is written only when one is given here.
-    const TestFolder* folder = nullptr;
+    const ScratchFolder* folder = nullptr;
 
     StartUp& on(DriveType d) { return drive_type = d, *this; }
     StartUp& with(QMap<Setting, int> s) { return settings = std::move(s), *this; }
@@ -43,7 +43,7 @@ struct StartUp {
     StartUp& configuredBy(ConfigSource c) { return config = std::move(c), *this; }
     StartUp& configFile(QByteArray bytes) { return config_bytes = std::move(bytes), *this; }
     StartUp& noConfig() { return no_config = true, *this; }
-    StartUp& in(const TestFolder& f) { return folder = &f, *this; }
+    StartUp& in(const ScratchFolder& f) { return folder = &f, *this; }
 };
 
 // One program start and the student's actions as the window would forward
@@ -66,7 +66,7 @@ public:
                                                  startup.stored_questions, startup.keys)),
           shared_folder_(startup.folder) {
         host.drive_type = startup.drive_type;
-        const TestFolder& f = folder();
+        const ScratchFolder& f = folder();
         const QString config_name = testCode() + QStringLiteral(".CFG");
         if (startup.config_bytes) {
             f.write(config_name, *startup.config_bytes);
@@ -117,7 +117,7 @@ public:
     const ScreenModel& screen() const { return window_->screen(); }
     int position() const { return state().nav.position; }
     int question() const { return state().nav.question; }
-    const TestFolder& folder() const {
+    const ScratchFolder& folder() const {
         return shared_folder_ != nullptr ? *shared_folder_ : own_folder_;
     }
     TestContent& content() { return content_; }
@@ -136,9 +136,9 @@ public:
 private:
     QString testCode() const { return content_.item(Family::List_awtori, 0, 3).toUpper(); }
 
-    TestFolder own_folder_;
+    ScratchFolder own_folder_;
     TestContent content_;
-    const TestFolder* shared_folder_;
+    const ScratchFolder* shared_folder_;
     std::optional<Test_Nach> window_;
 };
 

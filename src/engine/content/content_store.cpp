@@ -1,4 +1,4 @@
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <QDataStream>
 #include <QIODevice>

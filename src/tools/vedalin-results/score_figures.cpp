@@ -1,4 +1,4 @@
-#include "test_statistics.h"
+#include "score_figures.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/test_folder.h"
+#include "platform/folder_problem.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The figures of the whole test and the choice of attempts, on runs small
 // enough to work out by hand.
 #include "attempts.h"
-#include "test_statistics.h"
+#include "score_figures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "content/header.h"
-#include "content/test_content.h"
+#include "content/content_store.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,9 @@
 
 namespace vedalin::testing {
 
-// A test folder of its own for one test: the program's files live there.
-class TestFolder {
+// A scratch test folder for one test, removed with it: the program run by the
+// test keeps its files there, as in the folder it is installed in.
+class ScratchFolder {
 public:
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
