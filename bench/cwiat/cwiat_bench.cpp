@@ -4,10 +4,10 @@
 // for the first time. Goal: opening under 50 ms. Also timed: one step of a
 // slider with the drawing and painting after it, what dragging repeats.
 
-#include "app/screen_model.h"
 #include "bench_application.h"
 #include "cwiat_dialog.h"
 #include "presentation/cwiat.h"
+#include "presentation/screen_model.h"
 
 #include <QApplication>
 #include <QFontDatabase>

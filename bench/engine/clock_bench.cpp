@@ -11,7 +11,7 @@
 // the time measured); a run at its last question, or 1500 seconds into its
 // hold, is followed by a fresh one.
 
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <benchmark/benchmark.h>

@@ -3,10 +3,10 @@
 // told otherwise). The events themselves are left out of the time. Goal:
 // render() after an event under 2 ms.
 
-#include "app/controls.h"
 #include "bench_application.h"
 #include "event_times.h"
 #include "main_window.h"
+#include "presentation/controls.h"
 #include "scripted_run.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "scripted_run.h"
 
-#include "app/controls.h"
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
+#include "presentation/controls.h"
 #include "results/result_lines.h"
 
 #include <QFile>

@@ -11,7 +11,7 @@
 // the probe writes the click's number and a line break to standard output in
 // one unbuffered write: a number there is a click the program had taken.
 // The check reads that ledger from standard input.
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"

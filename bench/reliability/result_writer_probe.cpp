@@ -25,10 +25,10 @@
 // started" to standard output, registers, answers half the questions and
 // waits to be killed, its run in progress: a second probe started beside it
 // must be refused.
-#include "app/test_nach.h"
 #include "content_fixtures.h"
-#include "scripted_host.h"
 #include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 // menus. What it leaves out is what the program adds on top: its application
 // settings, the content, the engine, fonts, colours, tooltips and pictures.
 
-#include "app/screen_model.h"
 #include "control_widgets.h"
 #include "first_paint.h"
+#include "presentation/screen_model.h"
 #include "shape_widget.h"
 #include "twips.h"
 

@@ -11,7 +11,6 @@
 // beside the executable with a copy of the configuration found there (the
 // build's sample), which adds about a millisecond to the time measured.
 
-#include "app/test_nach.h"
 #include "content/built_in_content.h"
 #include "first_paint.h"
 #include "folder_check.h"
@@ -19,6 +18,7 @@
 #include "qt_host.h"
 #include "shell.h"
 #include "signal_watcher.h"
+#include "window/main_form.h"
 
 #include <QApplication>
 #include <QDir>

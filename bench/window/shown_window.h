@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "main_window.h"
+#include "presentation/controls.h"
 #include "scratch_folder.h"
+#include "window/main_form.h"
 
 #include <QMap>
 #include <QSize>

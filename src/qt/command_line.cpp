@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "app/test_nach.h"
+#include "window/main_form.h"
 
 #include <QCommandLineParser>
 #include <QDir>

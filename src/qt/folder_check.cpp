@@ -1,7 +1,7 @@
 #include "folder_check.h"
 
-#include "config/message_catalogue.h"
 #include "message_box.h"
+#include "messages/message_catalogue.h"
 #include "platform/drive_type.h"
 #include "platform/folder_problem.h"
 

@@ -1,13 +1,13 @@
-#include "app/test_nach.h"
 #include "command_line.h"
-#include "config/message_catalogue.h"
 #include "content/built_in_content.h"
 #include "folder_check.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "messages/message_catalogue.h"
 #include "qt_host.h"
 #include "shell.h"
 #include "signal_watcher.h"
+#include "window/main_form.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "main_window.h"
 
-#include "app/controls.h"
 #include "control_widgets.h"
 #include "picture_box.h"
+#include "presentation/controls.h"
 #include "qt_host.h"
 #include "shape_widget.h"
 #include "window_frame.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/test_nach.h"
 #include "drawn_screen.h"
 #include "flash_overlay.h"
 #include "menu_keys.h"
 #include "twips.h"
+#include "window/main_form.h"
 
 #include <QHash>
 #include <QMainWindow>

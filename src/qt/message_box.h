@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/message_box_style.h"
+#include "messages/message_box_style.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
 #include "qt_host.h"
 
-#include "config/message_catalogue.h"
 #include "cwiat_dialog.h"
 #include "message_box.h"
+#include "messages/message_catalogue.h"
 #include "platform/drive_type.h"
 
 #include <QApplication>

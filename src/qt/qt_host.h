@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/host.h"
+#include "window/host.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 // The answer journal: what it writes, that it never makes a click wait for
 // the disk, and that its reader gives back the result lines the program
 // itself writes.
-#include "config/message_catalogue.h"
 #include "file_size_limit.h"
 #include "journaled_run.h"
+#include "messages/message_catalogue.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
 #include "results/answer_journal_reader.h"

@@ -1,8 +1,8 @@
 // Answering with the keyboard: which key chooses which slot, and the same
 // locks as a click.
-#include "app/controls.h"
 #include "flow/answer_keys.h"
 #include "flow/option_order.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <gtest/gtest.h>

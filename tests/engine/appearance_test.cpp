@@ -1,6 +1,6 @@
 // The appearance list and what the window takes from it: at start-up, and
 // after the colour and font dialog.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "presentation/cwiat.h"
 #include "run_setup.h"
 

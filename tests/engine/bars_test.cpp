@@ -1,5 +1,5 @@
 // The answer bar, the time bar and the bottom bar, over their gauges.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <gtest/gtest.h>

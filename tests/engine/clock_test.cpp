@@ -1,6 +1,6 @@
 // The clock: the time label, the per-question and whole-test limits, the
 // penalty hold, and the seconds each question took.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,21 +1,21 @@
 // Reading the configuration file: the records, the scramblers, the checks.
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "config/config_reader.h"
 #include "config/scramblers.h"
 #include "content_fixtures.h"
 #include "platform/windows1251.h"
-#include "scripted_host.h"
-#include "scratch_folder.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
+#include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace vedalin;
-using vedalin::testing::StartUp;
 using vedalin::testing::ScratchFolder;
+using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {

@@ -1,5 +1,5 @@
-#include "app/screen_model.h"
 #include "presentation/cwiat.h"
+#include "presentation/screen_model.h"
 
 #include <gtest/gtest.h>
 #include <optional>

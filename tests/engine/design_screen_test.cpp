@@ -1,7 +1,7 @@
 // The window as designed, control by control, against a fixture a reviewer
 // reads beside the window's description: one line a control, menu item and
 // timer, and the appearance list.
-#include "app/screen_model.h"
+#include "presentation/screen_model.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,20 +1,20 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
 #include "content_fixtures.h"
-#include "scripted_host.h"
-#include "scratch_folder.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
+#include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
 using vedalin::testing::makeContent;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::StartUp;
-using vedalin::testing::ScratchFolder;
 using vedalin::testing::TestRun;
 
 namespace {

@@ -1,15 +1,15 @@
 // The run marker, the re-take interval, the storage check and the ways out.
-#include "app/test_nach.h"
-#include "config/message_catalogue.h"
 #include "content_fixtures.h"
 #include "file_size_limit.h"
-#include "guards/guards.h"
+#include "guards/retake_interval.h"
 #include "guards/run_marker.h"
+#include "messages/message_catalogue.h"
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
-#include "scripted_host.h"
-#include "scratch_folder.h"
 #include "run_setup.h"
+#include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,9 +19,9 @@
 using namespace vedalin;
 using vedalin::testing::abcConfig;
 using vedalin::testing::FileSizeLimit;
+using vedalin::testing::ScratchFolder;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::StartUp;
-using vedalin::testing::ScratchFolder;
 using vedalin::testing::TestRun;
 
 namespace {

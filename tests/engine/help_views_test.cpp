@@ -1,5 +1,5 @@
 // The help menu's views in the information box.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "presentation/help_views.h"
 #include "run_setup.h"
 

@@ -1,6 +1,6 @@
 // The proportional layout: the ratios taken at start-up and the layout passes
 // that follow, and the bars' starting gauges.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "presentation/layout.h"
 #include "run_setup.h"
 

@@ -1,8 +1,8 @@
-#include "app/test_nach.h"
-#include "config/message_catalogue.h"
 #include "content_fixtures.h"
-#include "scripted_host.h"
+#include "messages/message_catalogue.h"
 #include "run_setup.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Answering, moving forward and back, the lock rule and the hint.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <gtest/gtest.h>

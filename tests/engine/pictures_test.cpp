@@ -1,6 +1,6 @@
 // The picture viewer, the reveal of an explanation picture, and "Обясни".
-#include "app/controls.h"
 #include "content/reveal_table.h"
+#include "presentation/controls.h"
 #include "presentation/picture_geometry.h"
 #include "run_setup.h"
 

@@ -1,5 +1,5 @@
 // Registration, the start of the test run and the display of a question.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 #include <gtest/gtest.h>

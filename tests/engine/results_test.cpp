@@ -1,8 +1,8 @@
 // The result file: its lines byte for byte, append and replace, the
 // registration texts, and a folder that refuses the file.
-#include "app/controls.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
+#include "presentation/controls.h"
 #include "results/result_lines.h"
 #include "run_setup.h"
 

@@ -1,8 +1,8 @@
 // The weighted percentage and the grade.
-#include "app/controls.h"
 #include "content_fixtures.h"
-#include "scoring/scoring.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
+#include "scoring/scoring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The answer bar and the time bar as the student sees them, at the window's
 // size: each shows at every size what it shows at the design size, in the
 // same place relative to the window and to its legend.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "production_window.h"
 
 #include <QMenuBar>

@@ -1,6 +1,6 @@
-#include "app/screen_model.h"
 #include "cwiat_dialog.h"
 #include "presentation/cwiat.h"
+#include "presentation/screen_model.h"
 
 #include <QAction>
 #include <QApplication>

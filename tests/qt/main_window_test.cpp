@@ -1,5 +1,5 @@
-#include "app/controls.h"
 #include "picture_box.h"
+#include "presentation/controls.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Message boxes as the student sees them: buttons, icon, default button, and
 // their captions in Bulgarian.
-#include "config/message_catalogue.h"
 #include "message_box.h"
+#include "messages/message_catalogue.h"
 #include "qt_host.h"
 #include "without_translation.h"
 

@@ -1,8 +1,8 @@
 // The penalty hold's flash as the student meets it: reaching the fifth
 // question too fast, the real clock's next second flashes the points over
 // the window long enough to be seen, then clears them.
-#include "app/controls.h"
 #include "flash_overlay.h"
+#include "presentation/controls.h"
 #include "production_window.h"
 
 #include <QElapsedTimer>

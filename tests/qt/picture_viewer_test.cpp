@@ -1,9 +1,9 @@
 // The picture viewer as a student uses it: the scroll bars and the wheel pan
 // a picture larger than the viewer; an explanation picture revealed cell by
 // cell stays with its question and takes its time, and its cells meet.
-#include "app/controls.h"
 #include "mouse_at.h"
 #include "picture_box.h"
+#include "presentation/controls.h"
 #include "production_window.h"
 #include "window_fixture.h"
 

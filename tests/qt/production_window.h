@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "mouse_at.h"
+#include "presentation/controls.h"
 #include "qt_host.h"
 #include "type_text.h"
+#include "window/main_form.h"
 
 #include <QBuffer>
 #include <QComboBox>

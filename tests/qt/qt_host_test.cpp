@@ -1,11 +1,11 @@
 // The production host, the one the program runs with: what it tells the
 // engine about the machine, and a start through it end to end.
-#include "app/test_nach.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
 #include "main_window.h"
 #include "qt_host.h"
+#include "window/main_form.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Time goes on while a box or the colour dialog is open: the window with the
 // production host, its real timers in the event loop and its real boxes,
 // driven by clicks where the controls are drawn.
-#include "app/controls.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
 #include "main_window.h"
 #include "on_screen.h"
+#include "presentation/controls.h"
 #include "qt_host.h"
 #include "scratch_folder.h"
 #include "type_text.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/test_nach.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
-#include "scripted_host.h"
 #include "scratch_folder.h"
+#include "scripted_host.h"
 #include "type_text.h"
+#include "window/main_form.h"
 
 #include <QComboBox>
 #include <QLineEdit>

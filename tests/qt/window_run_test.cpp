@@ -1,6 +1,6 @@
 // A student takes the built-in test in the window: registers, answers with
 // clicks, moves on and back.
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
@@ -14,8 +14,8 @@
 
 using namespace vedalin;
 using vedalin::qt::MainWindow;
-using vedalin::testing::ScriptedHost;
 using vedalin::testing::ScratchFolder;
+using vedalin::testing::ScriptedHost;
 using vedalin::testing::typeText;
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
 
 namespace vedalin::testing {

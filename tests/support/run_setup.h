@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "content_fixtures.h"
-#include "scripted_host.h"
+#include "presentation/controls.h"
 #include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <optional>
 

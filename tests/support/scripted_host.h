@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/host.h"
 #include "presentation/cwiat.h"
+#include "window/host.h"
 
 #include <QDateTime>
 #include <QList>

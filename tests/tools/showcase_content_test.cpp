@@ -1,15 +1,15 @@
 // The showcase test (data/SHOWCASE) that lets a teacher see every feature:
 // what the content compiler makes of it, and a program start with its sample
 // configuration.
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "config/settings_index.h"
 #include "config_toml.h"
-#include "content/header.h"
 #include "content/content_store.h"
-#include "scripted_host.h"
-#include "scratch_folder.h"
+#include "content/header.h"
+#include "presentation/controls.h"
 #include "run_setup.h"
+#include "scratch_folder.h"
+#include "scripted_host.h"
+#include "window/main_form.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "config/config_reader.h"
 
 #include "config/config_records.h"
-#include "config/message_codes.h"
 #include "config/scramblers.h"
 #include "content/header.h"
+#include "messages/message_codes.h"
 #include "platform/windows1251.h"
 
 #include <QtEndian>

@@ -1,8 +1,5 @@
 #include "flow/option_order.h"
 
-#include "app/controls.h"
-#include "app/test_nach.h"
-
 namespace vedalin {
 
 namespace {
@@ -92,12 +89,6 @@ QString Option_Label(int style, int slot) {
         break;
     }
     return text.leftJustified(labelWidth, u' ', true);
-}
-
-void Test_Nach::Shuffle_Options() {
-    state_.option_order = shuffleOptions(
-        state_.option_count, setting(Setting::ShuffledAnswers) != 0,
-        [this] { return host_.random(); }, state_.digit_pool);
 }
 
 } // namespace vedalin

@@ -1,6 +1,6 @@
 #include "presentation/layout.h"
 
-#include "app/controls.h"
+#include "presentation/controls.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_state.h"
+#include "base/limits.h"
 #include "results/answer_journal.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "config_toml.h"
 
-#include "app/version.h"
+#include "base/version.h"
 #include "config/config_reader.h"
 #include "config/config_records.h"
 #include "config/scramblers.h"

@@ -1,7 +1,7 @@
 #include "content_folder.h"
 
-#include "app/version.h"
 #include "bank_file.h"
+#include "base/version.h"
 #include "config/scramblers.h"
 #include "content/header.h"
 #include "platform/windows1251.h"

@@ -1,8 +1,8 @@
 #include "journal_recovery.h"
 
-#include "config/message_catalogue.h"
 #include "content/header.h"
 #include "lab_file.h"
+#include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "result_file_reader.h"

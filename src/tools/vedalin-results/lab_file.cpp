@@ -1,6 +1,6 @@
 #include "lab_file.h"
 
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
 
 #include <QFile>
 #include <cerrno>

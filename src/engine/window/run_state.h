@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/limits.h"
 #include "config/config_reader.h"
 #include "content/reveal_table.h"
 #include "platform/drive_type.h"
@@ -11,9 +12,6 @@
 #include <cstdint>
 
 namespace vedalin {
-
-// Per-question arrays are indexed by question number; index 0 is no question.
-inline constexpr int questionSlots = 71;
 
 // The navigation counters.
 struct Nav {

@@ -1,7 +1,7 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "content/reveal_table.h"
+#include "presentation/controls.h"
 #include "presentation/picture_geometry.h"
+#include "window/main_form.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
 
 #include <QStringList>
 #include <cerrno>

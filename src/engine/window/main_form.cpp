@@ -1,8 +1,8 @@
-#include "app/test_nach.h"
+#include "window/main_form.h"
 
-#include "app/controls.h"
-#include "app/version.h"
+#include "base/version.h"
 #include "content/header.h"
+#include "presentation/controls.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "timing/engine_timer.h"
+#include "window/engine_timer.h"
 
-#include "app/host.h"
+#include "window/host.h"
 
 namespace vedalin {
 

@@ -1,4 +1,4 @@
-#include "app/test_nach.h"
+#include "window/main_form.h"
 
 namespace vedalin {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/message_box_style.h"
-#include "app/screen_model.h"
+#include "messages/message_box_style.h"
 #include "platform/drive_type.h"
-#include "timing/engine_timer.h"
+#include "presentation/screen_model.h"
+#include "window/engine_timer.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "app/screen_model.h"
+#include "presentation/screen_model.h"
 
-#include "app/controls.h"
-#include "app/version.h"
+#include "base/version.h"
+#include "presentation/controls.h"
 
 namespace vedalin {
 

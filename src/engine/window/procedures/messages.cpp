@@ -1,5 +1,5 @@
-#include "app/test_nach.h"
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
+#include "window/main_form.h"
 
 namespace vedalin {
 

@@ -1,6 +1,6 @@
-#include "results/result_writer.h"
+#include "window/result_writer.h"
 
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
 #include "content/header.h"
 #include "flow/help_flags.h"
+#include "presentation/controls.h"
+#include "window/main_form.h"
 
 namespace vedalin {
 

@@ -1,6 +1,6 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
+#include "presentation/controls.h"
 #include "presentation/layout.h"
+#include "window/main_form.h"
 
 #include <cmath>
 

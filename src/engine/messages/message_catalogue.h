@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/message_box_style.h"
-#include "config/message_codes.h"
+#include "messages/message_box_style.h"
+#include "messages/message_codes.h"
 #include "platform/folder_problem.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
+#include "presentation/controls.h"
+#include "window/main_form.h"
 
 #include <cmath>
 #include <vector>

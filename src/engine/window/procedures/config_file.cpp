@@ -1,5 +1,5 @@
-#include "app/test_nach.h"
 #include "config/config_reader.h"
+#include "window/main_form.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "app/controls.h"
-#include "app/test_nach.h"
-#include "config/message_catalogue.h"
+#include "messages/message_catalogue.h"
 #include "platform/windows1251.h"
+#include "presentation/controls.h"
 #include "results/answer_journal.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
+#include "window/main_form.h"
 
 #include <QDir>
 

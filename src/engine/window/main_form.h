@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/host.h"
-#include "app/run_state.h"
-#include "app/screen_model.h"
-#include "config/message_codes.h"
 #include "content/content_store.h"
 #include "guards/run_marker.h"
+#include "messages/message_codes.h"
+#include "presentation/screen_model.h"
 #include "results/answer_journal.h"
-#include "results/result_writer.h"
-#include "timing/engine_timer.h"
 #include "timing/tick_gate.h"
+#include "window/engine_timer.h"
+#include "window/host.h"
+#include "window/result_writer.h"
+#include "window/run_state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,37 +24,45 @@ namespace vedalin {
 // shell draws the model after each of them. Once the program has ended
 // (a fatal message or the end of the test run) no handler does anything.
 //
-// The procedures are defined in the folder of their subsystem:
-//   app/test_nach.cpp              construction, Form_Load, the end
-//   config/config_file.cpp         ReportFileStatus, Check_Config_File, Read_Config
-//   config/messages.cpp            Greska_Otgowor1, Fatal_Message
-//   guards/guards.cpp              Check_Drive_Type, Check_Retake_Interval,
+// The procedures are defined in window/procedures/, a file per subsystem;
+// the rules they apply are free functions of the core, in the folder of the
+// same subsystem (flow/, scoring/, ...):
+//   window/main_form.cpp           construction, Form_Load, the end
+//   config_file.cpp                ReportFileStatus, Check_Config_File, Read_Config
+//   messages.cpp                   Greska_Otgowor1, Fatal_Message
+//   guards.cpp                     Check_Drive_Type, Check_Retake_Interval,
 //                                  Check_Run_Marker, Create_Run_Marker, Refuse_Restart
-//   guards/exit.cpp                mnuKrajtest_Click, Exit_Test, Finish_Test, leaveOnSignal
-//   flow/registration.cpp          Start_Test, Check_Student_Data, Poema_Nastrojki
-//   flow/question_sequence.cpp     Generate_Sequence, Position_To_Question, Select_Question
-//   flow/option_order.cpp          Shuffle_Options
-//   flow/question_display.cpp      Fill_Question_Texts, Restore_Choice, Show_Question
-//   flow/navigation.cpp            cmdTest_Click, Otgowor_Click, Text_otg_Click,
+//   exit.cpp                       mnuKrajtest_Click, Exit_Test, Finish_Test, leaveOnSignal
+//   registration.cpp               Start_Test, Check_Student_Data, Poema_Nastrojki
+//   question_sequence.cpp          Generate_Sequence, Shuffle_Options,
+//                                  Position_To_Question, Select_Question
+//   question_display.cpp           Fill_Question_Texts, Restore_Choice, Show_Question
+//   navigation.cpp                 cmdTest_Click, Otgowor_Click, Text_otg_Click,
 //                                  answerByKey, moveByKey, Next_Question,
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
-//   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
-//   timing/clock.cpp               Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
+//   scoring.cpp                    Evaluate, Show_Grade, Default_Grade_Scale
+//   clock.cpp                      Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
 //                                  Ask_Move_On, runEvent
-//   timing/bars.cpp                Update_Progress, Update_Time_Bar, Reset_Time_Bar,
+//   bars.cpp                       Update_Progress, Update_Time_Bar, Reset_Time_Bar,
 //                                  Advance_Result_Bar, Place_Bars
-//   presentation/window_layout.cpp Capture_Layout, Form_Resize
-//   explain/explanations.cpp       Explain_Question
-//   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results,
+//   window_layout.cpp              Capture_Layout, Form_Resize
+//   explanations.cpp               Explain_Question
+//   result_files.cpp               Prepare_Result_File, Write_Result_Header, Write_Results,
 //                                  openJournal, Check_Journal, closeJournal
-//   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
+//   picture_viewer.cpp             Build_Permutation_Table, Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
 //                                  Animate_Picture, Stop_Reveal, Picture_T_Click and
 //                                  the scroll bars
-//   presentation/help_views.cpp    the help menu's views, Form_MouseDown
-//   presentation/appearance.cpp    Fill_Font_List, Apply_Appearance, Apply_Colours,
+//   help_views.cpp                 the help menu's views, Form_MouseDown
+//   appearance.cpp                 Fill_Font_List, Apply_Appearance, Apply_Colours,
 //                                  mnu_cwiat_fint_Click
+// The parts it owns with a header of their own: the run state
+// (window/run_state.h), its two timers (window/engine_timer.h), the result
+// writer (window/result_writer.h), the run marker (guards/run_marker.h), the
+// tick gate (timing/tick_gate.h) and the answer journal
+// (results/answer_journal.h). What it asks of the platform and of the window
+// it runs in is window/host.h.
 class Test_Nach {
 public:
     // test_folder: the folder that holds the program and its configuration

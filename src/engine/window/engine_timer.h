@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen_model.h"
+#include "presentation/screen_model.h"
 
 namespace vedalin {
 

@@ -1,0 +1,115 @@
+#include "presentation/help_views.h"
+
+#include "flow/help_flags.h"
+#include "presentation/controls.h"
+#include "window/main_form.h"
+
+namespace vedalin {
+
+namespace {
+
+QStringList wholeList(const TestContent& content, Family family, int list) {
+    QStringList items;
+    const int count = content.itemCount(family, list);
+    for (int i = 0; i < count; ++i) {
+        items << content.item(family, list, i);
+    }
+    return items;
+}
+
+// Selector 0: list 0 whole; any other value: item 0 of the list of the
+// question on screen.
+QString listViewText(const TestContent& content, Family family, uint8_t selector, int question) {
+    if (selector == 0) {
+        return informationText(wholeList(content, family, 0));
+    }
+    return informationText({content.item(family, question, 0)});
+}
+
+} // namespace
+
+void Test_Nach::Show_Distrak_List(uint8_t selector) {
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Distrak, selector, state_.nav.question);
+}
+void Test_Nach::Show_Wyp_List(uint8_t selector) {
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Text_wyp, selector, state_.nav.question);
+}
+void Test_Nach::Show_Opis_List(uint8_t selector) {
+    screen_.Text_otg[InformationBox].text =
+        listViewText(content_, Family::Text_Opis, selector, state_.nav.question);
+}
+
+void Test_Nach::mnu_Test_Dis_Otgowori0_Click() {
+    if (!ended_) {
+        Show_Distrak_List(0);
+    }
+}
+
+void Test_Nach::mnu_help_Ochakw_rez_Click() {
+    if (!ended_) {
+        Show_Wyp_List(0);
+    }
+}
+
+void Test_Nach::mnu_help_dopuln_pomosh_Click() {
+    if (!ended_) {
+        Show_Opis_List(0);
+    }
+}
+
+// The per-question views record that the help was used (flags 2, 3, 4).
+void Test_Nach::mnu_help_dopuln_wypros_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    useHelp(state_.help_flags[q], HelpKind::QuestionHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::QuestionHelp);
+    }
+    Show_Wyp_List(uint8_t(q));
+}
+
+void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    Show_Distrak_List(uint8_t(q));
+    useHelp(state_.help_flags[q], HelpKind::AnswersHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::AnswersHelp);
+    }
+}
+
+void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
+    const int q = state_.nav.question;
+    if (ended_ || q == 0) {
+        return;
+    }
+    Show_Opis_List(uint8_t(q));
+    useHelp(state_.help_flags[q], HelpKind::GeneralHelp);
+    if (journal_) {
+        journal_->helpUsed(q, HelpKind::GeneralHelp);
+    }
+}
+
+void Test_Nach::Form_MouseDown(int button) {
+    if (!ended_ && button == RightMouseButton) {
+        host_.popupHelpMenu();
+    }
+}
+
+void Test_Nach::mnu_help_Za_Test_Click() {
+    if (ended_) {
+        return;
+    }
+    // The last index of the instruction list is an 8-bit value: at most 256
+    // items are shown.
+    screen_.Text_otg[InformationBox].text =
+        informationText(wholeList(content_, Family::List_awtori, 1).mid(0, 256));
+}
+
+} // namespace vedalin
