@@ -14,6 +14,8 @@ enum class HelpKind : int {
     Explanation,  // "Обясни"
 };
 
+inline constexpr int helpKindCount = 5;
+
 inline constexpr QChar helpNotOffered = u'0';
 inline constexpr QChar helpOffered = u'1';
 inline constexpr QChar helpUsed = u'2';

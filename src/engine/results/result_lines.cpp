@@ -47,38 +47,56 @@ QStringList columnTitleFields() {
 
 QStringList whoFields(const QString& test_code, const QString& class_name, const QString& number,
                       const QString& name) {
-    return {test_code, registrationField(class_name), registrationField(number),
-            registrationField(name)};
+    QStringList f(result_field::whoFields);
+    f[result_field::testCode] = test_code;
+    f[result_field::className] = registrationField(class_name);
+    f[result_field::classNumber] = registrationField(number);
+    f[result_field::studentName] = registrationField(name);
+    return f;
 }
 
 QStringList headerFields(const QStringList& who, const QDateTime& when,
                          const QString& option_order) {
-    return who + QStringList{QStringLiteral(" Дата "),
-                             when.toString(QStringLiteral("MM-dd-yyyy")),
-                             QStringLiteral(" Час "),
-                             when.toString(QStringLiteral("HH:mm:ss")),
-                             QStringLiteral(" Вид пермутация "),
-                             option_order,
-                             QStringLiteral(" Допълнителни ")};
+    using namespace result_field;
+    QStringList f = who;
+    f.resize(lineFields);
+    f[dateLabel] = QStringLiteral(" Дата ");
+    f[date] = when.toString(QStringLiteral("MM-dd-yyyy"));
+    f[timeLabel] = QStringLiteral(" Час ");
+    f[time] = when.toString(QStringLiteral("HH:mm:ss"));
+    f[optionOrderLabel] = QStringLiteral(" Вид пермутация ");
+    f[optionOrder] = option_order;
+    f[extraLabel] = QStringLiteral(" Допълнителни ");
+    return f;
 }
 
-QStringList summaryFields(const QString& percent_text, const QString& grade) {
-    return {QStringLiteral("% успеваемост: "),  percent_text,
-            QStringLiteral("Словесна оценка "), grade,
-            QStringLiteral(" Въпрос "),         QStringLiteral(" Отговор "),
-            QStringLiteral(" Валидност "),      QStringLiteral("Тежест "),
-            QStringLiteral(" Секунди "),        QStringLiteral("Опити"),
-            QStringLiteral(" указания")};
+QStringList summaryFields(const QString& percent_text, const QString& grade_words) {
+    using namespace result_field;
+    QStringList f(grade + 1);
+    f[percentLabel] = QStringLiteral("% успеваемост: ");
+    f[percent] = percent_text;
+    f[gradeLabel] = QStringLiteral("Словесна оценка ");
+    f[grade] = grade_words;
+    const QStringList tail{QStringLiteral(" Въпрос "),    QStringLiteral(" Отговор "),
+                           QStringLiteral(" Валидност "), QStringLiteral("Тежест "),
+                           QStringLiteral(" Секунди "),   QStringLiteral("Опити"),
+                           QStringLiteral(" указания")};
+    static_assert(summaryTailLabels == 7);
+    return f + tail;
 }
 
 QStringList questionFields(const QStringList& who, const QuestionRecord& r) {
-    return who + QStringList{numberText(r.question),
-                             numberText(r.answer),
-                             numberText(r.validity) + u'_' + numberText(r.key),
-                             numberText(r.weight),
-                             numberText(r.seconds),
-                             numberText(r.attempts),
-                             u'_' + r.help_flags};
+    using namespace result_field;
+    QStringList f = who;
+    f.resize(lineFields);
+    f[question] = numberText(r.question);
+    f[answer] = numberText(r.answer);
+    f[validityAndKey] = numberText(r.validity) + u'_' + numberText(r.key);
+    f[weight] = numberText(r.weight);
+    f[seconds] = numberText(r.seconds);
+    f[attempts] = numberText(r.attempts);
+    f[helpFlags] = u'_' + r.help_flags;
+    return f;
 }
 
 QString resultLineText(const QStringList& fields, QChar separator) {

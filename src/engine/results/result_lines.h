@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/result_records.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -46,18 +48,7 @@ QStringList headerFields(const QStringList& who, const QDateTime& when,
 // percent_text as the percentage box shows it (" 85%").
 QStringList summaryFields(const QString& percent_text, const QString& grade);
 
-// One question's line. answer: the authored option chosen, 0 for none;
-// validity: 1 right, -1 wrong, 0 unanswered.
-struct QuestionRecord {
-    int question = 0;
-    int answer = 0;
-    int validity = 0;
-    double key = 0;
-    double weight = 0;
-    int seconds = 0;
-    int attempts = 0;
-    QString help_flags;
-};
+// One question's line.
 QStringList questionFields(const QStringList& who, const QuestionRecord& record);
 
 // What a question of a run records, from the run's own terms: the slot chosen

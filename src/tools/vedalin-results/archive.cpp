@@ -201,8 +201,8 @@ bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values) 
     return query.exec();
 }
 
-ResultAnswer answerFrom(const QSqlQuery& query, int first) {
-    ResultAnswer a;
+QuestionRecord answerFrom(const QSqlQuery& query, int first) {
+    QuestionRecord a;
     a.question = query.value(first).toInt();
     a.answer = query.value(first + 1).toInt();
     a.validity = query.value(first + 2).toInt();
@@ -618,8 +618,8 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
         return failed(&insert_answer);
     }
     const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
-    const auto store_answers = [&](const QString& key, const QList<ResultAnswer>& answers) {
-        for (const ResultAnswer& a : answers) {
+    const auto store_answers = [&](const QString& key, const QList<QuestionRecord>& answers) {
+        for (const QuestionRecord& a : answers) {
             insert_answer.bindValue(0, key);
             insert_answer.bindValue(1, a.question);
             insert_answer.bindValue(2, a.answer);
@@ -737,11 +737,11 @@ bool Archive::importOnce(const QList<ResultRun>& runs, ImportCount* count, QStri
             changed = true;
         }
         QSet<int> held;
-        for (const ResultAnswer& a : s.run.answers) {
+        for (const QuestionRecord& a : s.run.answers) {
             held.insert(a.question);
         }
-        QList<ResultAnswer> missing;
-        for (const ResultAnswer& a : run.answers) {
+        QList<QuestionRecord> missing;
+        for (const QuestionRecord& a : run.answers) {
             if (!held.contains(a.question)) {
                 missing << a;
             }

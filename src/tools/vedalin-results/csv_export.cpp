@@ -45,7 +45,7 @@ QByteArray runsCsv(const QList<ResultRun>& runs) {
     QString text = titles.join(u',') + QStringLiteral("\r\n");
     for (const ResultRun& run : runs) {
         int right = 0;
-        for (const ResultAnswer& a : run.answers) {
+        for (const QuestionRecord& a : run.answers) {
             right += a.correct() ? 1 : 0;
         }
         const QStringList fields{

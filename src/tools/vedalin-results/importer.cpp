@@ -1,7 +1,7 @@
 #include "importer.h"
 
 #include "lab_file.h"
-#include "result_file_reader.h"
+#include "results/result_file_reader.h"
 
 #include <QDir>
 #include <QFile>

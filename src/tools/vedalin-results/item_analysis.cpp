@@ -79,7 +79,7 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
             continue;
         }
         double score = 0;
-        for (const ResultAnswer& a : run.answers) {
+        for (const QuestionRecord& a : run.answers) {
             score += a.correct() ? a.weight : 0;
             questions.insert(a.question, true);
             analysis.options = std::max(analysis.options, a.answer);
@@ -107,7 +107,7 @@ TestAnalysis analyseTest(const QString& test_code, const QList<ResultRun>& runs)
         for (const Student& s : students) {
             const auto it =
                 std::find_if(s.run->answers.begin(), s.run->answers.end(),
-                             [&](const ResultAnswer& a) { return a.question == question; });
+                             [&](const QuestionRecord& a) { return a.question == question; });
             if (it == s.run->answers.end()) {
                 continue;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result_run.h"
+#include "results/result_run.h"
 
 #include <QList>
 #include <QString>

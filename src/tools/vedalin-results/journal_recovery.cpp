@@ -5,7 +5,7 @@
 #include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
-#include "result_file_reader.h"
+#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
 #include "results/result_lines.h"
 
@@ -249,7 +249,7 @@ RecoveryOutcome recoverFolder(const QString& folder) {
             // half-way): only the questions the file lacks are written, each
             // once, after no summary line, so that they complete that run.
             QSet<int> present;
-            for (const ResultAnswer& a : in_file->answers) {
+            for (const QuestionRecord& a : in_file->answers) {
                 present.insert(a.question);
             }
             to_write.clear();

@@ -3,7 +3,7 @@
 #include "archive.h"
 #include "attempts.h"
 #include "plots.h"
-#include "result_run.h"
+#include "results/result_run.h"
 #include "score_figures.h"
 
 #include <QList>

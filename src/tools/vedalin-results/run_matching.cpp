@@ -19,12 +19,12 @@ const StoredRun* agreeing(const QList<StoredRun>& stored, const ResultRun& run,
             continue;
         }
         QSet<int> questions;
-        for (const ResultAnswer& a : s.run.answers) {
+        for (const QuestionRecord& a : s.run.answers) {
             questions.insert(a.question);
         }
         const qsizetype shared = std::count_if(
             run.answers.cbegin(), run.answers.cend(),
-            [&questions](const ResultAnswer& a) { return questions.contains(a.question); });
+            [&questions](const QuestionRecord& a) { return questions.contains(a.question); });
         if (shared > best_shared) {
             best = &s;
             best_shared = shared;

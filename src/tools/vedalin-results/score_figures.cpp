@@ -60,7 +60,7 @@ Questions questionsOf(const QList<ResultRun>& runs) {
     QMap<int, QMap<double, int>> weights; // question -> weight -> lines
     Questions q;
     for (const ResultRun& run : runs) {
-        for (const ResultAnswer& a : run.answers) {
+        for (const QuestionRecord& a : run.answers) {
             ++weights[a.question][a.weight];
             q.dichotomous = q.dichotomous && a.weight == 1;
         }
@@ -76,7 +76,7 @@ Questions questionsOf(const QList<ResultRun>& runs) {
 // value for a question the run has no line for.
 QList<std::optional<double>> itemScores(const ResultRun& run, const Questions& questions) {
     QList<std::optional<double>> scores(questions.numbers.size());
-    for (const ResultAnswer& a : run.answers) {
+    for (const QuestionRecord& a : run.answers) {
         const qsizetype i = questions.numbers.indexOf(a.question);
         if (i >= 0) {
             scores[i] = a.correct() ? a.weight : 0.0;

@@ -29,7 +29,7 @@ ResultRun makeRun(const QString& name, const QList<int>& keys, const QList<Line>
     run.grade = grade;
     for (int q = 1; q <= lines.size(); ++q) {
         const Line& l = lines[q - 1];
-        ResultAnswer a;
+        QuestionRecord a;
         a.question = q;
         a.answer = l.answer;
         a.validity = l.answer == 0 ? 0 : l.answer == keys[q - 1] ? 1 : -1;

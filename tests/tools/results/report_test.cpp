@@ -637,7 +637,7 @@ TEST(Report, LongTextsAreCutShortInTables) {
     run.has_results = true;
     run.percent = 50;
     run.grade = QString(1000, u'О');
-    ResultAnswer a;
+    QuestionRecord a;
     a.question = 1;
     a.answer = 1;
     a.validity = 1;

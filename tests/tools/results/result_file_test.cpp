@@ -1,7 +1,7 @@
 // Reading result files into runs: both forms, the title line, lines that
 // cannot be read, and which header a run's results belong to.
 #include "platform/windows1251.h"
-#include "result_file_reader.h"
+#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
 #include "tool.h"
 
@@ -71,7 +71,7 @@ TEST(ResultFile, OneRunAsTheProgramWritesIt) {
     EXPECT_EQ(run.percent, 20);
     EXPECT_EQ(run.grade, QStringLiteral("Слаб (2.00)"));
     EXPECT_EQ(run.source, QStringLiteral("ABC00.CSV:1"));
-    const QList<ResultAnswer> expected{
+    const QList<QuestionRecord> expected{
         {1, 1, 1, 1, 1, 0, 1, QStringLiteral("00000")},
         {2, 3, -1, 2, 1, 0, 1, QStringLiteral("00000")},
         {3, 2, -1, 4, 1, 0, 1, QStringLiteral("00000")},

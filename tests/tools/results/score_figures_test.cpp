@@ -28,7 +28,7 @@ ResultRun makeRun(const QString& name, const QString& class_name, int percent,
         if (right[q - 1] < 0) {
             continue;
         }
-        ResultAnswer a;
+        QuestionRecord a;
         a.question = q;
         a.answer = right[q - 1] == 1 ? 1 : 2;
         a.validity = right[q - 1] == 1 ? 1 : -1;

@@ -111,7 +111,7 @@ inline QStringList describeRuns(const QList<ResultRun>& runs) {
                         run.percent ? QString::number(*run.percent) : QStringLiteral("-"),
                         run.grade}
                 .join(u'|');
-        for (const ResultAnswer& a : run.answers) {
+        for (const QuestionRecord& a : run.answers) {
             text += QStringLiteral(" %1:%2:%3:%4:%5:%6:%7:%8")
                         .arg(a.question)
                         .arg(a.answer)
@@ -247,11 +247,11 @@ inline void checkFirstVersionArchive(const QString& location,
         }
         ASSERT_TRUE(query.prepare(
             QStringLiteral("INSERT INTO answers VALUES ('1f0a', ?, ?, ?, ?, 1, ?, 1, ?)")));
-        for (const ResultAnswer& a :
-             {ResultAnswer{1, 1, 1, 1, 1, 20, 1, QStringLiteral("10001")},
-              ResultAnswer{2, 1, -1, 2, 1, 35, 1, QStringLiteral("10001")},
-              ResultAnswer{3, 3, 1, 3, 1, 40, 1, QStringLiteral("10002")},
-              ResultAnswer{4, 1, 1, 1, 1, 25, 1, QStringLiteral("10001")}}) {
+        for (const QuestionRecord& a :
+             {QuestionRecord{1, 1, 1, 1, 1, 20, 1, QStringLiteral("10001")},
+              QuestionRecord{2, 1, -1, 2, 1, 35, 1, QStringLiteral("10001")},
+              QuestionRecord{3, 3, 1, 3, 1, 40, 1, QStringLiteral("10002")},
+              QuestionRecord{4, 1, 1, 1, 1, 25, 1, QStringLiteral("10001")}}) {
             query.bindValue(0, a.question);
             query.bindValue(1, a.answer);
             query.bindValue(2, a.validity);

@@ -1,4 +1,4 @@
-#include "result_run.h"
+#include "results/result_run.h"
 
 #include "results/answer_journal_reader.h"
 
@@ -13,7 +13,7 @@ bool ResultRun::brokenOff() const {
 
 int ResultRun::totalSeconds() const {
     int total = 0;
-    for (const ResultAnswer& a : answers) {
+    for (const QuestionRecord& a : answers) {
         total += a.seconds;
     }
     return total;
@@ -21,7 +21,7 @@ int ResultRun::totalSeconds() const {
 
 int ResultRun::helpCount(HelpKind kind) const {
     int count = 0;
-    for (const ResultAnswer& a : answers) {
+    for (const QuestionRecord& a : answers) {
         count += a.used(kind) ? 1 : 0;
     }
     return count;
@@ -42,7 +42,7 @@ QStringList whoParts(const ResultRun& run) {
             run.student_name.trimmed()};
 }
 
-QString answerText(const ResultAnswer& a) {
+QString answerText(const QuestionRecord& a) {
     return QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8")
         .arg(a.question)
         .arg(a.answer)
@@ -69,7 +69,7 @@ QString headerKey(const ResultRun& run) {
 QString resultsKey(const ResultRun& run) {
     QStringList fields = whoParts(run);
     fields << (run.percent ? QString::number(*run.percent) : QString()) << run.grade.trimmed();
-    for (const ResultAnswer& a : run.answers) {
+    for (const QuestionRecord& a : run.answers) {
         fields << answerText(a);
     }
     return hashOf(u'R', fields);
@@ -79,12 +79,12 @@ bool resultsAgree(const ResultRun& a, const ResultRun& b) {
     if (a.percent != b.percent || a.grade.trimmed() != b.grade.trimmed()) {
         return false;
     }
-    QHash<int, const ResultAnswer*> by_question;
-    for (const ResultAnswer& answer : a.answers) {
+    QHash<int, const QuestionRecord*> by_question;
+    for (const QuestionRecord& answer : a.answers) {
         by_question.insert(answer.question, &answer);
     }
-    for (const ResultAnswer& answer : b.answers) {
-        const ResultAnswer* other = by_question.value(answer.question);
+    for (const QuestionRecord& answer : b.answers) {
+        const QuestionRecord* other = by_question.value(answer.question);
         if (other && !(*other == answer)) {
             return false;
         }

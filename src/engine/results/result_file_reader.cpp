@@ -1,7 +1,9 @@
-#include "result_file_reader.h"
+#include "results/result_file_reader.h"
 
+#include "content/header.h"
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
+#include "results/result_records.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -14,9 +16,7 @@ namespace vedalin {
 
 namespace {
 
-constexpr int lineFields = 11;
-constexpr int flagCount = 5;
-constexpr int largestQuestion = 70;
+using namespace result_field;
 
 // Labels are compared without the blanks around them, which a spreadsheet's
 // "trim spaces" takes away.
@@ -34,9 +34,9 @@ const QStringList& columnTitles() {
     return titles;
 }
 
-// The fixed fields 5..11 of a summary line.
+// The labels after the grade words of a summary line.
 const QStringList& summaryLabels() {
-    static const QStringList labels = trimmed(summaryFields(QString(), QString()).mid(4));
+    static const QStringList labels = trimmed(summaryFields(QString(), QString()).mid(grade + 1));
     return labels;
 }
 
@@ -47,12 +47,12 @@ const QStringList& headerLabels() {
 }
 
 const QString& summaryStart() {
-    static const QString label = summaryFields(QString(), QString())[0].trimmed();
+    static const QString label = summaryFields(QString(), QString())[percentLabel].trimmed();
     return label;
 }
 
-const QString& gradeLabel() {
-    static const QString label = summaryFields(QString(), QString())[2].trimmed();
+const QString& gradeWordsLabel() {
+    static const QString label = summaryFields(QString(), QString())[gradeLabel].trimmed();
     return label;
 }
 
@@ -68,7 +68,7 @@ struct ParsedLine {
     QString option_order;
     int percent = 0;
     QString grade;
-    ResultAnswer answer;
+    QuestionRecord answer;
 };
 
 ParsedLine bad(const QString& reason) {
@@ -105,18 +105,19 @@ bool validOptionOrder(const QString& order) {
 // number or class chosen from its list begins with a blank (" 2", " 9б"), a
 // typed one does not ("2"): both are the same number and class.
 QStringList whoOf(const QStringList& f) {
-    return {f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3]};
+    return {f[testCode].trimmed(), f[className].trimmed(), f[classNumber].trimmed(),
+            f[studentName]};
 }
 
 ParsedLine parseHeader(const QStringList& f) {
     ParsedLine line;
     line.kind = LineKind::Header;
-    line.date = QDate::fromString(f[5].trimmed(), QStringLiteral("MM-dd-yyyy"));
-    line.time = QTime::fromString(f[7].trimmed(), QStringLiteral("HH:mm:ss"));
+    line.date = QDate::fromString(f[date].trimmed(), QStringLiteral("MM-dd-yyyy"));
+    line.time = QTime::fromString(f[time].trimmed(), QStringLiteral("HH:mm:ss"));
     if (!line.date.isValid() || !line.time.isValid()) {
         return bad(QStringLiteral("заглавен ред с неверни дата или час"));
     }
-    line.option_order = f[9].trimmed();
+    line.option_order = f[optionOrder].trimmed();
     if (!validOptionOrder(line.option_order)) {
         return bad(QStringLiteral("заглавен ред с неверен ред на отговорите"));
     }
@@ -127,33 +128,33 @@ ParsedLine parseHeader(const QStringList& f) {
 ParsedLine parseSummary(const QStringList& f, QChar separator) {
     ParsedLine line;
     line.kind = LineKind::Summary;
-    const QString percent = f[1].trimmed();
+    const QString percent_text = f[percent].trimmed();
     const std::optional<int> value =
-        percent.endsWith(u'%') ? wholeNumber(percent.chopped(1)) : std::nullopt;
+        percent_text.endsWith(u'%') ? wholeNumber(percent_text.chopped(1)) : std::nullopt;
     if (!value) {
         return bad(QStringLiteral("обобщаващ ред с неверен процент"));
     }
     line.percent = *value;
     // A grade text with the separator in it spans several fields.
-    line.grade = f.mid(3, f.size() - 3 - summaryLabels().size()).join(separator);
+    line.grade = f.mid(grade, f.size() - grade - summaryLabels().size()).join(separator);
     return line;
 }
 
 ParsedLine parseQuestion(const QStringList& f) {
     ParsedLine line;
     line.kind = LineKind::Question;
-    ResultAnswer& a = line.answer;
-    const std::optional<int> question = wholeNumber(f[4]);
-    const std::optional<int> answer = wholeNumber(f[5]);
+    QuestionRecord& a = line.answer;
+    const std::optional<int> question = wholeNumber(f[result_field::question]);
+    const std::optional<int> answer = wholeNumber(f[result_field::answer]);
     // "validity_key", such as " 1_ 2"; without the "_" both parts fail.
-    const qsizetype underscore = std::max<qsizetype>(f[6].indexOf(u'_'), 0);
-    const std::optional<int> validity = wholeNumber(f[6].left(underscore));
-    const std::optional<double> key = decimalNumber(f[6].mid(underscore + 1));
-    const std::optional<double> weight = decimalNumber(f[7]);
-    const std::optional<int> seconds = wholeNumber(f[8]);
-    const std::optional<int> attempts = wholeNumber(f[9]);
-    const QString flags = f[10].trimmed();
-    if (!question || *question < 1 || *question > largestQuestion) {
+    const qsizetype underscore = std::max<qsizetype>(f[validityAndKey].indexOf(u'_'), 0);
+    const std::optional<int> validity = wholeNumber(f[validityAndKey].left(underscore));
+    const std::optional<double> key = decimalNumber(f[validityAndKey].mid(underscore + 1));
+    const std::optional<double> weight = decimalNumber(f[result_field::weight]);
+    const std::optional<int> seconds = wholeNumber(f[result_field::seconds]);
+    const std::optional<int> attempts = wholeNumber(f[result_field::attempts]);
+    const QString flags = f[helpFlags].trimmed();
+    if (!question || *question < 1 || *question > maxQuestions) {
         return bad(QStringLiteral("неверен номер на въпрос"));
     }
     if (!answer || *answer < 0 || *answer > 9 || !validity || *validity < -1 || *validity > 1 ||
@@ -167,7 +168,7 @@ ParsedLine parseQuestion(const QStringList& f) {
     if (!weight || !seconds || !attempts || *attempts < 0 || *attempts > 255) {
         return bad(QStringLiteral("неверни тежест, време или брой опити"));
     }
-    if (flags.size() != 1 + flagCount || flags[0] != u'_' ||
+    if (flags.size() != 1 + helpKindCount || flags[0] != u'_' ||
         !std::all_of(flags.begin() + 1, flags.end(),
                      [](QChar c) { return c >= u'0' && c <= u'2'; })) {
         return bad(QStringLiteral("неверни указания"));
@@ -203,14 +204,16 @@ ParsedLine parseLine(const QString& text, QChar separator) {
     };
     if (f.size() == columnTitles().size() && trimmed(f) == columnTitles()) {
         line.kind = LineKind::Titles;
-    } else if (f.size() >= lineFields && f[0].trimmed() == summaryStart() &&
-               f[2].trimmed() == gradeLabel() &&
+    } else if (f.size() >= lineFields && f[percentLabel].trimmed() == summaryStart() &&
+               f[gradeLabel].trimmed() == gradeWordsLabel() &&
                labelsAt(summaryLabels(), f.size() - summaryLabels().size())) {
         line = parseSummary(f, separator);
     } else if (f.size() != lineFields) {
         return bad(QStringLiteral("%1 полета вместо %2").arg(f.size()).arg(lineFields));
-    } else if (f[4].trimmed() == headerLabels()[4] && f[6].trimmed() == headerLabels()[6] &&
-               f[8].trimmed() == headerLabels()[8] && f[10].trimmed() == headerLabels()[10]) {
+    } else if (f[dateLabel].trimmed() == headerLabels()[dateLabel] &&
+               f[timeLabel].trimmed() == headerLabels()[timeLabel] &&
+               f[optionOrderLabel].trimmed() == headerLabels()[optionOrderLabel] &&
+               f[extraLabel].trimmed() == headerLabels()[extraLabel]) {
         line = parseHeader(f);
     } else {
         line = parseQuestion(f);
@@ -342,7 +345,7 @@ private:
             }
             const bool lacks_them = std::none_of(
                 run.answers.cbegin(), run.answers.cend(),
-                [this](const ResultAnswer& a) { return block_.numbers.contains(a.question); });
+                [this](const QuestionRecord& a) { return block_.numbers.contains(a.question); });
             if (lacks_them) {
                 addAnswers(run);
                 if (!run.has_header) {
@@ -361,9 +364,10 @@ private:
         for (const ParsedLine& q : block_.questions) {
             run.answers << q.answer;
         }
-        std::sort(
-            run.answers.begin(), run.answers.end(),
-            [](const ResultAnswer& a, const ResultAnswer& b) { return a.question < b.question; });
+        std::sort(run.answers.begin(), run.answers.end(),
+                  [](const QuestionRecord& a, const QuestionRecord& b) {
+                      return a.question < b.question;
+                  });
     }
 
     static QStringList whoOfRun(const ResultRun& run) {
@@ -371,10 +375,10 @@ private:
     }
 
     static void setWho(ResultRun& run, const QStringList& who) {
-        run.test_code = who[0];
-        run.class_name = who[1];
-        run.class_number = who[2];
-        run.student_name = who[3];
+        run.test_code = who[testCode];
+        run.class_name = who[className];
+        run.class_number = who[classNumber];
+        run.student_name = who[studentName];
     }
 
     QString where(int line) const { return source_ + u':' + QString::number(line); }

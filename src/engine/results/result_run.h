@@ -1,6 +1,7 @@
 #pragma once
 
-#include "results/answer_journal.h"
+#include "flow/help_flags.h"
+#include "results/result_records.h"
 
 #include <QDate>
 #include <QList>
@@ -9,25 +10,6 @@
 #include <optional>
 
 namespace vedalin {
-
-// One question line of a run.
-struct ResultAnswer {
-    int question = 0;
-    int answer = 0;   // the authored option chosen, 0 when none
-    int validity = 0; // 1 right, -1 wrong, 0 unanswered
-    double key = 0;
-    double weight = 0;
-    int seconds = 0;
-    int attempts = 0;
-    QString help_flags; // five characters "0", "1" or "2"
-
-    bool correct() const { return validity == 1; }
-    bool used(HelpKind kind) const {
-        const int place = int(kind) - 1;
-        return place < help_flags.size() && help_flags[place] == u'2';
-    }
-    bool operator==(const ResultAnswer&) const = default;
-};
 
 // One student's test run as the result files show it: the header line
 // written at the start, the summary and question lines written at the end.
@@ -52,7 +34,7 @@ struct ResultRun {
     bool has_results = false;
     std::optional<int> percent;
     QString grade;
-    QList<ResultAnswer> answers; // by question number
+    QList<QuestionRecord> answers; // by question number
 
     // Where it was first read: file and line.
     QString source;
