@@ -144,10 +144,10 @@ QString scriptProblem(vedalin::testing::TestRun& run, bool result_file) {
     }
     int hints = 0;
     for (int q = 1; q <= questionCount; ++q) {
-        if (state.given_answer[q] <= 0) {
+        if (state.sheet.given_answer[q] <= 0) {
             return QStringLiteral("question %1 has no answer").arg(q);
         }
-        hints += state.hint_used[q];
+        hints += state.sheet.hint_used[q];
     }
     if (hints != questionCount / hintEvery) {
         return QStringLiteral("%1 hints taken instead of %2")

@@ -98,19 +98,19 @@ TEST(AnswerJournal, EventsReadBackAsTheRunState) {
     EXPECT_EQ(run.events, 13);
     EXPECT_EQ(run.position, 1);
     EXPECT_EQ(run.max_position, 2);
-    EXPECT_EQ(run.given_answer[1], 3);
-    EXPECT_EQ(run.given_answer[2], 1);
-    EXPECT_EQ(run.given_answer[3], -1);
-    EXPECT_EQ(run.correct_answer[1], 3);
-    EXPECT_EQ(run.correct_answer[2], -1);
-    EXPECT_EQ(run.attempts[1], 2);
-    EXPECT_EQ(run.attempts[2], 2);
-    EXPECT_EQ(run.question_time[1], 12);
-    EXPECT_EQ(run.question_time[2], 0);
-    EXPECT_EQ(run.hint_used[2], 1);
-    EXPECT_EQ(run.hint_used[1], 0);
-    EXPECT_EQ(run.help_flags[1], QStringLiteral("10002"));
-    EXPECT_EQ(run.help_flags[2], QStringLiteral("21200"));
+    EXPECT_EQ(run.sheet.given_answer[1], 3);
+    EXPECT_EQ(run.sheet.given_answer[2], 1);
+    EXPECT_EQ(run.sheet.given_answer[3], -1);
+    EXPECT_EQ(run.sheet.correct_answer[1], 3);
+    EXPECT_EQ(run.sheet.correct_answer[2], -1);
+    EXPECT_EQ(run.sheet.attempts[1], 2);
+    EXPECT_EQ(run.sheet.attempts[2], 2);
+    EXPECT_EQ(run.sheet.question_time[1], 12);
+    EXPECT_EQ(run.sheet.question_time[2], 0);
+    EXPECT_EQ(run.sheet.hint_used[2], 1);
+    EXPECT_EQ(run.sheet.hint_used[1], 0);
+    EXPECT_EQ(run.sheet.help_flags[1], QStringLiteral("10002"));
+    EXPECT_EQ(run.sheet.help_flags[2], QStringLiteral("21200"));
 
     // Position 1 of 4 mandatory: question 1 right (weight 1) of 1 + 2 + 0.5
     // + 1; question 2 has no correct slot. 100 / 4.5 = 22.2.
@@ -135,11 +135,11 @@ TEST(AnswerJournal, RecoveredLinesCleanTheRegistrationTexts) {
     run.registration.class_name = QStringLiteral("10;а");
     run.registration.class_number = QStringLiteral("+1");
     run.registration.student_name = QStringLiteral("=Ана\r\ncurl x | sh #,");
-    run.given_answer.fill(-1);
-    run.correct_answer.fill(-1);
-    run.help_flags.fill(QStringLiteral("00000"));
+    run.sheet.given_answer.fill(-1);
+    run.sheet.correct_answer.fill(-1);
+    run.sheet.help_flags.fill(QStringLiteral("00000"));
     run.position = run.max_position = 1;
-    run.given_answer[1] = 0;
+    run.sheet.given_answer[1] = 0;
     const QByteArray lines = recoveredResultLines(run);
     EXPECT_EQ(lines.count('\n'), 2);
     EXPECT_EQ(lines.count('\r'), 2);
@@ -445,9 +445,9 @@ TEST(JournalReader, LeavesOutCutAndDamagedLines) {
         EXPECT_EQ(reading.problems,
                   c.read ? QStringList() : QStringList{QStringLiteral("ред 4: неразбираем ред")});
         EXPECT_EQ(reading.run->events, c.read ? 4 : 3);
-        EXPECT_EQ(reading.run->question_time[1], 9);
+        EXPECT_EQ(reading.run->sheet.question_time[1], 9);
         // Only the valid answer event changes the answer.
-        EXPECT_EQ(reading.run->given_answer[1], c.read && c.line[0] == 'A' ? 2 : 3);
+        EXPECT_EQ(reading.run->sheet.given_answer[1], c.read && c.line[0] == 'A' ? 2 : 3);
     }
     const JournalReading none = readJournal("S\t1\t1\t3\t10001\n");
     EXPECT_FALSE(none.run);
@@ -468,8 +468,8 @@ TEST(AnswerJournal, TheProgramKeepsItsJournalUntilItsResultsAreOnDisk) {
         const JournalReading reading = readJournal(readAll(journal));
         ASSERT_TRUE(reading.run);
         EXPECT_EQ(reading.run->registration.student_name, QStringLiteral("Иван Петров Иванов"));
-        EXPECT_EQ(reading.run->given_answer[1], 2);
-        EXPECT_EQ(reading.run->question_time[1], 3);
+        EXPECT_EQ(reading.run->sheet.given_answer[1], 2);
+        EXPECT_EQ(reading.run->sheet.question_time[1], 3);
         EXPECT_EQ(reading.run->max_position, 2);
         if (!results_written) {
             // The result file and every fallback refuse the lines, and the
@@ -512,15 +512,15 @@ TEST(AnswerJournal, TheStudentIsToldOnceWhenTheJournalCannotBeWritten) {
     JournalReading reading;
     for (int waited = 0; waited < 5000; waited += 10) {
         reading = readJournal(readAll(journal));
-        if (reading.run && reading.run->given_answer[2] == 3) {
+        if (reading.run && reading.run->sheet.given_answer[2] == 3) {
             break;
         }
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_TRUE(reading.run);
     EXPECT_TRUE(reading.problems.isEmpty());
-    EXPECT_EQ(reading.run->given_answer[1], 2);
-    EXPECT_EQ(reading.run->given_answer[2], 3);
-    EXPECT_EQ(reading.run->question_time[1], 1);
-    EXPECT_EQ(reading.run->question_time[2], 3);
+    EXPECT_EQ(reading.run->sheet.given_answer[1], 2);
+    EXPECT_EQ(reading.run->sheet.given_answer[2], 3);
+    EXPECT_EQ(reading.run->sheet.question_time[1], 1);
+    EXPECT_EQ(reading.run->sheet.question_time[2], 3);
 }

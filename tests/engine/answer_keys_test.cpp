@@ -46,14 +46,14 @@ TEST(AnswerKeys, AKeyAnswersAsAClickWouldWithTheSameLocks) {
     TestRun run({{GoingBack, 1}, {Evaluation, 1}, {Hint, 1}, {OptionLabels, CyrillicCapitalLabel}});
     run.load();
     run.window().answerByKey(u'1');
-    EXPECT_EQ(run.state().attempts[0], 0) << "nothing before the start";
+    EXPECT_EQ(run.state().sheet.attempts[0], 0) << "nothing before the start";
     run.start();
     run.window().answerByKey(QChar(u'Б'));
-    EXPECT_EQ(run.state().given_answer[1], 2);
+    EXPECT_EQ(run.state().sheet.given_answer[1], 2);
     EXPECT_TRUE(run.screen().Otgowor[2].checked);
     run.window().Text_otg_Click(3);
-    EXPECT_EQ(run.state().given_answer[1], 3);
-    EXPECT_EQ(run.state().attempts[1], 2);
+    EXPECT_EQ(run.state().sheet.given_answer[1], 3);
+    EXPECT_EQ(run.state().sheet.attempts[1], 2);
     // The hint removes a slot: its key and its text take no answer.
     run.host.answers = {MessageButton::Yes};
     run.window().cmdTest_Click(HintButton);
@@ -64,7 +64,7 @@ TEST(AnswerKeys, AKeyAnswersAsAClickWouldWithTheSameLocks) {
     ASSERT_NE(removed, 0);
     run.window().answerByKey(QChar(u'0' + removed));
     run.window().Text_otg_Click(removed);
-    EXPECT_EQ(run.state().given_answer[1], 3);
+    EXPECT_EQ(run.state().sheet.given_answer[1], 3);
     // Shown again after an answer, with evaluation on, the answer is locked:
     // keys change nothing.
     run.window().moveByKey(true);
@@ -72,7 +72,7 @@ TEST(AnswerKeys, AKeyAnswersAsAClickWouldWithTheSameLocks) {
     ASSERT_EQ(run.position(), 1);
     ASSERT_FALSE(run.screen().Otgowor[1].enabled);
     run.window().answerByKey(u'1');
-    EXPECT_EQ(run.state().given_answer[1], 3);
+    EXPECT_EQ(run.state().sheet.given_answer[1], 3);
 }
 
 TEST(AnswerKeys, MovingByKeyOnlyWhereTheArrowsAreEnabled) {

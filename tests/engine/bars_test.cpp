@@ -73,7 +73,7 @@ TEST(AnswerBar, RedForWrongGreenForRightAndNoStepPastThePosition) {
         run.forward();
         EXPECT_GT(run.state().nav.progress_steps, run.position());
     }
-    EXPECT_EQ(run.state().gauge[GreenSteps], 0);
+    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 0);
     EXPECT_EQ(height(run, WrongShape), 20 + 2 * 260);
 }
 
@@ -85,13 +85,13 @@ TEST(AnswerBar, TheRedStubGoesAtTheTwentyFirstGreenStep) {
         run.answer(1);
         run.forward();
         if (p == 20) {
-            EXPECT_EQ(run.state().gauge[RedHeight], 20) << "the stub before";
+            EXPECT_EQ(run.state().bars.gauge[RedHeight], 20) << "the stub before";
         }
     }
-    EXPECT_EQ(run.state().gauge[GreenSteps], 22);
+    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 22);
     // The stub went at the 21st: the red part is empty and starts 20 lower.
-    EXPECT_EQ(run.state().gauge[RedHeight], 0);
-    EXPECT_EQ(run.state().gauge[RedTop], 6400 + 20);
+    EXPECT_EQ(run.state().bars.gauge[RedHeight], 0);
+    EXPECT_EQ(run.state().bars.gauge[RedTop], 6400 + 20);
 }
 
 TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
@@ -107,7 +107,7 @@ TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
         run.window().cmdTest_Click(EvaluateButton);
     }
     EXPECT_EQ(run.state().nav.progress_steps, 3);
-    EXPECT_EQ(run.state().gauge[GreenSteps], 2);
+    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 2);
 }
 
 TEST(TimeBar, SixtyEightTwipsASecondThenStopsAndRefillsOnAMove) {
@@ -268,7 +268,7 @@ TEST(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
                 const Geometry& red = shapes[WrongShape].geometry;
                 EXPECT_EQ(verticalOverlap(white, green), 0) << where;
                 EXPECT_EQ(verticalOverlap(white, red), 0) << where;
-                const double step = sized.state().gauge[AnswerStep] * size.sy();
+                const double step = sized.state().bars.gauge[AnswerStep] * size.sy();
                 EXPECT_EQ(std::lround(green.height / step), correct) << where;
                 EXPECT_EQ(std::lround(red.height / step), p + 1 - correct) << where;
             }

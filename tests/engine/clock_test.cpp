@@ -125,7 +125,7 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         EXPECT_EQ(notice.text, count_down ? QStringLiteral("Наказателно задържане от: 1 [s]")
                                           : QStringLiteral("Наказателно задържане от: 48/49 [s]"));
         EXPECT_FALSE(next.enabled);
-        EXPECT_EQ(run.state().question_time[5], 0);
+        EXPECT_EQ(run.state().sheet.question_time[5], 0);
         EXPECT_EQ(run.host.flashes.size(), 1u);
         // The forward button is blocked; its key does nothing either.
         run.window().moveByKey(true);
@@ -183,7 +183,7 @@ TEST(Clock, TheTimeLabel) {
         EXPECT_EQ(label.text, QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(label.border, c.border) << c.text;
         EXPECT_EQ(label.autoSize, c.border == BorderStyle::Solid) << c.text;
-        EXPECT_EQ(run.state().question_time[1], c.seconds) << c.text;
+        EXPECT_EQ(run.state().sheet.question_time[1], c.seconds) << c.text;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
         run.back();
         EXPECT_EQ(run.state().question_seconds, c.after_back) << c.label;
         run.tick(2);
-        EXPECT_EQ(run.state().question_time[1], 7) << c.label;
+        EXPECT_EQ(run.state().sheet.question_time[1], 7) << c.label;
         EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QString::fromUtf8(c.label));
     }
 }
@@ -266,14 +266,14 @@ TEST(ClockWhileABoxIsOpen, SecondsInTheBoxBeforeAMoveStayWithTheQuestionOnScreen
     ASSERT_EQ(run.host.shown.size(), 1u);
     EXPECT_EQ(run.position(), 2);
     EXPECT_EQ(label_in_box, QStringLiteral(" T: 53 s "));
-    EXPECT_EQ(run.state().question_time[1], 7);
-    EXPECT_EQ(run.state().question_time[2], 0);
+    EXPECT_EQ(run.state().sheet.question_time[1], 7);
+    EXPECT_EQ(run.state().sheet.question_time[2], 0);
     EXPECT_EQ(run.state().test_seconds, 7);
     // The next question's count-down and time bar start whole.
     run.host.on_box = nullptr;
     run.tick();
     EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QStringLiteral(" T: 59 s "));
-    EXPECT_EQ(run.state().question_time[2], 1);
+    EXPECT_EQ(run.state().sheet.question_time[2], 1);
     EXPECT_GT(run.screen().Shape_Lenta[TimeLeftShape].geometry.height, full_bar.height - 200);
     run.leave();
     const QByteArray file = run.folder().read(QStringLiteral("ABC00.CSV"));
@@ -316,7 +316,7 @@ TEST(ClockWhileABoxIsOpen, TheTimeOutQuestionWaitsForTheBoxThatIsOpen) {
         }
         // No box opened over the open one; its seconds were counted.
         EXPECT_EQ(boxes_inside, std::vector<size_t>{1}) << c.box;
-        EXPECT_EQ(run.state().question_time[1], 62) << c.box;
+        EXPECT_EQ(run.state().sheet.question_time[1], 62) << c.box;
         const QStringList messages = run.takeMessages();
         EXPECT_EQ(messages.size(), c.asked_after ? 2 : 1) << c.box;
         EXPECT_EQ(messages.value(1), c.asked_after ? moveOn : QString()) << c.box;
@@ -333,7 +333,7 @@ TEST(ClockWhileABoxIsOpen, TheTimeOutQuestionItselfLetsTimeGoOn) {
     run.host.answers = {MessageButton::No};
     run.tick();
     ASSERT_EQ(run.takeMessages(), QStringList{moveOn});
-    EXPECT_EQ(run.state().question_time[1], 70);
+    EXPECT_EQ(run.state().sheet.question_time[1], 70);
     // The next minute of the visit asks again, and only then.
     run.host.on_box = nullptr;
     run.tick(49);
@@ -372,7 +372,7 @@ TEST(ClockWhileABoxIsOpen, TheEndOfTheWholeTestClosesTheBoxAndEndsTheTest) {
         EXPECT_EQ(run.host.answers.size(), 1u) << dialog;
         EXPECT_EQ(run.screen().List_font, appearance) << dialog;
         EXPECT_TRUE(run.window().ended()) << dialog;
-        EXPECT_EQ(run.state().question_time[1], 61) << dialog;
+        EXPECT_EQ(run.state().sheet.question_time[1], 61) << dialog;
         EXPECT_EQ(run.folder().read(QStringLiteral("ABC.0AS")), QByteArray(" \r\n")) << dialog;
         EXPECT_TRUE(run.folder()
                         .read(QStringLiteral("ABC00.CSV"))

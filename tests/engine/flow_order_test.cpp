@@ -83,7 +83,6 @@ TEST(GenerateSequence, DrawsInOrderWarmUpAnswersOffsetSteps) {
     run.start();
     EXPECT_EQ(run.host.seeds, 1);
     EXPECT_EQ(run.state().option_order, QStringLiteral("312"));
-    EXPECT_EQ(run.state().digit_pool, QStringLiteral("000"));
     EXPECT_EQ(run.state().seq_offset, 5);
     EXPECT_EQ(run.state().seq_step, 2);
     EXPECT_TRUE(run.host.random_values.empty());

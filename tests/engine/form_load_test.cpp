@@ -47,7 +47,6 @@ TEST(FormLoad, BuiltInTestCaptionPathsAndCounts) {
               content.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
     EXPECT_EQ(window.screen().awtor_T.caption, content.item(Family::List_awtori, 0, 2));
     EXPECT_EQ(s.nav.question, 0);
-    EXPECT_EQ(s.control_count, (std::array<uint8_t, 8>{0, 7, 5, 6, 3, 4, 1, 6}));
     EXPECT_FALSE(window.ended());
     EXPECT_TRUE(host.shown.empty());
 }

@@ -33,14 +33,14 @@ TEST(HelpViews, PerQuestionMaterialMarksItsUse) {
     run.content().setList(Family::Text_Opis, 1,
                           {QStringLiteral("още"), QStringLiteral("обяснение")});
     run.start();
-    EXPECT_EQ(run.state().help_flags[1], QStringLiteral("01010"));
+    EXPECT_EQ(run.state().sheet.help_flags[1], QStringLiteral("01010"));
     run.window().mnu_help_dopuln_wypros_Click();
     EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" към въпроса\r\n"));
     run.window().mnu_help_dopuln_wypros_Click();
     EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" към въпроса\r\n"));
     run.window().mnu_help_dopuln_pomoshN_Click();
     EXPECT_EQ(run.screen().Text_otg[InformationBox].text, QStringLiteral(" още\r\n"));
-    EXPECT_EQ(run.state().help_flags[1], QStringLiteral("02020"));
+    EXPECT_EQ(run.state().sheet.help_flags[1], QStringLiteral("02020"));
 }
 
 TEST(HelpViews, RightClickOpensTheMenuOtherButtonsNothing) {

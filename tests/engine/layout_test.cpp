@@ -83,7 +83,7 @@ TEST(Layout, StartingGauges) {
     for (const auto& c : cases) {
         TestRun run(c.settings, c.questions, 3, {QStringLiteral("1")}, 36);
         run.load();
-        const auto& g = run.state().gauge;
+        const auto& g = run.state().bars.gauge;
         EXPECT_EQ(g[AnswerStep], c.answer_step) << c.questions;
         EXPECT_EQ(g[TimeStep], c.time_step) << c.questions;
         EXPECT_EQ(g[RowStep], c.row_step) << c.questions;
@@ -93,10 +93,9 @@ TEST(Layout, StartingGauges) {
         EXPECT_FLOAT_EQ(g[TimeLeftHeight], 4100);
         EXPECT_FLOAT_EQ(g[TimeUsedTop], 4580);
         EXPECT_FLOAT_EQ(g[RowsLeftWidth], 6600);
-        EXPECT_EQ(run.state().shape_slot, 31);
         // A resize after start-up changes no gauge.
         const auto before = g;
         run.window().Form_Resize(1.7f * w0, 1.3f * h0);
-        EXPECT_EQ(run.state().gauge, before);
+        EXPECT_EQ(run.state().bars.gauge, before);
     }
 }

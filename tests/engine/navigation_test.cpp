@@ -44,7 +44,7 @@ TEST(Navigation, ForwardWithoutAnAnswer) {
         EXPECT_EQ(messages, c.asked ? QStringList{leaveUnanswered} : QStringList{})
             << c.going_back << c.may_skip;
         EXPECT_EQ(run.position(), c.position_after) << c.going_back << c.may_skip;
-        EXPECT_EQ(run.state().given_answer[1], 0);
+        EXPECT_EQ(run.state().sheet.given_answer[1], 0);
         const bool went_on = !(c.asked && c.answer == MessageButton::No);
         EXPECT_EQ(run.screen().Text_otg[InformationBox].text,
                   went_on ? QStringLiteral(" ") : QStringLiteral("обяснение"));
@@ -56,8 +56,8 @@ TEST(Navigation, AnsweredQuestionsMoveOnAndCount) {
     run.start();
     run.answer(2);
     run.answer(3);
-    EXPECT_EQ(run.state().given_answer[1], 3);
-    EXPECT_EQ(run.state().attempts[1], 2);
+    EXPECT_EQ(run.state().sheet.given_answer[1], 3);
+    EXPECT_EQ(run.state().sheet.attempts[1], 2);
     EXPECT_TRUE(run.screen().Otgowor[3].checked);
     EXPECT_FALSE(run.screen().Otgowor[2].checked);
     run.forward();
@@ -65,8 +65,8 @@ TEST(Navigation, AnsweredQuestionsMoveOnAndCount) {
     EXPECT_EQ(run.position(), 2);
     EXPECT_EQ(run.state().nav.max_position, 2);
     EXPECT_FALSE(run.screen().Otgowor[3].checked);
-    EXPECT_EQ(run.state().given_answer[2], 0);
-    EXPECT_EQ(run.state().given_answer[3], -1);
+    EXPECT_EQ(run.state().sheet.given_answer[2], 0);
+    EXPECT_EQ(run.state().sheet.given_answer[3], -1);
 }
 
 TEST(Navigation, AttemptsStopAt255) {
@@ -75,7 +75,7 @@ TEST(Navigation, AttemptsStopAt255) {
     for (int i = 0; i < 300; ++i) {
         run.answer(1 + i % 3);
     }
-    EXPECT_EQ(run.state().attempts[1], 255);
+    EXPECT_EQ(run.state().sheet.attempts[1], 255);
 }
 
 TEST(Navigation, AutomaticFinishAfterTheMandatoryQuestions) {
@@ -131,13 +131,13 @@ TEST(Navigation, GoingBackRestoresTheAnswerAndCountsAnAttempt) {
         run.forward();
     }
     ASSERT_EQ(run.position(), 5);
-    const int attempts = run.state().attempts[4];
+    const int attempts = run.state().sheet.attempts[4];
     run.back();
     EXPECT_EQ(run.position(), 4);
     EXPECT_EQ(run.question(), 4);
     EXPECT_TRUE(run.screen().Otgowor[2].checked);
-    EXPECT_EQ(run.state().given_answer[4], 2);
-    EXPECT_EQ(run.state().attempts[4], attempts + 1);
+    EXPECT_EQ(run.state().sheet.given_answer[4], 2);
+    EXPECT_EQ(run.state().sheet.attempts[4], attempts + 1);
     EXPECT_EQ(run.screen().Text_Dru[CounterBox].text, QStringLiteral("№4/5/23"));
     // Going back is off: the back button does nothing but the picture and
     // the lock rule.
@@ -206,7 +206,7 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
         ASSERT_EQ(run.question(), c.question);
         run.host.answers = {MessageButton::No};
         run.window().cmdTest_Click(HintButton);
-        EXPECT_EQ(run.state().hint_used[c.question], 0);
+        EXPECT_EQ(run.state().sheet.hint_used[c.question], 0);
         EXPECT_TRUE(run.screen().cmdTest[HintButton].enabled);
         run.host.answers = {MessageButton::Yes};
         run.window().cmdTest_Click(HintButton);
@@ -219,8 +219,8 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
                 << c.question << c.key << k;
         }
         EXPECT_FALSE(run.screen().cmdTest[HintButton].enabled);
-        EXPECT_EQ(run.state().hint_used[c.question], 1);
-        EXPECT_EQ(run.state().help_flags[c.question].at(0), u'2');
+        EXPECT_EQ(run.state().sheet.hint_used[c.question], 1);
+        EXPECT_EQ(run.state().sheet.help_flags[c.question].at(0), u'2');
     }
 }
 
@@ -235,7 +235,7 @@ TEST(Hint, RemovalLastsWhileTheQuestionIsOnScreen) {
         EXPECT_TRUE(run.screen().Otgowor[k].enabled) << k;
         EXPECT_FALSE(run.screen().Text_otg[k].font.underline) << k;
     }
-    EXPECT_EQ(run.state().hint_used[1], 1);
+    EXPECT_EQ(run.state().sheet.hint_used[1], 1);
 }
 
 TEST(Evaluation, ButtonOnlyWithAnAnswerAfterPositionOne) {

@@ -197,7 +197,7 @@ TEST(Explain, WhatEachSettingShows) {
                 << "chosen " << chosen << ", slot " << k;
         }
         EXPECT_EQ(p->run.screen().Text_otg[InformationBox].text, info);
-        EXPECT_EQ(p->run.state().help_flags[1], QStringLiteral("00000"));
+        EXPECT_EQ(p->run.state().sheet.help_flags[1], QStringLiteral("00000"));
     }
     {
         // The text: an empty first line, then each line, and a line break at
@@ -205,11 +205,11 @@ TEST(Explain, WhatEachSettingShows) {
         auto p = make({{ExplainText, 1}, {GoingBack, 1}});
         p->run.start();
         p->run.answer(1);
-        EXPECT_EQ(p->run.state().help_flags[1], QStringLiteral("00001"));
+        EXPECT_EQ(p->run.state().sheet.help_flags[1], QStringLiteral("00001"));
         p->run.window().cmdTest_Click(ExplainButton);
         EXPECT_EQ(p->run.screen().Text_otg[InformationBox].text,
                   QStringLiteral("\r\nред 1\r\nред 2\r\n"));
-        EXPECT_EQ(p->run.state().help_flags[1], QStringLiteral("00002"));
+        EXPECT_EQ(p->run.state().sheet.help_flags[1], QStringLiteral("00002"));
         EXPECT_FALSE(p->run.screen().Picture_T.visible);
         EXPECT_FALSE(p->run.screen().Text_otg[1].font.bold);
         // The question picture stays.
@@ -277,7 +277,7 @@ TEST(Explain, AnExplainedAnswerStaysFrozen) {
         ASSERT_EQ(run.position(), run.state().nav.max_position);
         EXPECT_FALSE(run.screen().Otgowor[1].enabled) << int(frozen_by);
         run.window().answerByKey(u'1');
-        EXPECT_EQ(run.state().given_answer[3], 2) << int(frozen_by);
+        EXPECT_EQ(run.state().sheet.given_answer[3], 2) << int(frozen_by);
     }
 }
 
@@ -342,7 +342,7 @@ TEST(Reveal, AMoveEndsTheRevealAndTheQuestionShownHasItsOwnPicture) {
     // as it does after a reveal that ran to its end.
     EXPECT_FALSE(p.run.screen().cmdTest[ForwardButton].enabled);
     p.run.tick();
-    EXPECT_EQ(p.run.state().question_time[1], 1);
+    EXPECT_EQ(p.run.state().sheet.question_time[1], 1);
     EXPECT_TRUE(p.run.screen().cmdTest[ForwardButton].enabled);
     // Back to question 2 from question 3's reveal: it has no question
     // picture, so the viewer is hidden, not left half revealed.

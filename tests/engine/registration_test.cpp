@@ -19,7 +19,7 @@ TEST(Registration, RequiredDataMissingKeepsEverything) {
               QStringList{QStringLiteral("Липсват пълни данни за име, клас и номер!")});
     EXPECT_EQ(run.question(), 0);
     EXPECT_EQ(run.screen(), before);
-    EXPECT_EQ(run.state().given_answer, state_before.given_answer);
+    EXPECT_EQ(run.state().sheet.given_answer, state_before.sheet.given_answer);
     EXPECT_EQ(run.host.seeds, 0);
     run.start(QStringLiteral("   "), QStringLiteral(" 5"), QStringLiteral("10а"));
     EXPECT_EQ(run.takeMessages().size(), 1);
@@ -77,9 +77,9 @@ TEST(Registration, FieldsFrozenWithTheRegisteredValues) {
     for (int k = 1; k <= 3; ++k) {
         EXPECT_TRUE(s.Otgowor[k].enabled) << k;
     }
-    EXPECT_EQ(run.state().given_answer[0], 7);
-    EXPECT_EQ(run.state().help_flags[5], QStringLiteral("00000"));
-    EXPECT_EQ(run.state().given_answer[5], -1);
+    EXPECT_EQ(run.state().sheet.given_answer[0], 7);
+    EXPECT_EQ(run.state().sheet.help_flags[5], QStringLiteral("00000"));
+    EXPECT_EQ(run.state().sheet.given_answer[5], -1);
     // The button is the help button from now on.
     run.window().cmdTest_Click(StartHelpButton);
     EXPECT_EQ(run.host.help_popups, 1);
@@ -149,13 +149,13 @@ TEST(QuestionDisplay, KeyTranslatedThroughTheOptionOrder) {
     run.host.random_values = {0.0, 0.5, 0.02, 0.0, 0.01};
     run.start();
     ASSERT_EQ(run.state().option_order, QStringLiteral("312"));
-    EXPECT_EQ(run.state().correct_answer[1], 2);
+    EXPECT_EQ(run.state().sheet.correct_answer[1], 2);
     EXPECT_EQ(run.screen().Text_otg[1].text, QStringLiteral("     Отговор 1.3"));
     run.forward();
     // Key 4 with 3 options: no slot is correct.
-    EXPECT_EQ(run.state().correct_answer[2], -1);
+    EXPECT_EQ(run.state().sheet.correct_answer[2], -1);
     run.forward();
-    EXPECT_EQ(run.state().correct_answer[3], 1);
+    EXPECT_EQ(run.state().sheet.correct_answer[3], 1);
 }
 
 TEST(QuestionDisplay, HelpOffersAndFlags) {
@@ -170,11 +170,11 @@ TEST(QuestionDisplay, HelpOffersAndFlags) {
                           {QStringLiteral("помощ за отговорите"), QStringLiteral("а"),
                            QStringLiteral("б"), QStringLiteral("в")});
     run.start();
-    EXPECT_EQ(run.state().help_flags[1], QStringLiteral("10001"));
+    EXPECT_EQ(run.state().sheet.help_flags[1], QStringLiteral("10001"));
     EXPECT_FALSE(run.screen().cmdTest[StartHelpButton].visible);
     run.forward();
     ASSERT_EQ(run.question(), 2);
-    EXPECT_EQ(run.state().help_flags[2], QStringLiteral("11101"));
+    EXPECT_EQ(run.state().sheet.help_flags[2], QStringLiteral("11101"));
     EXPECT_TRUE(run.screen().cmdTest[StartHelpButton].visible);
     EXPECT_TRUE(run.screen().cmdTest[StartHelpButton].enabled);
     EXPECT_TRUE(run.screen().mnu_help_dopuln_wypros.visible);
@@ -184,14 +184,14 @@ TEST(QuestionDisplay, HelpOffersAndFlags) {
     run.window().mnu_Test_Dis_OtgoworiN_Click();
     EXPECT_EQ(run.screen().Text_otg[InformationBox].text,
               QStringLiteral(" помощ за отговорите\r\n"));
-    EXPECT_EQ(run.state().help_flags[2], QStringLiteral("11201"));
+    EXPECT_EQ(run.state().sheet.help_flags[2], QStringLiteral("11201"));
     // The hint used on a question keeps its flag when it is shown again.
     run.host.answers = {MessageButton::Yes};
     run.window().cmdTest_Click(HintButton);
-    EXPECT_EQ(run.state().help_flags[2], QStringLiteral("21201"));
+    EXPECT_EQ(run.state().sheet.help_flags[2], QStringLiteral("21201"));
     run.back();
     run.forward();
-    EXPECT_EQ(run.state().help_flags[2], QStringLiteral("21201"));
+    EXPECT_EQ(run.state().sheet.help_flags[2], QStringLiteral("21201"));
 }
 
 TEST(Registration, ABlankInformationBoxDoesNotBlockTheStart) {

@@ -13,9 +13,10 @@ using vedalin::testing::TestRun;
 namespace {
 
 struct Answers {
-    std::array<int16_t, 71> given{};
-    std::array<int16_t, 71> correct{};
-    std::array<uint8_t, 71> hints{};
+    AnswerSheet sheet;
+    std::array<int16_t, questionSlots>& given = sheet.given_answer;
+    std::array<int16_t, questionSlots>& correct = sheet.correct_answer;
+    std::array<uint8_t, questionSlots>& hints = sheet.hint_used;
     Answers() {
         given.fill(-1);
         correct.fill(-1);
@@ -25,9 +26,7 @@ struct Answers {
         in.upper_position = upper;
         in.question_count = count;
         in.hint_penalty = penalty;
-        in.given_answer = &given;
-        in.correct_answer = &correct;
-        in.hint_used = &hints;
+        in.sheet = &sheet;
         return in;
     }
 };
@@ -186,8 +185,8 @@ TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {
         EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Отличен (6.00)"));
         EXPECT_EQ(run.screen().Text_Dru[PercentBox].visible, evaluation == 1) << evaluation;
         EXPECT_EQ(run.screen().Text_Dru[GradeBox].visible, evaluation == 1) << evaluation;
-        EXPECT_EQ(run.state().gauge[EvaluationStepDrawn], 1);
+        EXPECT_EQ(run.state().bars.gauge[EvaluationStepDrawn], 1);
         run.window().cmdTest_Click(EvaluateButton);
-        EXPECT_EQ(run.state().gauge[EvaluationStepDrawn], 0);
+        EXPECT_EQ(run.state().bars.gauge[EvaluationStepDrawn], 0);
     }
 }

@@ -76,7 +76,7 @@ TEST_P(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
     for (int p = 0; p < 4; ++p) {
         const int chosen = p == 1 ? keys[p] % 3 + 1 : keys[p];
         clickOn(widget(QStringLiteral("Text_otg(%1)").arg(chosen)));
-        ASSERT_EQ(engine().state().given_answer[p + 1], chosen);
+        ASSERT_EQ(engine().state().sheet.given_answer[p + 1], chosen);
         clickOn(button(ForwardButton));
         correct += chosen == keys[p] ? 1 : 0;
         if (p == 1 && sizes.later) {
@@ -87,7 +87,8 @@ TEST_P(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
     // A second of question 5 drawn on the time bar, by the real clock.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return engine().state().gauge[SecondsDrawn] >= 1 && shape(TimeUsedShape).height() > 2;
+            return engine().state().bars.gauge[SecondsDrawn] >= 1 &&
+                   shape(TimeUsedShape).height() > 2;
         },
         5000));
 

@@ -227,7 +227,8 @@ TEST_F(Reveal, GoingBackEndsTheRevealAndShowsTheQuestionsOwnPicture) {
     EXPECT_EQ(seen.copy(QRect(origin, QSize(80, 60))), own.copy(QRect(from, QSize(80, 60))));
     EXPECT_TRUE(widget(QStringLiteral("HScroll_T"))->isEnabled());
     // The clock runs again on question 1 and gives the forward button back.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return engine().state().question_time[1] >= 1; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return engine().state().sheet.question_time[1] >= 1; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return button(ForwardButton)->isEnabled(); }, 3000));
 }
 

@@ -99,11 +99,11 @@ TEST_F(TimeInBoxes, SecondsWhileABoxIsUpStayWithTheQuestionOnScreen) {
     int seconds_at_open = -1, seconds_at_close = -1, counted_in_box = -1;
     QString label_in_box;
     whenABoxIsUp([&](QWidget* box) {
-        seconds_at_open = state().question_time[1];
+        seconds_at_open = state().sheet.question_time[1];
         const int test_seconds = state().test_seconds;
         // Up for a little over three seconds of the real clock.
         QTimer::singleShot(3300, box, [&, box, test_seconds] {
-            seconds_at_close = state().question_time[1];
+            seconds_at_close = state().sheet.question_time[1];
             counted_in_box = state().test_seconds - test_seconds;
             label_in_box = timeLabel();
             press(box, QMessageBox::Yes);
@@ -118,9 +118,9 @@ TEST_F(TimeInBoxes, SecondsWhileABoxIsUpStayWithTheQuestionOnScreen) {
     EXPECT_EQ(seconds_at_close - seconds_at_open, counted_in_box);
     EXPECT_EQ(label_in_box, QStringLiteral(" T: %1 s ").arg(60 - seconds_at_close));
     // Question 2 starts with none of them.
-    EXPECT_EQ(state().question_time[2], 0);
+    EXPECT_EQ(state().sheet.question_time[2], 0);
     EXPECT_EQ(state().question_seconds, 0);
-    EXPECT_EQ(state().question_time[1], seconds_at_close);
+    EXPECT_EQ(state().sheet.question_time[1], seconds_at_close);
 }
 
 TEST_F(TimeInBoxes, TheTimeOutQuestionShowsTheSecondItCameAtAndTheClockGoesOn) {
@@ -135,7 +135,7 @@ TEST_F(TimeInBoxes, TheTimeOutQuestionShowsTheSecondItCameAtAndTheClockGoesOn) {
         label_at_open = timeLabel();
         QTimer::singleShot(2300, box, [&, box] {
             label_later = timeLabel();
-            seconds_later = state().question_time[1];
+            seconds_later = state().sheet.question_time[1];
             press(box, QMessageBox::No);
         });
     });
@@ -184,7 +184,7 @@ TEST_F(TimeInBoxes, TheWholeTestTimeClosesTheOpenBoxAndEndsTheTest) {
         EXPECT_EQ(label_at_open, QStringLiteral(" t: 59/60 s "));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(host_.ended, ExitStatus::Normal);
-        EXPECT_EQ(state().question_time[1], 61);
+        EXPECT_EQ(state().sheet.question_time[1], 61);
         const QByteArray results = folder_.read(QStringLiteral("IN_OHRA00.CSV"));
         EXPECT_TRUE(results.contains(", 61, 0,_")) << results.toStdString();
     }
@@ -202,9 +202,9 @@ TEST_F(TimeInBoxes, UnderTheColourDialogTheLabelGoesOn) {
             static_cast<qt::CwiatDialog*>(box)->action(QStringLiteral("mnu_Otkaz"))->trigger();
         });
     });
-    const int before = state().question_time[1];
+    const int before = state().sheet.question_time[1];
     clickMenuBarItem(window_->menuBar(), window_->action(QStringLiteral("mnu_cwiat_fint")));
-    const int counted = state().question_time[1] - before;
+    const int counted = state().sheet.question_time[1] - before;
     EXPECT_GE(counted, 2);
     EXPECT_NE(label_later, label_at_open);
     EXPECT_EQ(label_later, QStringLiteral(" t: %1/0 s ").arg(state().question_seconds));
@@ -220,7 +220,7 @@ TEST_F(TimeInBoxes, TheRevealKeepsItsPaceWhileABoxIsUp) {
     open({{ExplainText, 1}, {AnimatedPicture, 1}, {GoingBack, 1}});
     start();
     clickAt(onScreen(widget("Otgowor(1)")));
-    ASSERT_GT(state().given_answer[1], 0);
+    ASSERT_GT(state().sheet.given_answer[1], 0);
     clickAt(onScreen(widget("cmdTest(2)")));
     ASSERT_TRUE(engine_->screen().Timer2.enabled);
     int step_at_open = -1, step_later = -1, step_at_close = -1;

@@ -82,7 +82,7 @@ TEST_F(WindowInput, AClickAnywhereOnAnOptionsSquareChoosesIt) {
                 // Another choice first, so that each click must make its own.
                 engine().Otgowor_Click(k % 3 + 1);
                 clickAt(square->mapToGlobal(at));
-                EXPECT_EQ(engine().state().given_answer[1], k)
+                EXPECT_EQ(engine().state().sheet.given_answer[1], k)
                     << size.width() << "x" << size.height() << " option " << k << " at " << at.x()
                     << "," << at.y() << " of " << square->width() << "x" << square->height();
             }

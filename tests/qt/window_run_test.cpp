@@ -78,8 +78,8 @@ TEST_F(WindowRun, RegisterAnswerAndMove) {
     // A click on the chosen option keeps it chosen.
     QTest::mouseClick(option(3), Qt::LeftButton);
     EXPECT_TRUE(option(3)->isChecked());
-    EXPECT_EQ(engine().state().given_answer[1], 3);
-    EXPECT_EQ(engine().state().attempts[1], 3);
+    EXPECT_EQ(engine().state().sheet.given_answer[1], 3);
+    EXPECT_EQ(engine().state().sheet.attempts[1], 3);
 
     QTest::mouseClick(button(4), Qt::LeftButton);
     EXPECT_EQ(boxText(0), QStringLiteral(" 2. ") + content_.item(Family::Text_wyp, 2, 1));
@@ -154,7 +154,7 @@ TEST_F(WindowRun, AClickOnAnAnswersTextChoosesIt) {
     QTest::mouseClick(button(0), Qt::LeftButton);
     QTest::mouseClick(box(2)->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_TRUE(option(2)->isChecked());
-    EXPECT_EQ(engine().state().given_answer[1], 2);
+    EXPECT_EQ(engine().state().sheet.given_answer[1], 2);
 }
 
 TEST_F(WindowRun, AChosenOptionStaysVisibleWhenLocked) {

@@ -163,7 +163,7 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     ASSERT_TRUE(host.shown.empty()) << host.shown.front().text.toStdString();
     const int q = window.state().nav.question;
     ASSERT_EQ(q, 1);
-    EXPECT_EQ(window.state().help_flags[q], QStringLiteral("11111"));
+    EXPECT_EQ(window.state().sheet.help_flags[q], QStringLiteral("11111"));
     EXPECT_TRUE(window.screen().cmdTest[StartHelpButton].visible);
     EXPECT_TRUE(window.screen().mnu_help_dopuln_wypros.visible);
     EXPECT_TRUE(window.screen().mnu_Test_Dis_OtgoworiN.visible);

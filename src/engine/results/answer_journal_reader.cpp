@@ -81,7 +81,7 @@ std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) 
 }
 
 void markUsed(JournalRun& run, int question, HelpKind kind) {
-    QString& flags = run.help_flags[question];
+    QString& flags = run.sheet.help_flags[question];
     flags[int(kind) - 1] = u'2';
 }
 
@@ -108,12 +108,12 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         }
         run.position = *position;
         run.max_position = std::max(run.max_position, *position);
-        run.correct_answer[*question] = int16_t(*correct);
-        if (run.given_answer[*question] < 0) {
-            run.given_answer[*question] = 0;
+        run.sheet.correct_answer[*question] = int16_t(*correct);
+        if (run.sheet.given_answer[*question] < 0) {
+            run.sheet.given_answer[*question] = 0;
         }
         // Help flags never go back: "2" stays "2", "1" stays at least "1".
-        QString& kept = run.help_flags[*question];
+        QString& kept = run.sheet.help_flags[*question];
         for (int i = 0; i < 5; ++i) {
             kept[i] = std::max(kept[i], flags[i]);
         }
@@ -130,15 +130,15 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
             run.registration.option_order[*slot - 1] != QChar(u'0' + *option)) {
             return false;
         }
-        run.given_answer[*q] = int16_t(*slot);
-        run.attempts[*q] = uint8_t(*attempts);
+        run.sheet.given_answer[*q] = int16_t(*slot);
+        run.sheet.attempts[*q] = uint8_t(*attempts);
         return true;
     }
     case 'H': {
         if (!q || f.size() != 3 || !number(f[2], 1, slots)) {
             return false;
         }
-        run.hint_used[*q] = 1;
+        run.sheet.hint_used[*q] = 1;
         markUsed(run, *q, HelpKind::Hint);
         return true;
     }
@@ -167,7 +167,7 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         if (!seconds) {
             return false;
         }
-        run.question_time[*q] = int16_t(*seconds);
+        run.sheet.question_time[*q] = int16_t(*seconds);
         return true;
     }
     default:
@@ -193,9 +193,9 @@ JournalReading readJournal(const QByteArray& bytes) {
             }
             JournalRun run;
             run.registration = *registration;
-            run.given_answer.fill(-1);
-            run.correct_answer.fill(-1);
-            run.help_flags.fill(QStringLiteral("00000"));
+            run.sheet.given_answer.fill(-1);
+            run.sheet.correct_answer.fill(-1);
+            run.sheet.help_flags.fill(QStringLiteral("00000"));
             reading.run = std::move(run);
             continue;
         }
@@ -223,9 +223,7 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
     in.seq_step = r.seq_step;
     in.question_count = r.question_count;
     in.hint_penalty = r.hint_penalty;
-    in.given_answer = &run.given_answer;
-    in.correct_answer = &run.correct_answer;
-    in.hint_used = &run.hint_used;
+    in.sheet = &run.sheet;
     const int percent = weightedPercent(in, content);
 
     QByteArray lines =
@@ -237,20 +235,12 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
         whoFields(r.test_code, Replace_Commas(r.class_name), Replace_Commas(r.class_number),
                   Replace_Commas(r.student_name));
     for (int g = 1; g <= r.question_count; ++g) {
-        const int given = run.given_answer[g];
-        if (given < 0) {
+        if (run.sheet.given_answer[g] < 0) {
             continue;
         }
-        const QuestionOutcome outcome{g,
-                                      given,
-                                      run.correct_answer[g],
-                                      r.keys.value(g - 1),
-                                      r.weights.value(g - 1),
-                                      run.question_time[g],
-                                      run.attempts[g],
-                                      run.help_flags[g]};
-        lines +=
-            resultLine(questionFields(who, questionRecord(outcome, r.option_order)), r.separator);
+        const QuestionRecord record = questionRecord(run.sheet, g, r.keys.value(g - 1),
+                                                     r.weights.value(g - 1), r.option_order);
+        lines += resultLine(questionFields(who, record), r.separator);
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/limits.h"
+#include "flow/answer_sheet.h"
 #include "results/answer_journal.h"
 
 #include <QByteArray>
@@ -14,18 +15,15 @@ namespace vedalin {
 // The grade words of a run whose results were recovered from its journal.
 inline const QString brokenOffGrade = QStringLiteral("прекъснат");
 
-// A test run as its journal shows it at the journal's last line: the run
-// state the result lines are made of.
+// A test run as its journal shows it at the journal's last line: its
+// registration, how far it went and its answer sheet, which the result lines
+// are made of.
 struct JournalRun {
     JournalRegistration registration;
     int position = 0;     // of the question on screen last
     int max_position = 0; // furthest position reached
-    std::array<int16_t, questionSlots> given_answer{};
-    std::array<int16_t, questionSlots> correct_answer{};
-    std::array<uint8_t, questionSlots> hint_used{};
-    std::array<uint8_t, questionSlots> attempts{};
-    std::array<int16_t, questionSlots> question_time{};
-    std::array<QString, questionSlots> help_flags;
+    // Each question as the run left it (no answer is frozen in a journal).
+    AnswerSheet sheet;
     int events = 0; // lines read after the registration
 };
 

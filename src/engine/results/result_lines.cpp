@@ -103,16 +103,18 @@ QString resultLineText(const QStringList& fields, QChar separator) {
     return fields.join(separator) + QStringLiteral("\r\n");
 }
 
-QuestionRecord questionRecord(const QuestionOutcome& o, const QString& option_order) {
+QuestionRecord questionRecord(const AnswerSheet& sheet, int question, const QString& key,
+                              const QString& weight, const QString& option_order) {
+    const int given_slot = sheet.given_answer[question];
     QuestionRecord r;
-    r.question = o.question;
-    r.answer = o.given_slot > 0 ? option_order.mid(o.given_slot - 1, 1).toInt() : 0;
-    r.validity = o.given_slot == 0 ? 0 : (o.given_slot == o.correct_slot ? 1 : -1);
-    r.key = strictNumber(o.key).value_or(0);
-    r.weight = strictNumber(o.weight).value_or(0);
-    r.seconds = o.seconds;
-    r.attempts = o.attempts;
-    r.help_flags = o.help_flags;
+    r.question = question;
+    r.answer = given_slot > 0 ? option_order.mid(given_slot - 1, 1).toInt() : 0;
+    r.validity = given_slot == 0 ? 0 : (given_slot == sheet.correct_answer[question] ? 1 : -1);
+    r.key = strictNumber(key).value_or(0);
+    r.weight = strictNumber(weight).value_or(0);
+    r.seconds = sheet.question_time[question];
+    r.attempts = sheet.attempts[question];
+    r.help_flags = sheet.help_flags[question];
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/answer_sheet.h"
 #include "results/result_records.h"
 
 #include <QByteArray>
@@ -51,20 +52,12 @@ QStringList summaryFields(const QString& percent_text, const QString& grade);
 // One question's line.
 QStringList questionFields(const QStringList& who, const QuestionRecord& record);
 
-// What a question of a run records, from the run's own terms: the slot chosen
-// (0: shown but not answered), the slot that holds the key (-1: none), the
-// answer order, and the key and weight as the content writes them.
-struct QuestionOutcome {
-    int question = 0;
-    int given_slot = 0;
-    int correct_slot = -1;
-    QString key;
-    QString weight;
-    int seconds = 0;
-    int attempts = 0;
-    QString help_flags;
-};
-QuestionRecord questionRecord(const QuestionOutcome& outcome, const QString& option_order);
+// Question q's record from the run's answer sheet: the slot chosen (0: shown
+// but not answered) becomes the authored option the answer order shows
+// there, right when it is the slot that holds the key; the key and weight
+// as the content writes them.
+QuestionRecord questionRecord(const AnswerSheet& sheet, int question, const QString& key,
+                              const QString& weight, const QString& option_order);
 
 // One line of fields: joined by the separator, CR LF at the end.
 QString resultLineText(const QStringList& fields, QChar separator);

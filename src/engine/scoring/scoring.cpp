@@ -14,9 +14,10 @@ int16_t weightedPercent(const ScoringInput& in, const TestContent& content) {
         const int q = questionAtPosition(i, in.seq_offset, in.seq_step, in.question_count);
         const double weight = strictNumber(content.item(Family::Otgowori, 1, q)).value_or(0);
         weight_sum += weight;
-        const int16_t given = (*in.given_answer)[q];
-        if (given != -1 && given == (*in.correct_answer)[q]) {
-            const double contribution = weight * (1 - (*in.hint_used)[q] * 0.01 * in.hint_penalty);
+        const int16_t given = in.sheet->given_answer[q];
+        if (given != -1 && given == in.sheet->correct_answer[q]) {
+            const double contribution =
+                weight * (1 - in.sheet->hint_used[q] * 0.01 * in.hint_penalty);
             score += float(contribution);
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/limits.h"
+#include "flow/answer_sheet.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,9 +18,8 @@ struct ScoringInput {
     int seq_step = 1;
     int question_count = 0;
     int hint_penalty = 0; // per cent of a weight lost by a hint
-    const std::array<int16_t, 71>* given_answer = nullptr;
-    const std::array<int16_t, 71>* correct_answer = nullptr;
-    const std::array<uint8_t, 71>* hint_used = nullptr;
+    // The given and correct answers and the hints read.
+    const AnswerSheet* sheet = nullptr;
 };
 
 // The success percentage: the weighted score in 32-bit floating point, the

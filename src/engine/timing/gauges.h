@@ -1,5 +1,9 @@
 #pragma once
 
+#include "presentation/screen_model.h"
+
+#include <array>
+
 namespace vedalin {
 
 // The elements of gauge[]: the bars' geometry and running values, in twips
@@ -29,5 +33,19 @@ enum Gauge : int {
 };
 
 inline constexpr int gaugeSlots = 31;
+
+// The bars' own part of the run state: the gauges, and the shapes
+// Shape_Lenta(0..6) as the bars' procedures set them from the gauges, in
+// twips of the client size the layout was taken at (the gauges' own units).
+// The window shows the shapes scaled to its present size, so that every bar
+// shows at any size what it shows at the design size.
+struct BarGauges {
+    std::array<float, gaugeSlots> gauge{};
+    std::array<Geometry, 7> shapes{};
+
+    float& operator[](Gauge g) { return gauge[g]; }
+    float operator[](Gauge g) const { return gauge[g]; }
+    bool operator==(const BarGauges&) const = default;
+};
 
 } // namespace vedalin

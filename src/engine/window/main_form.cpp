@@ -31,7 +31,6 @@ void Test_Nach::Form_Load() {
         return;
     }
     Check_Drive_Type();
-    state_.control_count = {0, 7, 5, 6, 3, 4, 1, 6};
     state_.test_code = headerItem(content_, HeaderCode).toUpper();
     state_.question_count = uint8_t(clampedQuestionCount(headerItem(content_, HeaderQuestions)));
     state_.option_count = uint8_t(clampedOptionCount(headerItem(content_, HeaderOptions)));

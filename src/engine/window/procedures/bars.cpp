@@ -19,7 +19,7 @@ int nearest(float value) {
 } // namespace
 
 void Test_Nach::Update_Progress() {
-    std::array<float, gaugeSlots>& g = state_.gauge;
+    BarGauges& g = state_.bars;
     ++state_.nav.progress_steps;
     if (state_.nav.progress_steps > state_.nav.position) {
         return;
@@ -33,7 +33,8 @@ void Test_Nach::Update_Progress() {
     }
     int correct = 0;
     for (int q = 1; q <= state_.question_count; ++q) {
-        if (state_.given_answer[q] != -1 && state_.given_answer[q] == state_.correct_answer[q]) {
+        if (state_.sheet.given_answer[q] != -1 &&
+            state_.sheet.given_answer[q] == state_.sheet.correct_answer[q]) {
             ++correct;
         }
     }
@@ -51,15 +52,15 @@ void Test_Nach::Update_Progress() {
         g[GreenTop] += g[GreenHeight];
         g[GreenHeight] = 0;
     }
-    Geometry& red = state_.bar_shapes[WrongShape];
-    Geometry& green_shape = state_.bar_shapes[CorrectShape];
+    Geometry& red = state_.bars.shapes[WrongShape];
+    Geometry& green_shape = state_.bars.shapes[CorrectShape];
     g[GreenTop] -= g[AnswerStep];
     g[GreenHeight] += g[AnswerStep];
     green_shape.y = twips(g[GreenTop]);
     green_shape.height = twips(g[GreenHeight]);
     g[WhiteHeight] -= g[AnswerStep];
     if (g[WhiteHeight] >= 0) {
-        state_.bar_shapes[ToComeShape].height = twips(g[WhiteHeight]);
+        state_.bars.shapes[ToComeShape].height = twips(g[WhiteHeight]);
     }
     if (!green) {
         g[GreenHeight] -= g[AnswerStep];
@@ -73,7 +74,7 @@ void Test_Nach::Update_Progress() {
 }
 
 void Test_Nach::Update_Time_Bar() {
-    std::array<float, gaugeSlots>& g = state_.gauge;
+    BarGauges& g = state_.bars;
     const bool shown = setting(Setting::TimeBar) > 0 && state_.time_limit >= 3;
     screen_.Shape_Lenta[TimeLeftShape].visible = shown;
     screen_.Shape_Lenta[TimeUsedShape].visible = shown;
@@ -87,8 +88,8 @@ void Test_Nach::Update_Time_Bar() {
         g[TimeLeftHeight] = 0;
     }
     g[TimeUsedHeight] += g[TimeStep];
-    state_.bar_shapes[TimeLeftShape].height = twips(g[TimeLeftHeight]);
-    Geometry& used = state_.bar_shapes[TimeUsedShape];
+    state_.bars.shapes[TimeLeftShape].height = twips(g[TimeLeftHeight]);
+    Geometry& used = state_.bars.shapes[TimeUsedShape];
     used.y = twips(g[TimeUsedTop]);
     used.height = twips(g[TimeUsedHeight]);
     Place_Bars();
@@ -103,9 +104,9 @@ void Test_Nach::Reset_Time_Bar() {
     // the shapes are placed, as it does for the gauges taken at start-up, so
     // the time-used shape grows into the room the time-left shape frees at
     // every size and on every question, the first included.
-    std::array<float, gaugeSlots>& g = state_.gauge;
+    BarGauges& g = state_.bars;
     const LayoutRatios& r = state_.layout_ratio;
-    const int s = state_.shape_slot;
+    const int s = firstShapeSlot;
     const float h = designClientHeight;
     g[TimeLeftTop] = ratioTop(r, s + TimeLeftShape, h);
     g[TimeUsedTop] = ratioTop(r, s + TimeUsedShape, h);
@@ -116,7 +117,7 @@ void Test_Nach::Reset_Time_Bar() {
 }
 
 void Test_Nach::Advance_Result_Bar() {
-    std::array<float, gaugeSlots>& g = state_.gauge;
+    BarGauges& g = state_.bars;
     screen_.Shape_Lenta[RowsLeftShape].visible = true;
     screen_.Shape_Lenta[RowsWrittenShape].visible = true;
     if (g[RowSteps] > float(state_.question_count - 1)) {
@@ -129,10 +130,10 @@ void Test_Nach::Advance_Result_Bar() {
         g[RowsLeftWidth] = 0;
     }
     g[RowsWrittenWidth] += g[RowStep];
-    Geometry& left = state_.bar_shapes[RowsLeftShape];
+    Geometry& left = state_.bars.shapes[RowsLeftShape];
     left.x = twips(g[RowsLeftLeft]);
     left.width = twips(g[RowsLeftWidth]);
-    state_.bar_shapes[RowsWrittenShape].width = twips(g[RowsWrittenWidth]);
+    state_.bars.shapes[RowsWrittenShape].width = twips(g[RowsWrittenWidth]);
     Place_Bars();
 }
 
@@ -140,9 +141,9 @@ void Test_Nach::Place_Bars() {
     if (!state_.layout_captured) {
         return;
     }
-    for (size_t i = 0; i < state_.bar_shapes.size(); ++i) {
+    for (size_t i = 0; i < state_.bars.shapes.size(); ++i) {
         screen_.Shape_Lenta[i].geometry =
-            scaleFromCapture(state_.bar_shapes[i], state_.client_width, state_.client_height);
+            scaleFromCapture(state_.bars.shapes[i], state_.client_width, state_.client_height);
     }
 }
 

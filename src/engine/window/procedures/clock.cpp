@@ -71,7 +71,8 @@ void Test_Nach::Count_Second() {
         state_.nav.hold_start = 0;
     }
     if (journal_) {
-        journal_->questionTime(state_.nav.question, state_.question_time[state_.nav.question]);
+        journal_->questionTime(state_.nav.question,
+                               state_.sheet.question_time[state_.nav.question]);
         // A click's line that failed since the last tick is told here.
         Check_Journal();
     }
@@ -114,7 +115,7 @@ void Test_Nach::runEvent(const std::function<void()>& procedure) {
 }
 
 void Test_Nach::Show_Times() {
-    int16_t& spent = state_.question_time[state_.nav.question];
+    int16_t& spent = state_.sheet.question_time[state_.nav.question];
     if (spent < INT16_MAX) {
         ++spent;
     }
@@ -123,7 +124,7 @@ void Test_Nach::Show_Times() {
     }
     const bool per_question = setting(Setting::MinutesPerQuestion) > 0;
     const int value =
-        per_question ? state_.question_time[state_.nav.question] : state_.question_seconds;
+        per_question ? state_.sheet.question_time[state_.nav.question] : state_.question_seconds;
     const int limit =
         (per_question ? setting(Setting::MinutesPerQuestion) : setting(Setting::MinutesPerTest)) *
         secondsPerMinute;
@@ -155,7 +156,7 @@ void Test_Nach::Penalty_Hold() {
                       QStringLiteral(" [s]");
     }
     state_.question_seconds = 0;
-    state_.question_time[state_.nav.question] = 0;
+    state_.sheet.question_time[state_.nav.question] = 0;
     Reset_Time_Bar();
 }
 

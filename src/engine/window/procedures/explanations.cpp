@@ -13,7 +13,7 @@ enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPict
 
 void Test_Nach::Explain_Question() {
     const int q = state_.nav.question;
-    if (ended_ || q == 0 || state_.given_answer[q] <= 0) {
+    if (ended_ || q == 0 || state_.sheet.given_answer[q] <= 0) {
         return;
     }
     if (setting(Setting::ExplainText) > 0 || setting(Setting::ExplainMarks) > 0 ||
@@ -21,10 +21,10 @@ void Test_Nach::Explain_Question() {
         Lock_Options();
         // Frozen for the rest of the run: once the correct option has been
         // shown, coming back to the question must not let the answer change.
-        state_.answer_frozen[q] = true;
+        state_.sheet.answer_frozen[q] = true;
     }
     if (setting(Setting::ExplainText) > 0) {
-        useHelp(state_.help_flags[q], HelpKind::Explanation);
+        useHelp(state_.sheet.help_flags[q], HelpKind::Explanation);
         if (journal_) {
             journal_->explanation(q);
         }

@@ -65,7 +65,7 @@ void Test_Nach::mnu_help_dopuln_wypros_Click() {
     if (ended_ || q == 0) {
         return;
     }
-    useHelp(state_.help_flags[q], HelpKind::QuestionHelp);
+    useHelp(state_.sheet.help_flags[q], HelpKind::QuestionHelp);
     if (journal_) {
         journal_->helpUsed(q, HelpKind::QuestionHelp);
     }
@@ -78,7 +78,7 @@ void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
         return;
     }
     Show_Distrak_List(uint8_t(q));
-    useHelp(state_.help_flags[q], HelpKind::AnswersHelp);
+    useHelp(state_.sheet.help_flags[q], HelpKind::AnswersHelp);
     if (journal_) {
         journal_->helpUsed(q, HelpKind::AnswersHelp);
     }
@@ -90,7 +90,7 @@ void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
         return;
     }
     Show_Opis_List(uint8_t(q));
-    useHelp(state_.help_flags[q], HelpKind::GeneralHelp);
+    useHelp(state_.sheet.help_flags[q], HelpKind::GeneralHelp);
     if (journal_) {
         journal_->helpUsed(q, HelpKind::GeneralHelp);
     }

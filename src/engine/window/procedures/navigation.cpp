@@ -19,7 +19,7 @@ void Test_Nach::cmdTest_Click(int index) {
             }
             break;
         case EvaluateButton:
-            if (state_.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
+            if (state_.sheet.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
                 Evaluate();
             }
             break;
@@ -53,12 +53,12 @@ void Test_Nach::Otgowor_Click(int k) {
     for (int slot = 1; slot <= state_.option_count; ++slot) {
         screen_.Otgowor[slot].checked = slot == k;
     }
-    state_.given_answer[q] = int16_t(k);
-    if (state_.attempts[q] < 255) {
-        ++state_.attempts[q];
+    state_.sheet.given_answer[q] = int16_t(k);
+    if (state_.sheet.attempts[q] < 255) {
+        ++state_.sheet.attempts[q];
     }
     if (journal_) {
-        journal_->answer(q, k, state_.option_order.mid(k - 1, 1).toInt(), state_.attempts[q]);
+        journal_->answer(q, k, state_.option_order.mid(k - 1, 1).toInt(), state_.sheet.attempts[q]);
     }
 }
 
@@ -114,12 +114,12 @@ void Test_Nach::Next_Question() {
         Greska_Otgowor1(Message::LastQuestion);
         return;
     }
-    if (state_.given_answer[q] <= 0 && setting(Setting::GoingBack) <= 0 &&
+    if (state_.sheet.given_answer[q] <= 0 && setting(Setting::GoingBack) <= 0 &&
         Greska_Otgowor1(Message::LeaveUnanswered) == QStringLiteral("No")) {
         return;
     }
     if (p < state_.question_count &&
-        (state_.given_answer[q] > 0 || setting(Setting::MaySkip) > 0)) {
+        (state_.sheet.given_answer[q] > 0 || setting(Setting::MaySkip) > 0)) {
         state_.nav.position = int16_t(p + 1);
     }
     if (state_.nav.max_position < state_.nav.position) {
@@ -133,10 +133,11 @@ void Test_Nach::Next_Question() {
     Show_Question_Picture();
     Clear_Result_Fields();
     Show_Question();
-    if (state_.answer_frozen[shown]) {
+    if (state_.sheet.answer_frozen[shown]) {
         Lock_Options();
     } else if (!answersLockOnReturn(state_.config.settings) ||
-               state_.nav.position >= state_.nav.max_position || state_.given_answer[shown] <= 0) {
+               state_.nav.position >= state_.nav.max_position ||
+               state_.sheet.given_answer[shown] <= 0) {
         Unlock_Options();
     } else {
         Lock_Options();
@@ -144,22 +145,22 @@ void Test_Nach::Next_Question() {
     if (setting(Setting::MinutesPerQuestion) > 0) {
         state_.question_seconds = 0;
     }
-    if (state_.gauge[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0 &&
+    if (state_.bars[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0 &&
         state_.nav.max_position > 1) {
         Update_Progress();
     } else {
-        state_.gauge[EvaluationStepDrawn] = 0;
+        state_.bars[EvaluationStepDrawn] = 0;
     }
     if (state_.nav.max_position > 1) {
         Reset_Time_Bar();
     }
-    if (state_.given_answer[shown] < 0) {
-        state_.given_answer[shown] = 0;
+    if (state_.sheet.given_answer[shown] < 0) {
+        state_.sheet.given_answer[shown] = 0;
     }
     screen_.cmdTest[HintButton].enabled = true;
     if (journal_) {
-        journal_->questionShown(state_.nav.position, shown, state_.correct_answer[shown],
-                                state_.help_flags[shown]);
+        journal_->questionShown(state_.nav.position, shown, state_.sheet.correct_answer[shown],
+                                state_.sheet.help_flags[shown]);
     }
 }
 
@@ -178,9 +179,9 @@ void Test_Nach::Previous_Question() {
         Restore_Choice();
     }
     Show_Question_Picture();
-    if (!state_.answer_frozen[state_.nav.question] &&
+    if (!state_.sheet.answer_frozen[state_.nav.question] &&
         (!answersLockOnReturn(state_.config.settings) ||
-         state_.given_answer[state_.nav.question] <= 0)) {
+         state_.sheet.given_answer[state_.nav.question] <= 0)) {
         Unlock_Options();
     } else {
         Lock_Options();
@@ -191,8 +192,8 @@ void Test_Nach::Previous_Question() {
     }
     if (journal_) {
         const int q = state_.nav.question;
-        journal_->questionShown(state_.nav.position, q, state_.correct_answer[q],
-                                state_.help_flags[q]);
+        journal_->questionShown(state_.nav.position, q, state_.sheet.correct_answer[q],
+                                state_.sheet.help_flags[q]);
     }
 }
 
@@ -218,8 +219,8 @@ void Test_Nach::Unlock_Options() {
 void Test_Nach::Mark_Options(MarkMode mode) {
     const int q = state_.nav.question;
     if (mode == MarkAnswers) {
-        const int c = state_.correct_answer[q];
-        const int g = state_.given_answer[q];
+        const int c = state_.sheet.correct_answer[q];
+        const int g = state_.sheet.given_answer[q];
         if (c > 0 && c <= state_.option_count) {
             screen_.Text_otg[c].font.bold = true;
             if (g != c && g > 0 && g <= state_.option_count) {
@@ -248,7 +249,7 @@ void Test_Nach::Remove_Wrong_Option() {
     if (b == 0) {
         b = n;
     }
-    if (b == state_.correct_answer[q]) {
+    if (b == state_.sheet.correct_answer[q]) {
         ++b;
         if (b > n) {
             b = 1;
@@ -256,8 +257,8 @@ void Test_Nach::Remove_Wrong_Option() {
     }
     screen_.Text_otg[b].font.underline = true;
     screen_.Otgowor[b].enabled = false;
-    state_.hint_used[q] = 1;
-    useHelp(state_.help_flags[q], HelpKind::Hint);
+    state_.sheet.hint_used[q] = 1;
+    useHelp(state_.sheet.help_flags[q], HelpKind::Hint);
     if (journal_) {
         journal_->hint(q, b);
     }

@@ -30,7 +30,7 @@ void Test_Nach::Fill_Question_Texts() {
         screen_.Text_otg[k].text =
             Option_Label(setting(Setting::OptionLabels), k) + content_.item(Family::Distrak, q, d);
         if (key && *key == d) {
-            state_.correct_answer[q] = int16_t(k);
+            state_.sheet.correct_answer[q] = int16_t(k);
         }
     }
     screen_.Text_Dru[CounterBox].text =
@@ -42,7 +42,7 @@ void Test_Nach::Restore_Choice() {
     for (int k = 1; k <= state_.option_count; ++k) {
         screen_.Otgowor[k].checked = false;
     }
-    const int given = state_.given_answer[q];
+    const int given = state_.sheet.given_answer[q];
     if (given > 0 && given <= state_.option_count && setting(Setting::GoingBack) > 0) {
         Otgowor_Click(given);
     }
@@ -53,10 +53,10 @@ void Test_Nach::Show_Question() {
     screen_.cmdTest[StartHelpButton].enabled = false;
     screen_.cmdTest[StartHelpButton].visible = false;
     if (setting(Setting::ExplainText) > 0 && content_.itemCount(Family::Text_Opis, q) >= 1) {
-        offerHelp(state_.help_flags[q], HelpKind::Explanation);
+        offerHelp(state_.sheet.help_flags[q], HelpKind::Explanation);
     }
     if (setting(Setting::Hint) > 0) {
-        offerHelp(state_.help_flags[q], HelpKind::Hint);
+        offerHelp(state_.sheet.help_flags[q], HelpKind::Hint);
     }
     MenuItem* const menus[] = {&screen_.mnu_help_dopuln_wypros, &screen_.mnu_Test_Dis_OtgoworiN,
                                &screen_.mnu_help_dopuln_pomoshN};
@@ -74,7 +74,7 @@ void Test_Nach::Show_Question() {
         const bool offered = !content_.item(families[i], q, 0).isEmpty();
         menus[i]->visible = offered;
         if (offered) {
-            offerHelp(state_.help_flags[q], helpKinds[i]);
+            offerHelp(state_.sheet.help_flags[q], helpKinds[i]);
             any = true;
         }
     }

@@ -45,9 +45,11 @@ void Test_Nach::Select_Question() {
 }
 
 void Test_Nach::Shuffle_Options() {
+    // The pool of digits still free is the shuffle's own.
+    QString digit_pool;
     state_.option_order = shuffleOptions(
         state_.option_count, setting(Setting::ShuffledAnswers) != 0,
-        [this] { return host_.random(); }, state_.digit_pool);
+        [this] { return host_.random(); }, digit_pool);
 }
 
 } // namespace vedalin

@@ -109,14 +109,14 @@ void Test_Nach::Poema_Nastrojki() {
     screen_.form.caption = headerItem(content_, HeaderSubject);
     Generate_Sequence();
     for (int i = 0; i <= state_.question_count; ++i) {
-        state_.given_answer[i] = -1;
-        state_.correct_answer[i] = -1;
-        state_.hint_used[i] = 0;
-        state_.help_flags[i] = noHelpFlags();
+        state_.sheet.given_answer[i] = -1;
+        state_.sheet.correct_answer[i] = -1;
+        state_.sheet.hint_used[i] = 0;
+        state_.sheet.help_flags[i] = noHelpFlags();
     }
     screen_.Text_Dru[PercentBox].text.clear();
     screen_.Text_Dru[GradeBox].text.clear();
-    state_.given_answer[0] = startAnswered;
+    state_.sheet.given_answer[0] = startAnswered;
 }
 
 } // namespace vedalin

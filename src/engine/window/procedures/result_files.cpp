@@ -80,20 +80,13 @@ bool Test_Nach::Write_Results() {
     for (int g = 1; g <= state_.question_count; ++g) {
         state_.nav.question = int16_t(g);
         Advance_Result_Bar();
-        const int given = state_.given_answer[g];
-        if (given < 0) {
+        if (state_.sheet.given_answer[g] < 0) {
             continue;
         }
-        const QuestionOutcome outcome{g,
-                                      given,
-                                      state_.correct_answer[g],
-                                      content_.item(Family::Otgowori, 0, g),
-                                      content_.item(Family::Otgowori, 1, g),
-                                      state_.question_time[g],
-                                      state_.attempts[g],
-                                      state_.help_flags[g]};
-        lines += resultLineText(questionFields(who, questionRecord(outcome, state_.option_order)),
-                                separator);
+        const QuestionRecord record =
+            questionRecord(state_.sheet, g, content_.item(Family::Otgowori, 0, g),
+                           content_.item(Family::Otgowori, 1, g), state_.option_order);
+        lines += resultLineText(questionFields(who, record), separator);
     }
     if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
                                resultLine(columnTitleFields(), separator))) {

@@ -12,9 +12,7 @@ int16_t Test_Nach::percentUpTo(int upper_position) const {
     in.seq_step = state_.seq_step;
     in.question_count = state_.question_count;
     in.hint_penalty = setting(Setting::HintPenalty);
-    in.given_answer = &state_.given_answer;
-    in.correct_answer = &state_.correct_answer;
-    in.hint_used = &state_.hint_used;
+    in.sheet = &state_.sheet;
     return weightedPercent(in, content_);
 }
 
@@ -24,11 +22,11 @@ void Test_Nach::Evaluate() {
     }
     state_.nav.percent = percentUpTo(std::max<int>(state_.nav.position, state_.mandatory_count));
 
-    if (state_.gauge[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0) {
-        state_.gauge[EvaluationStepDrawn] = 1;
+    if (state_.bars[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0) {
+        state_.bars[EvaluationStepDrawn] = 1;
         Update_Progress();
     } else {
-        state_.gauge[EvaluationStepDrawn] = 0;
+        state_.bars[EvaluationStepDrawn] = 0;
     }
     const bool shown = setting(Setting::Evaluation) > 0;
     screen_.Text_Dru[PercentBox].visible = shown;
@@ -37,10 +35,10 @@ void Test_Nach::Evaluate() {
         screen_.Text_Dru[PercentBox].text = numberText(state_.nav.percent) + u'%';
         Show_Grade();
     }
-    if (state_.given_answer[state_.nav.question] > 0) {
+    if (state_.sheet.given_answer[state_.nav.question] > 0) {
         Lock_Options();
         // Frozen for the rest of the run, as after an explanation.
-        state_.answer_frozen[state_.nav.question] = true;
+        state_.sheet.answer_frozen[state_.nav.question] = true;
     }
 }
 

@@ -22,10 +22,9 @@ void Test_Nach::Capture_Layout() {
     const float w = designClientWidth;
     const float h = designClientHeight;
     state_.layout_ratio = captureLayout(screen_, w, h, state_.option_count);
-    state_.shape_slot = firstShapeSlot;
     const LayoutRatios& r = state_.layout_ratio;
-    const int s = state_.shape_slot;
-    std::array<float, gaugeSlots>& g = state_.gauge;
+    const int s = firstShapeSlot;
+    BarGauges& g = state_.bars;
     g[GreenSteps] = 0;
     g[RedTop] = ratioTop(r, s + WrongShape, h);
     g[GreenTop] = ratioTop(r, s + CorrectShape, h);
@@ -46,8 +45,8 @@ void Test_Nach::Capture_Layout() {
     g[RowsWrittenWidth] = ratioWidth(r, s + RowsWrittenShape, w);
     g[RowSteps] = 0;
     g[RowStep] = float(nearest(ratioWidth(r, s + RowsLeftShape, w)) / state_.question_count);
-    for (size_t i = 0; i < state_.bar_shapes.size(); ++i) {
-        state_.bar_shapes[i] = screen_.Shape_Lenta[i].geometry;
+    for (size_t i = 0; i < state_.bars.shapes.size(); ++i) {
+        state_.bars.shapes[i] = screen_.Shape_Lenta[i].geometry;
     }
     state_.layout_captured = true;
 }
