@@ -19,6 +19,32 @@ namespace {
 using namespace vedalin;
 using namespace vedalin::bench;
 
+// The window's part of the host passed on to the window, its painting of the
+// flash timed.
+class TimedFlash : public WindowPort {
+public:
+    explicit TimedFlash(qt::MainWindow& window) : window_(window) {}
+
+    MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override {
+        return window_.messageBox(text, title, style);
+    }
+    void closeOpenBox() override { window_.closeOpenBox(); }
+    void storageWarning(const QString& text) override { window_.storageWarning(text); }
+    void runColourDialog(Cwiat& dialog) override { window_.runColourDialog(dialog); }
+    void popupHelpMenu() override { window_.popupHelpMenu(); }
+    void runTimer(TimerId timer, int interval) override { window_.runTimer(timer, interval); }
+    void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override {
+        const Clock::time_point begin = Clock::now();
+        window_.flashPoints(points, pen_width);
+        images.push_back(Clock::now() - begin);
+    }
+
+    std::vector<Seconds> images;
+
+private:
+    qt::MainWindow& window_;
+};
+
 // As the hold draws them: this many points, each this wide in pixels.
 constexpr int flashPointCount = 30000;
 constexpr int flashPenWidth = 15;
@@ -106,12 +132,9 @@ void BM_FlashHold(benchmark::State& state) {
         }
         // The window's own painter of the flash, timed.
         qt::FlashOverlay* overlay = run.window().flashOverlay();
-        std::vector<Seconds> flash_images;
-        host.setFlashPainter([&](const std::vector<FlashPoint>& points, int pen_width) {
-            const Clock::time_point begin = Clock::now();
-            overlay->flash(points, pen_width, run.window().twips().dpi() / qt::twipsPerInch);
-            flash_images.push_back(Clock::now() - begin);
-        });
+        TimedFlash timed(run.window());
+        host.attachWindow(&timed);
+        const std::vector<Seconds>& flash_images = timed.images;
         EventWatch& overlay_paints = app.watch(overlay, QEvent::Paint);
         EventWatch& overlay_hidden = app.watch(overlay, QEvent::Hide);
         EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);

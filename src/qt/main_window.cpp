@@ -1,6 +1,9 @@
 #include "main_window.h"
 
 #include "control_widgets.h"
+#include "cwiat_dialog.h"
+#include "message_box.h"
+#include "messages/message_catalogue.h"
 #include "picture_box.h"
 #include "presentation/controls.h"
 #include "qt_host.h"
@@ -41,16 +44,77 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     flash_ = new FlashOverlay(surface_);
     createMenus();
     connectEvents();
+    createTimers();
     if (host != nullptr) {
-        host->setWindow(this);
-        host->setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
-        host->setBeforeBox([this] { render(); });
-        host->setTickReceiver([this](TimerId timer) { tick(timer); });
-        host->setFlashPainter([this](const std::vector<FlashPoint>& points, int pen_width) {
-            flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
-        });
+        host->attachWindow(this);
     }
     render();
+}
+
+MainWindow::~MainWindow() {
+    if (host_ != nullptr) {
+        host_->attachWindow(nullptr);
+    }
+}
+
+void MainWindow::createTimers() {
+    timer1_ = std::make_unique<QTimer>();
+    timer2_ = std::make_unique<QTimer>();
+    for (auto [timer, id] :
+         {std::pair{timer1_.get(), TimerId::Timer1}, std::pair{timer2_.get(), TimerId::Timer2}}) {
+        // Ticks go out with the precision the reveal's few milliseconds need.
+        timer->setTimerType(Qt::PreciseTimer);
+        // A tick goes out from an event of its own, not from inside the
+        // timer's activation: a timer does not fire again while its own
+        // handler waits, and the handler may wait in a box (the time-out
+        // question) while time goes on. A tick queued before the timer was
+        // stopped is dropped.
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, id = id] {
+            QMetaObject::invokeMethod(
+                timer,
+                [this, timer, id] {
+                    if (timer->isActive()) {
+                        tick(id);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void MainWindow::runTimer(TimerId id, int interval) {
+    QTimer* timer = id == TimerId::Timer1 ? timer1_.get() : timer2_.get();
+    if (interval <= 0) {
+        timer->stop();
+    } else {
+        timer->start(interval);
+    }
+}
+
+void MainWindow::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
+    flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
+}
+
+MessageButton MainWindow::messageBox(const QString& text, const QString& title, BoxStyle style) {
+    render();
+    return showMessageBox(this, text, title, style);
+}
+
+void MainWindow::closeOpenBox() {
+    closeActiveBox();
+}
+
+void MainWindow::storageWarning(const QString& text) {
+    messageBox(text, messageTitle, okBox);
+}
+
+void MainWindow::runColourDialog(Cwiat& dialog) {
+    render();
+    runCwiatDialog(dialog, this);
+}
+
+void MainWindow::popupHelpMenu() {
+    help_menu_->popup(QCursor::pos());
 }
 
 void MainWindow::createWidgets() {
@@ -330,9 +394,7 @@ void MainWindow::requestEnd() {
     // A box is waiting: it is answered as Escape would (No, or OK), and the
     // end follows once its procedure has returned.
     end_requested_ = true;
-    if (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
-    }
+    closeActiveBox();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -4,15 +4,18 @@
 #include "flash_overlay.h"
 #include "menu_keys.h"
 #include "twips.h"
+#include "window/host.h"
 #include "window/main_form.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QKeyEvent;
 class QMenu;
+class QTimer;
 
 namespace vedalin::qt {
 
@@ -20,11 +23,15 @@ class QtHost;
 
 // Draws the engine's screen model with one widget per control and forwards
 // every event to the engine procedure of the same name. It decides nothing.
-class MainWindow : public QMainWindow {
+// It is the window the engine asks for its boxes, timers, flash, help menu
+// and colour dialog (WindowPort), through the production host.
+class MainWindow : public QMainWindow, public WindowPort {
 public:
-    // host: the platform host the engine talks to, when it is the Qt one; it
-    // gets this window as the parent of its boxes and for the help menu.
+    // host: the platform host the engine talks to, when it is the Qt one; the
+    // window attaches itself to it (and detaches when it goes). Without it
+    // the engine's host answers for the window (a scripted one in tests).
     MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Runs the engine's start-up inside the window's guard, so that nothing
     // (a signal) starts another procedure while its message boxes are open.
@@ -35,9 +42,21 @@ public:
     // "Изход" once no procedure is running; an open box is closed first, and
     // no box waits after it.
     void requestEnd();
-    // A tick of one of the window's timers, as the host delivers it, also
-    // while a box is open (the engine decides how far it goes then).
-    void tick(TimerId timer);
+    // A tick of one of the window's timers, also while a box is open (the
+    // engine decides how far it goes then).
+    virtual void tick(TimerId timer);
+
+    // What the engine asks of the window. Each box and the colour dialog
+    // stands over the window, which first shows what the model holds (the
+    // second that fell due) under it.
+    MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override;
+    void closeOpenBox() override;
+    void storageWarning(const QString& text) override;
+    void runColourDialog(Cwiat& dialog) override;
+    void popupHelpMenu() override;
+    void runTimer(TimerId timer, int interval) override;
+    void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override;
+
     FlashOverlay* flashOverlay() const { return flash_; }
     // Shows the window maximised, filling the available area of its screen
     // also where no window manager maximises it.
@@ -57,6 +76,7 @@ protected:
 
 private:
     void createWidgets();
+    void createTimers();
     void createMenus();
     void connectEvents();
     // The Tab cycle in the order the controls stand on the screen.
@@ -80,6 +100,8 @@ private:
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
     QList<QWidget*> registration_boxes_; // name, number, class
     FlashOverlay* flash_ = nullptr;
+    std::unique_ptr<QTimer> timer1_;
+    std::unique_ptr<QTimer> timer2_;
     DrawnScreen drawn_;
     std::vector<MenuItem> drawn_menus_;
     bool in_procedure_ = false;

@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -79,6 +80,12 @@ MessageButton showMessageBox(QWidget* parent, const QString& text, const QString
     applyMessageStyle(box, style);
     box.exec();
     return toMessageButton(box.standardButton(box.clickedButton()));
+}
+
+void closeActiveBox() {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->close();
+    }
 }
 
 } // namespace vedalin::qt

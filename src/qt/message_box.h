@@ -20,4 +20,9 @@ MessageButton toMessageButton(QMessageBox::StandardButton button);
 MessageButton showMessageBox(QWidget* parent, const QString& text, const QString& title,
                              BoxStyle style);
 
+// Closes the box or dialog that is open, as Escape does, once the current
+// event is done (called from a tick inside the box's own event loop);
+// nothing when none is open.
+void closeActiveBox();
+
 } // namespace vedalin::qt

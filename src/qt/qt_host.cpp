@@ -8,55 +8,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QTimer>
 
 namespace vedalin::qt {
 
-QtHost::QtHost() : timer1_(std::make_unique<QTimer>()), timer2_(std::make_unique<QTimer>()) {
-    for (auto [timer, id] :
-         {std::pair{timer1_.get(), TimerId::Timer1}, std::pair{timer2_.get(), TimerId::Timer2}}) {
-        // Ticks go out with the precision the reveal's few milliseconds need.
-        timer->setTimerType(Qt::PreciseTimer);
-        // A tick goes out from an event of its own, not from inside the
-        // timer's activation: a timer does not fire again while its own
-        // handler waits, and the handler may wait in a box (the time-out
-        // question) while time goes on. A tick queued before the timer was
-        // stopped is dropped.
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, id = id] {
-            QMetaObject::invokeMethod(
-                timer,
-                [this, timer, id] {
-                    if (on_tick_ && timer->isActive()) {
-                        on_tick_(id);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
-    }
-}
-
-QtHost::~QtHost() = default;
-
 void QtHost::runTimer(TimerId id, int interval) {
-    QTimer* timer = id == TimerId::Timer1 ? timer1_.get() : timer2_.get();
-    if (interval <= 0) {
-        timer->stop();
-    } else {
-        timer->start(interval);
+    if (window_ != nullptr) {
+        window_->runTimer(id, interval);
     }
 }
 
 void QtHost::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
-    if (paint_flash_) {
-        paint_flash_(points, pen_width);
+    if (window_ != nullptr) {
+        window_->flashPoints(points, pen_width);
     }
 }
 
 void QtHost::runColourDialog(Cwiat& dialog) {
-    if (before_box_) {
-        before_box_();
+    if (window_ != nullptr) {
+        window_->runColourDialog(dialog);
+    } else {
+        runCwiatDialog(dialog, nullptr);
     }
-    runCwiatDialog(dialog, window_);
 }
 
 double QtHost::receivedFontSize(const FontModel& font) {
@@ -72,17 +44,17 @@ MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxS
         // The program is being ended (a shutdown): nobody is there to answer.
         return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
     }
-    if (before_box_) {
-        before_box_();
+    if (window_ != nullptr) {
+        return window_->messageBox(text, title, style);
     }
-    return showMessageBox(window_, text, title, style);
+    return showMessageBox(nullptr, text, title, style);
 }
 
 void QtHost::closeOpenBox() {
-    // Called from a tick inside the box's own event loop: the box ends as
-    // Escape ends it when the tick is done.
-    if (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
+    if (window_ != nullptr) {
+        window_->closeOpenBox();
+    } else {
+        closeActiveBox();
     }
 }
 
@@ -124,8 +96,8 @@ QStringList QtHost::fallbackFolders() {
 }
 
 void QtHost::popupHelpMenu() {
-    if (popup_help_) {
-        popup_help_();
+    if (window_ != nullptr) {
+        window_->popupHelpMenu();
     }
 }
 

@@ -174,15 +174,24 @@ protected:
         return {{ExplainText, 1}, {AnimatedPicture, 1}, {GoingBack, 1},
                 {MaySkip, 1},     {TimeLabel, 1},       {RegistrationRequired, 1}};
     }
-    // What the timers deliver, as they deliver it, and something to do
+    // The window's ticks as its timers deliver them, with something to do
     // after each tick of the reveal's timer.
-    void watchTicks(std::function<void()> after_reveal_tick) {
-        host_.setTickReceiver([this, after = std::move(after_reveal_tick)](TimerId timer) {
-            window_->tick(timer);
-            if (timer == TimerId::Timer2) {
-                after();
+    class WatchedWindow : public qt::MainWindow {
+    public:
+        using qt::MainWindow::MainWindow;
+        void tick(TimerId timer) override {
+            qt::MainWindow::tick(timer);
+            if (timer == TimerId::Timer2 && after_reveal_tick) {
+                after_reveal_tick();
             }
-        });
+        }
+        std::function<void()> after_reveal_tick;
+    };
+    std::unique_ptr<qt::MainWindow> makeWindow() override {
+        return std::make_unique<WatchedWindow>(*engine_, &host_);
+    }
+    void watchTicks(std::function<void()> after_reveal_tick) {
+        static_cast<WatchedWindow&>(*window_).after_reveal_tick = std::move(after_reveal_tick);
     }
     PictureBox* box() const {
         return dynamic_cast<PictureBox*>(widget(QStringLiteral("Picture_T")));

@@ -39,10 +39,7 @@ protected:
         : content_(*builtInContent()),
           folder_(QCoreApplication::applicationDirPath() + QStringLiteral("/lab-XXXXXX")) {}
     ~ProductionWindow() override {
-        // The timers stop before the window they tick for goes.
-        host_.runTimer(TimerId::Timer1, 0);
-        host_.runTimer(TimerId::Timer2, 0);
-        host_.setTickReceiver({});
+        // The window's timers go with it.
         window_.reset();
         QCoreApplication::processEvents();
     }
@@ -68,11 +65,16 @@ protected:
         file.write(writeConfigFile(config));
         file.close();
         engine_.emplace(content_, host_, folder_.path());
-        window_ = std::make_unique<qt::MainWindow>(*engine_, &host_);
+        window_ = makeWindow();
         window_->load();
         ASSERT_FALSE(engine_->ended());
         window_->showFilled();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    // The program's window over the engine; a fixture may watch it.
+    virtual std::unique_ptr<qt::MainWindow> makeWindow() {
+        return std::make_unique<qt::MainWindow>(*engine_, &host_);
     }
 
     // The window at a size of its own instead of filling the screen.

@@ -84,10 +84,21 @@ TEST(QtHost, FallbackFoldersAreTheHomeThenOneEveryoneMayWrite) {
 }
 
 TEST(QtHost, RunsAndStopsTheWindowsTimers) {
+    // The window's ticks, counted instead of handed to the engine.
+    class CountingWindow : public vedalin::qt::MainWindow {
+    public:
+        using vedalin::qt::MainWindow::MainWindow;
+        void tick(TimerId timer) override { ++(timer == TimerId::Timer1 ? ticks1 : ticks2); }
+        int ticks1 = 0;
+        int ticks2 = 0;
+    };
+    QTemporaryDir lab;
     QtHost host;
-    int ticks1 = 0;
-    int ticks2 = 0;
-    host.setTickReceiver([&](TimerId timer) { ++(timer == TimerId::Timer1 ? ticks1 : ticks2); });
+    const TestContent content = *builtInContent();
+    Test_Nach engine(content, host, lab.path());
+    CountingWindow window(engine, &host);
+    int& ticks1 = window.ticks1;
+    int& ticks2 = window.ticks2;
     host.runTimer(TimerId::Timer2, 5);
     for (int i = 0; i < 500 && ticks2 < 3; ++i) {
         QTest::qWait(10);

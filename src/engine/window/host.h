@@ -24,12 +24,14 @@ struct FlashPoint {
     int colour = 0;
 };
 
-// What only the platform can do. The Qt shell implements it; tests script it.
 class Cwiat;
 
-class Host {
+// What the engine asks of the window it runs in: its boxes, its two timers,
+// the flash of the penalty hold, the help menu and the colour dialog. The
+// window implements it.
+class WindowPort {
 public:
-    virtual ~Host() = default;
+    virtual ~WindowPort() = default;
 
     // A modal box; returns the button pressed (closing the box answers the
     // way Escape does: No, or OK).
@@ -40,6 +42,23 @@ public:
     virtual void closeOpenBox() = 0;
     // The storage warning: OK only, no icon, the program's default title.
     virtual void storageWarning(const QString& text) = 0;
+    // Shows the loaded colour and font dialog modally until it closes.
+    virtual void runColourDialog(Cwiat& dialog) = 0;
+    // Pops up the help menu at the mouse.
+    virtual void popupHelpMenu() = 0;
+    // Runs a repeating timer every interval milliseconds, or stops it (0);
+    // its ticks come back as the window's tick handler, one event at a time.
+    virtual void runTimer(TimerId timer, int interval) = 0;
+    // Draws the points, each a dot of the given width in pixels, over the
+    // window, and clears them at once: they flash.
+    virtual void flashPoints(const std::vector<FlashPoint>& points, int pen_width) = 0;
+};
+
+// Everything the engine asks of what it runs on: the window's part above,
+// and what only the platform can do. The program's host hands the window's
+// part to the window it serves; tests script all of it.
+class Host : public WindowPort {
+public:
     // Asks the platform to end the program once the current event is done.
     virtual void endProgram(ExitStatus status) = 0;
     // The operating system asked the program to end (a signal): from then on
@@ -47,6 +66,10 @@ public:
     virtual bool endRequested() = 0;
     // Names of the screen fonts in the order the system lists them.
     virtual QStringList screenFonts() = 0;
+    // The size in points a font really got for the one asked for, and the
+    // family the platform draws for a font name.
+    virtual double receivedFontSize(const FontModel& font) = 0;
+    virtual QString resolvedFontFamily(const QString& name) = 0;
     // The current local date and time.
     virtual QDateTime now() = 0;
     virtual DriveType driveType(const QString& folder) = 0;
@@ -58,20 +81,6 @@ public:
     // order they are tried: the user's home folder, then a folder every user
     // may write.
     virtual QStringList fallbackFolders() = 0;
-    // Pops up the help menu at the mouse.
-    virtual void popupHelpMenu() = 0;
-    // Runs a repeating timer every interval milliseconds, or stops it (0);
-    // its ticks come back as the window's tick handler, one event at a time.
-    virtual void runTimer(TimerId timer, int interval) = 0;
-    // Draws the points, each a dot of the given width in pixels, over the
-    // window, and clears them at once: they flash.
-    virtual void flashPoints(const std::vector<FlashPoint>& points, int pen_width) = 0;
-    // Shows the loaded colour and font dialog modally until it closes.
-    virtual void runColourDialog(Cwiat& dialog) = 0;
-    // The size in points a font really got for the one asked for, and the
-    // family the platform draws for a font name.
-    virtual double receivedFontSize(const FontModel& font) = 0;
-    virtual QString resolvedFontFamily(const QString& name) = 0;
 };
 
 } // namespace vedalin
