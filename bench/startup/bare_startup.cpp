@@ -3,11 +3,14 @@
 // of the design screen, made by the program's own widget factory (so both
 // windows hold the same widgets, made the same way), in the same parent, at
 // the same pixel rectangle, with the design texts and visibility; the same
-// menus. What it leaves out is what the program adds on top: its application
-// settings, the content, the engine, fonts, colours, tooltips and pictures.
+// menus, built by the window's own menu builder. What it leaves out is what
+// the program adds on top: its application settings, the content, the
+// engine, fonts, colours, tooltips and pictures.
 
+#include "control_rendering.h"
 #include "control_widgets.h"
 #include "first_paint.h"
+#include "menus.h"
 #include "presentation/screen_model.h"
 #include "shape_widget.h"
 #include "twips.h"
@@ -18,19 +21,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 
 namespace {
 
 using vedalin::Control;
 
 // The design text of a control on its widget; the design's shapes in plain
-// grey with a black border.
+// grey with a black border. The lists are filled as the window fills them;
+// the rest is set plainly, as a bare window would: the window's own text box
+// rendering would add its scroll bars always shown, its fonts and colours,
+// which are what the program adds on top and the comparison measures.
 void showDesign(QWidget* widget, const Control& control) {
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
         box->setPlainText(control.text);
@@ -39,38 +43,12 @@ void showDesign(QWidget* widget, const Control& control) {
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(control.text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        combo->addItems(control.items);
-        combo->setEditText(control.text);
+        vedalin::qt::renderItems(combo, control, nullptr);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(control.text);
     } else if (control.kind == vedalin::ControlKind::Shape) {
         static_cast<vedalin::qt::ShapeWidget*>(widget)->setShape(control.shape, control.border,
                                                                  Qt::gray, Qt::black);
-    }
-}
-
-void createMenus(const vedalin::ScreenModel& screen, QMainWindow& window) {
-    QHash<QString, QMenu*> submenus;
-    const auto menus = screen.menus();
-    for (const vedalin::MenuItem* item : menus) {
-        const bool has_children =
-            std::any_of(menus.begin(), menus.end(),
-                        [&](const vedalin::MenuItem* m) { return m->parent == item->name; });
-        QAction* action = nullptr;
-        if (has_children) {
-            QMenu* submenu = new QMenu(item->caption, &window);
-            submenus.insert(item->name, submenu);
-            action = submenu->menuAction();
-        } else {
-            action = new QAction(item->caption, &window);
-        }
-        action->setVisible(item->visible);
-        action->setEnabled(item->enabled);
-        if (item->parent.isEmpty()) {
-            window.menuBar()->addAction(action);
-        } else {
-            submenus.value(item->parent)->addAction(action);
-        }
     }
 }
 
@@ -103,7 +81,11 @@ int main(int argc, char* argv[]) {
         widget->setVisible(control->visible);
         widgets.insert(control->name, widget);
     }
-    createMenus(screen, window);
+    const vedalin::qt::Menus menus =
+        vedalin::qt::buildMenus(window.menuBar(), screen.menus(), &window);
+    for (const vedalin::MenuItem* item : screen.menus()) {
+        vedalin::qt::renderMenuItem(menus.actions.value(item->name), *item);
+    }
     window.setWindowTitle(screen.form.caption);
     phases.mark("window");
 

@@ -43,11 +43,6 @@ double screenDpi() {
     return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
 }
 
-void setReadOnlyBox(QWidget* box, bool read_only) {
-    box->setFocusPolicy(read_only ? Qt::NoFocus : Qt::StrongFocus);
-    box->setContextMenuPolicy(read_only ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-}
-
 QWidget* createControlWidget(const Control& control, QWidget* parent) {
     switch (control.kind) {
     case ControlKind::TextBox:
@@ -135,29 +130,6 @@ void setControlColours(QWidget* widget, const Control& control) {
         break;
     }
     widget->setPalette(palette);
-}
-
-void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* before,
-                            const Twips& twips, const FontModel& window_font) {
-    const auto changed = [&](auto member) {
-        return before == nullptr || !(before->*member == c.*member);
-    };
-    if (changed(&Control::geometry)) {
-        widget->setGeometry(twips.toPixels(c.geometry));
-    }
-    if (changed(&Control::tooltip)) {
-        widget->setToolTip(c.tooltip);
-    }
-    if (changed(&Control::enabled)) {
-        widget->setEnabled(c.enabled);
-    }
-    if (changed(&Control::font)) {
-        widget->setFont(c.font == window_font ? QFont() : toQFont(c.font));
-    }
-    if (changed(&Control::backColor) || changed(&Control::foreColor) ||
-        changed(&Control::transparent)) {
-        setControlColours(widget, c);
-    }
 }
 
 } // namespace vedalin::qt

@@ -1,6 +1,8 @@
 #include "cwiat_dialog.h"
 
+#include "control_rendering.h"
 #include "control_widgets.h"
+#include "menus.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -53,11 +55,7 @@ void CwiatDialog::createWidgets() {
 }
 
 void CwiatDialog::createMenus() {
-    for (const MenuItem* item : dialog_.screen().menus()) {
-        QAction* action = menu_bar_->addAction(item->caption);
-        action->setObjectName(item->name);
-        actions_.insert(item->name, action);
-    }
+    actions_ = buildMenus(menu_bar_, dialog_.screen().menus(), this).actions;
 }
 
 void CwiatDialog::connectEvents() {
@@ -108,64 +106,8 @@ void CwiatDialog::render() {
 }
 
 void CwiatDialog::renderControl(const Control& c, const Control* before) {
-    QWidget* widget = widgets_.value(c.name);
-    const auto changed = [&](auto member) {
-        return before == nullptr || !(before->*member == c.*member);
-    };
-    renderPlacementAndLook(widget, c, before, twips_, dialog_.screen().form.font);
-    const QSignalBlocker block(widget);
-    switch (c.kind) {
-    case ControlKind::TextBox: {
-        auto* box = static_cast<QLineEdit*>(widget);
-        if (changed(&Control::text)) {
-            box->setText(c.text);
-        }
-        if (changed(&Control::readOnly)) {
-            box->setReadOnly(c.readOnly);
-        }
-        break;
-    }
-    case ControlKind::OptionButton: {
-        auto* option = static_cast<QRadioButton*>(widget);
-        // A click toggles an option button on its own; the model decides.
-        if (option->isChecked() != c.checked) {
-            option->setChecked(c.checked);
-        }
-        break;
-    }
-    case ControlKind::Label:
-        if (changed(&Control::text) || changed(&Control::alignment)) {
-            auto* label = static_cast<QLabel*>(widget);
-            label->setText(c.text);
-            label->setAlignment(c.alignment == Alignment::Center
-                                    ? Qt::AlignCenter
-                                    : (Qt::AlignLeft | Qt::AlignVCenter));
-        }
-        break;
-    case ControlKind::Slider: {
-        auto* slider = static_cast<QSlider*>(widget);
-        if (slider->value() != c.value) {
-            slider->setValue(c.value);
-        }
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* list = static_cast<QListWidget*>(widget);
-        if (changed(&Control::items)) {
-            list->clear();
-            list->addItems(c.items);
-        }
-        if (list->currentRow() != c.selected) {
-            list->setCurrentRow(c.selected);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    if (changed(&Control::visible)) {
-        widget->setVisible(c.visible);
-    }
+    qt::renderControl(widgets_.value(c.name), c, before, twips_, dialog_.screen().form.font,
+                      ReadOnlyBoxes::AsQtMakesThem);
 }
 
 bool runCwiatDialog(Cwiat& dialog, QWidget* parent) {

@@ -1,7 +1,9 @@
 #include "main_window.h"
 
+#include "control_rendering.h"
 #include "control_widgets.h"
 #include "cwiat_dialog.h"
+#include "menus.h"
 #include "message_box.h"
 #include "messages/message_catalogue.h"
 #include "picture_box.h"
@@ -133,29 +135,9 @@ void MainWindow::createWidgets() {
 }
 
 void MainWindow::createMenus() {
-    QHash<QString, QMenu*> submenus;
-    const auto menus = engine_.screen().menus();
-    for (const MenuItem* item : menus) {
-        const bool has_children = std::any_of(
-            menus.begin(), menus.end(), [&](const MenuItem* m) { return m->parent == item->name; });
-        QAction* action = nullptr;
-        if (has_children) {
-            QMenu* submenu = new QMenu(item->caption, this);
-            submenu->setObjectName(item->name);
-            submenus.insert(item->name, submenu);
-            action = submenu->menuAction();
-        } else {
-            action = new QAction(item->caption, this);
-        }
-        action->setObjectName(item->name);
-        if (item->parent.isEmpty()) {
-            menuBar()->addAction(action);
-        } else {
-            submenus.value(item->parent)->addAction(action);
-        }
-        actions_.insert(item->name, action);
-    }
-    help_menu_ = submenus.value(QStringLiteral("mnu_help"));
+    const Menus built = buildMenus(menuBar(), engine_.screen().menus(), this);
+    actions_ = built.actions;
+    help_menu_ = built.menus.value(QStringLiteral("mnu_help"));
     menu_keys_ = new MenuKeys(menuBar());
 }
 
@@ -469,113 +451,17 @@ void MainWindow::renderMenus(bool first) {
         if (!first && drawn_menus_[i] == item) {
             continue;
         }
-        QAction* action = actions_.value(item.name);
-        action->setText(item.caption);
-        action->setVisible(item.visible);
-        action->setEnabled(item.enabled);
+        renderMenuItem(actions_.value(item.name), item);
         drawn_menus_[i] = item;
     }
 }
 
 void MainWindow::renderControl(const Control& c, const Control* before) {
     QWidget* widget = widgets_.value(c.name);
-    const auto changed = [&](auto member) {
-        return before == nullptr || !(before->*member == c.*member);
-    };
-    renderPlacementAndLook(widget, c, before, twips_, engine_.screen().form.font);
-    switch (c.kind) {
-    case ControlKind::TextBox:
-        if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
-            if (changed(&Control::text)) {
-                box->setPlainText(plainText(c.text));
-            }
-            if (changed(&Control::readOnly)) {
-                box->setReadOnly(c.readOnly);
-                setReadOnlyBox(box, c.readOnly);
-            }
-            if (changed(&Control::scrollBar)) {
-                box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
-                                                            : Qt::ScrollBarAlwaysOff);
-            }
-        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            // The length limit first: setting it puts the text in again.
-            const int max_length = c.maxLength > 0 ? c.maxLength : 32767;
-            if (line->maxLength() != max_length) {
-                line->setMaxLength(max_length);
-            }
-            if (changed(&Control::readOnly)) {
-                line->setReadOnly(c.readOnly);
-                setReadOnlyBox(line, c.readOnly);
-            }
-            line->setAlignment(toQtAlignment(c.alignment));
-            if (line->text() != c.text) {
-                line->setText(c.text);
-                // A text longer than the box shows its beginning.
-                line->setCursorPosition(0);
-            }
-        }
-        break;
-    case ControlKind::OptionButton:
-        break;
-    case ControlKind::CommandButton:
-        static_cast<QPushButton*>(widget)->setText(c.text);
-        break;
-    case ControlKind::PictureButton:
-        if (changed(&Control::picture)) {
-            auto* button = static_cast<QPushButton*>(widget);
-            button->setIcon(QIcon(QStringLiteral(":/vedalin/qt/%1.png").arg(c.picture)));
-            button->setIconSize(QSize(42, 23));
-        }
-        break;
-    case ControlKind::ComboBox: {
-        auto* combo = static_cast<QComboBox*>(widget);
-        const QSignalBlocker block(combo);
-        if (changed(&Control::items)) {
-            combo->clear();
-            combo->addItems(c.items);
-        }
-        if (combo->currentText() != c.text) {
-            combo->setEditText(c.text);
-        }
-        break;
-    }
-    case ControlKind::Label: {
-        auto* label = static_cast<QLabel*>(widget);
-        label->setText(c.text);
-        label->setAlignment(toQtAlignment(c.alignment));
-        label->setFrameShape(c.border == BorderStyle::None ? QFrame::NoFrame : QFrame::Box);
-        if (c.autoSize) {
-            label->resize(label->sizeHint());
-        }
-        break;
-    }
-    case ControlKind::Shape:
-        static_cast<ShapeWidget*>(widget)->setShape(c.shape, c.border, toQColor(c.backColor),
-                                                    toQColor(c.foreColor));
-        break;
-    case ControlKind::HScrollBar:
-    case ControlKind::VScrollBar: {
-        auto* bar = static_cast<QScrollBar*>(widget);
-        const QSignalBlocker block(bar);
-        bar->setRange(0, c.maximum);
-        bar->setPageStep(c.largeChange);
-        bar->setSingleStep(c.smallChange);
-        if (bar->value() != c.value) {
-            bar->setValue(c.value);
-        }
-        break;
-    }
-    case ControlKind::Frame:
-    case ControlKind::PictureBox:
-    case ControlKind::Slider:
-    case ControlKind::ListBox:
-        break;
-    }
-    if (changed(&Control::cursor)) {
+    qt::renderControl(widget, c, before, twips_, engine_.screen().form.font,
+                      ReadOnlyBoxes::TakeNoKeyboard);
+    if (before == nullptr || before->cursor != c.cursor) {
         widget->setCursor(c.cursor == Cursor::NoDrop ? Qt::ForbiddenCursor : Qt::ArrowCursor);
-    }
-    if (changed(&Control::visible)) {
-        widget->setVisible(c.visible);
     }
 }
 

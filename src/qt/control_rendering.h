@@ -1,0 +1,44 @@
+#pragma once
+
+#include "presentation/screen_model.h"
+#include "twips.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QWidget;
+
+namespace vedalin::qt {
+
+// What a model's control shows, drawn on its widget by kind, for the main
+// window and the colour dialog alike. Each part is drawn where the control
+// changed since before (everything when before is null).
+
+// How a window treats the text boxes the student can only read. The main
+// window keeps them out of the Tab cycle and without an edit menu (nothing
+// there to act on, and their focus could not be seen); the colour dialog
+// leaves its preview as Qt makes it.
+enum class ReadOnlyBoxes { AsQtMakesThem, TakeNoKeyboard };
+
+// What every kind shares: place and size, tooltip, enabled state, font and
+// colours. A control in its window's own font inherits it, as a font of its
+// own costs a font lookup per widget.
+void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* before,
+                            const Twips& twips, const FontModel& window_font);
+
+// A text box: its text (the model's line breaks as the widget takes them),
+// whether it is read-only, its scroll bar or its length limit and alignment.
+void renderTextBox(QWidget* box, const Control& c, const Control* before, ReadOnlyBoxes read_only);
+// A combo box's or a list box's items, and the text shown or the entry
+// chosen.
+void renderItems(QComboBox* combo, const Control& c, const Control* before);
+void renderItems(QListWidget* list, const Control& c, const Control* before);
+void renderLabel(QLabel* label, const Control& c);
+
+// The whole control: placement and look, what its kind shows, and whether it
+// is shown. The widget sends no signal meanwhile: drawing the model never
+// reaches the procedures.
+void renderControl(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
+                   const FontModel& window_font, ReadOnlyBoxes read_only);
+
+} // namespace vedalin::qt
