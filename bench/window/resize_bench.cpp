@@ -8,9 +8,10 @@
 // window from a smaller size back to the full one; only the way back is
 // timed.
 
+#include "base/version.h"
+#include "run_setup.h"
 #include "scripted_host.h"
 #include "shown_window.h"
-#include "run_setup.h"
 #include "time_series.h"
 #include "twips.h"
 
@@ -27,7 +28,7 @@ constexpr QSize smallerWindow(1600, 900);
 ConfigSource builtInConfig() {
     ConfigSource config;
     config.test_code = QStringLiteral("IN_OHRA");
-    config.version = QStringLiteral("1.27");
+    config.version = programVersion;
     return config;
 }
 

@@ -1,5 +1,6 @@
 #include "shown_window.h"
 
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
@@ -71,7 +72,7 @@ const TestContent& benchContent() {
 ShownWindow::ShownWindow(Host& host, const QMap<Setting, int>& settings) {
     ConfigSource config;
     config.test_code = QStringLiteral("IN_OHRA");
-    config.version = QStringLiteral("1.27");
+    config.version = programVersion;
     config.settings = settings;
     folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
     engine_.emplace(benchContent(), host, folder_.path());

@@ -2,6 +2,7 @@
 // system holds, a test taken with the keyboard and the mouse as a student
 // takes it, the buttons of the message boxes as they are drawn, and what a
 // run leaves in the test folder.
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
@@ -35,7 +36,7 @@ QString testCode() {
     return headerItem(content(), HeaderCode);
 }
 QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + QStringLiteral("1.27");
+    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
 }
 QString captionOfTheRun() {
     return headerItem(content(), HeaderSubject);
@@ -152,7 +153,7 @@ public:
         using enum Setting;
         ConfigSource source;
         source.test_code = testCode();
-        source.version = QStringLiteral("1.27");
+        source.version = programVersion;
         source.settings = {{GoingBack, 1},  {Evaluation, 1},
                            {MaySkip, 1},    {Help, 1},
                            {Hint, 1},       {RegistrationRequired, 1},

@@ -1,6 +1,7 @@
 // The real program on screens of a lab's sizes: the title picture panned
 // with the mouse at 1024 x 768, and the answer bar and the time bar where
 // and as large as the design has them at 1024 x 768 and 1920 x 1080.
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
@@ -26,7 +27,7 @@ QString testCode() {
     return headerItem(content(), HeaderCode);
 }
 QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия 1.27");
+    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
 }
 QString captionOfTheRun() {
     return headerItem(content(), HeaderSubject);
@@ -55,7 +56,7 @@ public:
     explicit Lab(QMap<Setting, int> settings) {
         ConfigSource source;
         source.test_code = testCode();
-        source.version = QStringLiteral("1.27");
+        source.version = programVersion;
         source.settings = std::move(settings);
         folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
     }

@@ -3,6 +3,7 @@
 // close, boxes that come at start-up stand in the middle of the screen, the
 // keyboard reaches the menus, and the seconds a box is up stay with the
 // question on the screen.
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
@@ -31,7 +32,7 @@ QString testCode() {
     return headerItem(content(), HeaderCode);
 }
 QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия 1.27");
+    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
 }
 QString captionOfTheRun() {
     return headerItem(content(), HeaderSubject);
@@ -61,7 +62,7 @@ public:
     explicit Lab(QMap<Setting, int> settings = {}) {
         ConfigSource source;
         source.test_code = testCode();
-        source.version = QStringLiteral("1.27");
+        source.version = programVersion;
         source.settings = std::move(settings);
         source.settings.insert(Setting::ResultFile, 1);
         source.settings.insert(Setting::Help, 1);

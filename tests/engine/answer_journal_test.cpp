@@ -211,7 +211,7 @@ TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {
                         : q % 4 == 0 ? QStringLiteral("0.5")
                                      : QStringLiteral("1"));
         }
-        run.content().setList(Family::Otgowori, 1, weights);
+        run.content().setList(Family::Otgowori, WeightList, weights);
         for (int q = 1; q <= 10; ++q) {
             run.content().setList(Family::Text_wyp, q,
                                   {QStringLiteral("помощ"), QStringLiteral("Въпрос %1").arg(q)});

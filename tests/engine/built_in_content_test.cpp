@@ -27,7 +27,7 @@ const TestContent& content() {
 }
 
 QString key(int question) {
-    return content().item(Family::Otgowori, 0, question);
+    return keyItem(content(), question);
 }
 
 } // namespace
@@ -90,14 +90,14 @@ TEST(BuiltInContent, ListsHaveTheirSizes) {
 }
 
 TEST(BuiltInContent, KeysAndWeights) {
-    EXPECT_EQ(content().item(Family::Otgowori, 0, 0),
+    EXPECT_EQ(keyItem(content(), 0),
               QStringLiteral(
                   "0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"));
-    EXPECT_EQ(content().item(Family::Otgowori, 1, 0),
+    EXPECT_EQ(weightItem(content(), 0),
               QStringLiteral(
                   "0 Тежест на въпрои - въвеждат се с цифри, като този ред се счита за нулев"));
-    ASSERT_EQ(content().itemCount(Family::Otgowori, 0), 37);
-    ASSERT_EQ(content().itemCount(Family::Otgowori, 1), 37);
+    ASSERT_EQ(content().itemCount(Family::Otgowori, AnswerKeyList), 37);
+    ASSERT_EQ(content().itemCount(Family::Otgowori, WeightList), 37);
     int fours = 0;
     for (int q = 1; q <= authoredQuestions; ++q) {
         EXPECT_TRUE(key(q) == QStringLiteral("1") || key(q) == QStringLiteral("2") ||
@@ -109,7 +109,7 @@ TEST(BuiltInContent, KeysAndWeights) {
             EXPECT_NE(key(q), QStringLiteral("4")) << q;
         }
         fours += key(q) == QStringLiteral("4");
-        EXPECT_EQ(content().item(Family::Otgowori, 1, q), QStringLiteral("1")) << q;
+        EXPECT_EQ(weightItem(content(), q), QStringLiteral("1")) << q;
     }
     EXPECT_GT(fours, 0);
 }

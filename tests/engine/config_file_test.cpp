@@ -1,4 +1,5 @@
 // Reading the configuration file: the records, the scramblers, the checks.
+#include "base/version.h"
 #include "config/config_reader.h"
 #include "config/scramblers.h"
 #include "content_fixtures.h"
@@ -19,6 +20,11 @@ using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {
+
+// A version as the cases write it: $VERSION stands for the program's.
+QString withVersion(const char* version) {
+    return QString::fromUtf8(version).replace(QStringLiteral("$VERSION"), programVersion);
+}
 
 // Hand-built records: record k holds value k + 0.25 unless given.
 struct FileBuilder {
@@ -137,7 +143,7 @@ TEST(ConfigReader, FullFileOfEightyThreeRecords) {
         f.record(k);
     }
     f.field(51, QStringLiteral("бележка")).upTo(53).field(54, QStringLiteral("ABC")).upTo(57);
-    f.field(58, QStringLiteral("1.27")).upTo(70);
+    f.field(58, programVersion).upTo(70);
     for (int g = 0; g < 13; ++g) {
         f.gradeLine(71 + g, QStringLiteral("%1    Оценка %2").arg(g * 7, 2).arg(g));
     }
@@ -152,7 +158,7 @@ TEST(ConfigReader, FullFileOfEightyThreeRecords) {
     EXPECT_EQ(c.settings.atIndex(50), 0);
     EXPECT_EQ(c.cfg_text[1], QStringLiteral("бележка"));
     EXPECT_EQ(c.cfg_text[4], QStringLiteral("ABC"));
-    EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
+    EXPECT_EQ(c.cfg_text[8], programVersion);
     EXPECT_EQ(c.settings.atIndex(70), 0);
 }
 
@@ -162,12 +168,13 @@ TEST(ConfigReader, TestCodeAndVersionChecks) {
         const char* version;
         int error;
     } cases[] = {
-        {"abc", "1.27", 0},   {"ABC", "1.27", 0},   {" ABC", "1.27", 54}, {"ABD", "1.27", 54},
-        {"ABC", "1.27 ", 58}, {"ABC", "1.270", 58}, {"ABC", "1.26", 58},  {"XYZ", "2.00", 58},
+        {"abc", "$VERSION", 0},  {"ABC", "$VERSION", 0},   {" ABC", "$VERSION", 54},
+        {"ABD", "$VERSION", 54}, {"ABC", "$VERSION ", 58}, {"ABC", "$VERSION0", 58},
+        {"ABC", "0.99", 58},     {"XYZ", "0.98", 58},
     };
     for (const auto& c : cases) {
         FileBuilder f;
-        f.field(54, QString::fromUtf8(c.code)).field(58, QString::fromUtf8(c.version));
+        f.field(54, QString::fromUtf8(c.code)).field(58, withVersion(c.version));
         EXPECT_EQ(readConfigContents(f.bytes, QStringLiteral("ABC")).config_error, c.error)
             << c.code << "|" << c.version;
     }
@@ -242,13 +249,10 @@ TEST(ReadConfig, ForeignFileEndsWithItsCode) {
         const char* code;
         const char* version;
         int message;
-    } cases[] = {{"XYZ", "1.27", 54}, {"ABC", "1.28", 58}, {"XYZ", "1.28", 58}};
+    } cases[] = {{"XYZ", "$VERSION", 54}, {"ABC", "0.99", 58}, {"XYZ", "0.99", 58}};
     for (const auto& c : cases) {
-        TestRun s(
-            StartUp().questionCount(10).configuredBy(ConfigSource{QString::fromUtf8(c.code),
-                                                                  QString::fromUtf8(c.version),
-                                                                  {{Setting::ResultFile, 1}},
-                                                                  {}}));
+        TestRun s(StartUp().questionCount(10).configuredBy(ConfigSource{
+            QString::fromUtf8(c.code), withVersion(c.version), {{Setting::ResultFile, 1}}, {}}));
         s.load();
         EXPECT_TRUE(s.window().ended());
         ASSERT_EQ(s.host.shown.size(), 1u);

@@ -1,3 +1,4 @@
+#include "base/version.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
 #include "content_fixtures.h"
@@ -44,7 +45,7 @@ TEST(FormLoad, BuiltInTestCaptionPathsAndCounts) {
     EXPECT_EQ(s.config_path, loaded.folder.file(QStringLiteral("IN_OHRA.CFG")));
     EXPECT_EQ(s.marker_path, loaded.folder.file(QStringLiteral("IN_OHRA.0AS")));
     EXPECT_EQ(window.screen().form.caption,
-              content.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
+              content.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия ") + programVersion);
     EXPECT_EQ(window.screen().awtor_T.caption, content.item(Family::List_awtori, 0, 2));
     EXPECT_EQ(s.nav.question, 0);
     EXPECT_FALSE(window.ended());
@@ -57,7 +58,7 @@ TEST(FormLoad, TestCodeIsUpperCasedForFileNames) {
     const Test_Nach& window = loaded.window;
     EXPECT_EQ(window.state().test_code, QStringLiteral("ABC"));
     EXPECT_EQ(window.state().config_path, loaded.folder.file(QStringLiteral("ABC.CFG")));
-    EXPECT_EQ(window.screen().form.caption, QStringLiteral("Заглавие Версия 1.27"));
+    EXPECT_EQ(window.screen().form.caption, QStringLiteral("Заглавие Версия ") + programVersion);
 }
 
 TEST(FormLoad, HeaderCountsAreClamped) {

@@ -253,7 +253,7 @@ struct ShuffledRun {
         for (const char* w : {"2", "1", "3", "1", "1", "2", "2"}) {
             weights << QLatin1String(w);
         }
-        run.content().setList(Family::Otgowori, 1, weights);
+        run.content().setList(Family::Otgowori, WeightList, weights);
         // Warm-up count 1 and its one value; the answer order's three draws
         // (digits 2, 3, 1); the offset's prime (3) and the step's (2).
         run.host.random_values = {0.0, 0.5, 0.015, 0.025, 0.005, 0.1, 0.0};

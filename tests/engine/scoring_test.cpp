@@ -57,7 +57,7 @@ TEST(WeightedPercent, FloatArithmeticOfTheScore) {
 
 TEST(WeightedPercent, WeightsAndTheQuestionMap) {
     TestContent content = makeContent(QStringLiteral("5"), QStringLiteral("3"), 5);
-    content.setList(Family::Otgowori, 1,
+    content.setList(Family::Otgowori, WeightList,
                     {QStringLiteral("0 тежест"), QStringLiteral("3"), QStringLiteral("1"),
                      QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("x")});
     Answers a;
@@ -69,14 +69,14 @@ TEST(WeightedPercent, WeightsAndTheQuestionMap) {
     in.seq_step = 2;
     EXPECT_EQ(weightedPercent(in, content), 33);
     // A weight sum of 0 gives 0 per cent instead of a division by zero.
-    content.setList(Family::Otgowori, 1,
+    content.setList(Family::Otgowori, WeightList,
                     {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
     EXPECT_EQ(weightedPercent(a.input(2, 0, 5), content), 0);
 }
 
 TEST(Grades, LookupOverTheStoredOrder) {
-    std::array<uint8_t, 16> limits{};
-    std::array<QString, 16> texts;
+    std::array<uint8_t, gradeSlots> limits{};
+    std::array<QString, gradeSlots> texts;
     texts[0] = QStringLiteral("Слаб (2.00)");
     const int configured[] = {30, 50, 70, 85};
     for (int k = 1; k <= 4; ++k) {

@@ -1,3 +1,4 @@
+#include "base/version.h"
 #include "picture_box.h"
 #include "presentation/controls.h"
 #include "window_fixture.h"
@@ -79,8 +80,8 @@ TEST_F(MainWindowTest, FillsTheAvailableScreenWithoutCloseBox) {
     EXPECT_TRUE(available.adjusted(-8, -40, 8, 8).contains(window_->frameGeometry()));
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowMinMaxButtonsHint);
-    EXPECT_EQ(window_->windowTitle(),
-              content_.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия 1.27"));
+    EXPECT_EQ(window_->windowTitle(), content_.item(Family::List_awtori, 0, 0) +
+                                          QStringLiteral("Версия ") + programVersion);
 }
 
 TEST_F(MainWindowTest, TextsTooltipsAndState) {

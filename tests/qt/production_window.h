@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
@@ -58,7 +59,7 @@ protected:
         box_watch_.start();
         ConfigSource config;
         config.test_code = QStringLiteral("IN_OHRA");
-        config.version = QStringLiteral("1.27");
+        config.version = programVersion;
         config.settings = settings;
         QFile file(QDir(folder_.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

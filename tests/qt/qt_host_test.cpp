@@ -1,5 +1,6 @@
 // The production host, the one the program runs with: what it tells the
 // engine about the machine, and a start through it end to end.
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
@@ -49,7 +50,7 @@ TEST(QtHost, StartOnARamDiskWarnsAndKeepsNoFiles) {
     ASSERT_TRUE(shm.isValid());
     ConfigSource config;
     config.test_code = QStringLiteral("IN_OHRA");
-    config.version = QStringLiteral("1.27");
+    config.version = programVersion;
     config.settings = {{Setting::ResultFile, 1}, {Setting::Help, 1}};
     QFile file(QDir(shm.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -115,7 +116,7 @@ TEST(QtHost, TheColourDialogFromTheMenuChangesTheWindow) {
     QTemporaryDir lab;
     ConfigSource config;
     config.test_code = QStringLiteral("IN_OHRA");
-    config.version = QStringLiteral("1.27");
+    config.version = programVersion;
     config.settings = {{Setting::ColourFontMenu, 1}};
     QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -160,7 +161,7 @@ TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
     QTemporaryDir lab;
     ConfigSource config;
     config.test_code = QStringLiteral("IN_OHRA");
-    config.version = QStringLiteral("1.27");
+    config.version = programVersion;
     QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(writeConfigFile(config));

@@ -1,6 +1,7 @@
 // Time goes on while a box or the colour dialog is open: the window with the
 // production host, its real timers in the event loop and its real boxes,
 // driven by clicks where the controls are drawn.
+#include "base/version.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
 #include "main_window.h"
@@ -50,7 +51,7 @@ protected:
     void open(QMap<Setting, int> settings) {
         ConfigSource config;
         config.test_code = QStringLiteral("IN_OHRA");
-        config.version = QStringLiteral("1.27");
+        config.version = programVersion;
         config.settings = std::move(settings);
         folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
         engine_.emplace(content_, host_, folder_.path());

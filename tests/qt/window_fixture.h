@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/version.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "scratch_folder.h"
@@ -29,7 +30,7 @@ protected:
         if (settings) {
             ConfigSource config;
             config.test_code = QStringLiteral("IN_OHRA");
-            config.version = QStringLiteral("1.27");
+            config.version = programVersion;
             config.settings = *settings;
             folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
         } else {

@@ -24,8 +24,8 @@ TestContent makeContent(const QString& questions, const QString& options, int st
         weight_list << QStringLiteral("1");
         flags << QStringLiteral("0");
     }
-    c.setList(Family::Otgowori, 0, key_list);
-    c.setList(Family::Otgowori, 1, weight_list);
+    c.setList(Family::Otgowori, AnswerKeyList, key_list);
+    c.setList(Family::Otgowori, WeightList, weight_list);
     c.setFlags(PictureSet::Test_GraW, flags);
     c.setFlags(PictureSet::Test_GraO, flags);
     return c;

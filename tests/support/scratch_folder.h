@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/version.h"
 #include "config/config_writer.h"
 
 #include <QByteArray>
@@ -46,7 +47,7 @@ private:
 inline ConfigSource abcConfig(QMap<Setting, int> settings = {}) {
     ConfigSource s;
     s.test_code = QStringLiteral("ABC");
-    s.version = QStringLiteral("1.27");
+    s.version = programVersion;
     s.settings = std::move(settings);
     return s;
 }

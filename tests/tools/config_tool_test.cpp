@@ -1,4 +1,5 @@
 // The configuration tool: its readable source, the file it writes, the dump.
+#include "base/version.h"
 #include "config/config_reader.h"
 #include "config_toml.h"
 #include "scratch_folder.h"
@@ -20,8 +21,13 @@ ConfigTomlResult readSource(const QString& toml, const ConfigTarget& target = ma
     return readConfigToml(folder.file(QStringLiteral("T.cfg.toml")), target);
 }
 
-const QString goodSource = QStringLiteral(R"toml(test_code = "МАТ_7"
-version = "1.27"
+// $VERSION in a source or an edit stands for the program's version.
+QString withVersion(const QString& text) {
+    return QString(text).replace(QStringLiteral("$VERSION"), programVersion);
+}
+
+const QString goodSource = withVersion(QStringLiteral(R"toml(test_code = "МАТ_7"
+version = "$VERSION"
 
 [settings]
 shuffled_questions = 1
@@ -43,7 +49,7 @@ words = "Среден"
 [[grade]]
 limit = 99
 words = "Отличен (6.00) с похвала!!!!"
-)toml");
+)toml"));
 
 // One change to the good source, and the words the refusal must hold.
 struct SourceEdit {
@@ -56,11 +62,12 @@ struct SourceEdit {
 template <size_t N> void expectEachRefused(const SourceEdit (&cases)[N]) {
     for (const SourceEdit& c : cases) {
         QString source = goodSource;
-        ASSERT_EQ(source.count(QString::fromUtf8(c.from)), 1) << c.from;
-        source.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const QString from = withVersion(QString::fromUtf8(c.from));
+        ASSERT_EQ(source.count(from), 1) << c.from;
+        source.replace(from, withVersion(QString::fromUtf8(c.to)));
         const ConfigTomlResult result = readSource(source);
         EXPECT_FALSE(result.source) << c.to;
-        EXPECT_TRUE(result.errors.join(u'\n').contains(QString::fromUtf8(c.message)))
+        EXPECT_TRUE(result.errors.join(u'\n').contains(withVersion(QString::fromUtf8(c.message))))
             << "expected: " << c.message << "\ngot: " << result.errors.join(u'\n').toStdString();
     }
 }
@@ -75,7 +82,7 @@ TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
     const ConfigContents c = readConfigContents(file, QStringLiteral("мат_7"));
     EXPECT_EQ(c.config_error, 0);
     EXPECT_EQ(c.cfg_text[4], QStringLiteral("МАТ_7"));
-    EXPECT_EQ(c.cfg_text[8], QStringLiteral("1.27"));
+    EXPECT_EQ(c.cfg_text[8], programVersion);
     for (int i = 0; i < 70; ++i) {
         EXPECT_EQ(c.settings.atIndex(i), result.source->settings.value(Setting(i), 0)) << i;
     }
@@ -124,16 +131,16 @@ TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
          "T.cfg.toml: test_code: \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" does not fit the field"},
         {"test_code = \"МАТ_7\"", "test_code = \"Зоя\"",
          "T.cfg.toml: test_code: \"Зоя\" does not fit the field"},
-        {"version = \"1.27\"", "version = \"1.27★\"",
-         "T.cfg.toml: version: \"1.27★\" holds a character outside Windows-1251"},
-        {"version = \"1.27\"\n", "", "T.cfg.toml: version: missing"},
+        {"version = \"$VERSION\"", "version = \"$VERSION★\"",
+         "T.cfg.toml: version: \"$VERSION★\" holds a character outside Windows-1251"},
+        {"version = \"$VERSION\"\n", "", "T.cfg.toml: version: missing"},
         {"[settings]", "colour = 1\n[settings]", "T.cfg.toml: colour: unknown key"},
     };
     expectEachRefused(cases);
 }
 
 TEST(ConfigTool, AtMostThirteenGradeLines) {
-    QString source = QStringLiteral("test_code = \"A\"\nversion = \"1.27\"\n");
+    QString source = withVersion(QStringLiteral("test_code = \"A\"\nversion = \"$VERSION\"\n"));
     for (int g = 0; g < 14; ++g) {
         source += QStringLiteral("[[grade]]\nlimit = %1\nwords = \"Оценка\"\n").arg(g);
     }
@@ -145,8 +152,8 @@ TEST(ConfigTool, AtMostThirteenGradeLines) {
 
 TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
     const SourceEdit cases[] = {
-        {"version = \"1.27\"", "version = \"1.28\"",
-         "T.cfg.toml: version: \"1.28\": this program reads only version \"1.27\" files"},
+        {"version = \"$VERSION\"", "version = \"0.99\"",
+         "T.cfg.toml: version: \"0.99\": this program reads only version \"$VERSION\" files"},
         {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
          "T.cfg.toml: test_code: \"ФИЗ_8\": the program built with this tool carries the test "
          "\"МАТ_7\"; for another build's test pass --other-build"},
@@ -225,7 +232,8 @@ TEST(ConfigTool, WarnsWhenBothTimeLimitsAreSet) {
 
 TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
     ScratchFolder folder;
-    const QString in_ohra = QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"1.27\"\n");
+    const QString in_ohra =
+        withVersion(QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"$VERSION\"\n"));
     folder.write(QStringLiteral("ours.cfg.toml"), in_ohra.toUtf8());
     QString other = in_ohra;
     other.replace(QStringLiteral("IN_OHRA"), QStringLiteral("XYZ"));

@@ -61,8 +61,8 @@ TEST(ContentCompiler, CompilesGoodContent) {
     EXPECT_EQ(content->item(Family::Text_wyp, 2, 0), QStringLiteral("помощ 2"));
     EXPECT_EQ(content->item(Family::Text_wyp, 2, 1), QStringLiteral("Въпрос 2"));
     EXPECT_EQ(content->item(Family::Distrak, 5, 4), QStringLiteral("г"));
-    EXPECT_EQ(content->item(Family::Otgowori, 0, 3), QStringLiteral("4"));
-    EXPECT_EQ(content->item(Family::Otgowori, 1, 0), QStringLiteral("0 тежест"));
+    EXPECT_EQ(content->item(Family::Otgowori, AnswerKeyList, 3), QStringLiteral("4"));
+    EXPECT_EQ(content->item(Family::Otgowori, WeightList, 0), QStringLiteral("0 тежест"));
     EXPECT_EQ(content->itemCount(Family::Text_Opis, 4), 1);
     EXPECT_EQ(content->picture(PictureSet::Test_GraW, 0).width, 40);
     EXPECT_EQ(content->picture(PictureSet::Test_GraW, 0).height, 30);

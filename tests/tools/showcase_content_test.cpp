@@ -78,7 +78,7 @@ TEST_F(ShowcaseContent, SixOptionsToEveryQuestionAndTheFourInformationTexts) {
         for (int k = 1; k <= maxOptions; ++k) {
             EXPECT_FALSE(content().item(Family::Distrak, q, k).isEmpty()) << q << "." << k;
         }
-        const double key = strictNumber(content().item(Family::Otgowori, 0, q)).value_or(0);
+        const double key = strictNumber(keyItem(content(), q)).value_or(0);
         EXPECT_TRUE(key >= 1 && key <= maxOptions) << q;
     }
     EXPECT_GT(content().itemCount(Family::List_awtori, 1), 1);
@@ -93,7 +93,7 @@ TEST_F(ShowcaseContent, WeightsDifferHelpOfEveryKindAndAQuestionWithoutExplanati
     const Family help_families[] = {Family::Text_wyp, Family::Distrak, Family::Text_Opis};
     bool help[3] = {};
     for (int q = 1; q <= questions; ++q) {
-        const std::optional<double> weight = strictNumber(content().item(Family::Otgowori, 1, q));
+        const std::optional<double> weight = strictNumber(weightItem(content(), q));
         ASSERT_TRUE(weight) << q;
         EXPECT_GT(*weight, 0) << q;
         weight_other_than_one |= *weight != 1;
@@ -169,6 +169,5 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     EXPECT_TRUE(window.screen().mnu_Test_Dis_OtgoworiN.visible);
     EXPECT_TRUE(window.screen().mnu_help_dopuln_pomoshN.visible);
     EXPECT_TRUE(window.screen().Otgowor[maxOptions].visible);
-    EXPECT_TRUE(window.screen().Text_otg[QuestionBox].tooltip.endsWith(
-        content().item(Family::Otgowori, 1, q)));
+    EXPECT_TRUE(window.screen().Text_otg[QuestionBox].tooltip.endsWith(weightItem(content(), q)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/limits.h"
 #include "base/version.h"
 #include "config/config_records.h"
 #include "config/settings.h"
@@ -31,9 +32,9 @@ struct ConfigRecord {
 // never fails on any bytes; the failed check is in config_error.
 struct ConfigContents {
     Settings settings;
-    std::array<QString, 21> cfg_text;
-    std::array<uint8_t, 16> grade_limit{};
-    std::array<QString, 16> grade_text;
+    std::array<QString, configTextSlots> cfg_text;
+    std::array<uint8_t, gradeSlots> grade_limit{};
+    std::array<QString, gradeSlots> grade_text;
     uint8_t grade_count = 0;
     uint8_t config_error = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/limits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +43,6 @@ enum class Setting : uint8_t {
     HintPenalty = 41,
 };
 
-// Entries 0..70; the file fills 0..69, entry 70 is never filled.
-inline constexpr int settingSlots = 71;
-
 // The test's settings as the program holds them, signed 16-bit and indexed by
 // name. The file's reader and writer reach them by record index.
 class Settings {
@@ -58,5 +57,12 @@ public:
 private:
     std::array<int16_t, settingSlots> values_{};
 };
+
+// The help setting also decides how a run writes the result file: at exactly
+// 0 (no help) each run replaces the file of the run before it, whose file is
+// deleted once this run has begun; at any other value runs append to it.
+inline bool replacesResultFile(const Settings& settings) {
+    return settings[Setting::Help] == 0;
+}
 
 } // namespace vedalin

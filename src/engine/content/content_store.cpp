@@ -1,5 +1,7 @@
 #include "content/content_store.h"
 
+#include "base/limits.h"
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -28,9 +30,11 @@ int familyCapacity(Family family) {
         return 2;
     case Family::Text_wyp:
     case Family::Text_Opis:
-        return 71;
+        return questionSlots;
     case Family::Distrak:
-        return 70;
+        // One list fewer: the content holds option lists for at most 69
+        // questions.
+        return questionSlots - 1;
     }
     return 0;
 }

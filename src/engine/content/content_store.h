@@ -19,6 +19,10 @@ enum class Family {
     Text_Opis,   // 0: material information; q: help item 0, explanation lines
 };
 
+// The two lists of Otgowori: the answer key (item q: the authored option that
+// is right for question q) and the weights (item q: question q's weight).
+enum OtgoworiList : int { AnswerKeyList = 0, WeightList = 1 };
+
 // The two picture sets: the question pictures (slot 0 is the title picture)
 // and the explanation pictures.
 enum class PictureSet { Test_GraW, Test_GraO };
@@ -72,5 +76,13 @@ private:
     std::array<QList<Picture>, 2> pictures_;
     std::array<QStringList, 2> flags_;
 };
+
+// Question q's key and weight as the content writes them.
+inline QString keyItem(const TestContent& content, int question) {
+    return content.item(Family::Otgowori, AnswerKeyList, question);
+}
+inline QString weightItem(const TestContent& content, int question) {
+    return content.item(Family::Otgowori, WeightList, question);
+}
 
 } // namespace vedalin

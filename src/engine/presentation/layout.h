@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/limits.h"
 #include "presentation/screen_model.h"
 
 #include <array>
@@ -11,7 +12,6 @@ namespace vedalin {
 // and client height ÷ height, as 32-bit floats. A layout pass places every
 // control again from the ratios and the client size of that moment, so the
 // window keeps its proportions at any size.
-inline constexpr int layoutSlots = 71;
 using LayoutRatios = std::array<std::array<float, 4>, layoutSlots>;
 enum LayoutColumn : int { RatioLeft = 0, RatioTop = 1, RatioWidth = 2, RatioHeight = 3 };
 

@@ -214,8 +214,8 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
     }
     const JournalRegistration& r = run.registration;
     TestContent content;
-    content.setList(Family::Otgowori, 0, QStringList{QString()} + r.keys);
-    content.setList(Family::Otgowori, 1, QStringList{QString()} + r.weights);
+    content.setList(Family::Otgowori, AnswerKeyList, QStringList{QString()} + r.keys);
+    content.setList(Family::Otgowori, WeightList, QStringList{QString()} + r.weights);
     ScoringInput in;
     // As the program writes its results: every position reached counts.
     in.upper_position = std::max(run.max_position, r.mandatory_count);

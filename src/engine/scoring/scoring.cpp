@@ -12,7 +12,7 @@ int16_t weightedPercent(const ScoringInput& in, const TestContent& content) {
     float score = 0;
     for (int i = 1; i <= in.upper_position; ++i) {
         const int q = questionAtPosition(i, in.seq_offset, in.seq_step, in.question_count);
-        const double weight = strictNumber(content.item(Family::Otgowori, 1, q)).value_or(0);
+        const double weight = strictNumber(weightItem(content, q)).value_or(0);
         weight_sum += weight;
         const int16_t given = in.sheet->given_answer[q];
         if (given != -1 && given == in.sheet->correct_answer[q]) {
@@ -28,8 +28,8 @@ int16_t weightedPercent(const ScoringInput& in, const TestContent& content) {
     return int16_t(std::floor(double(hundredfold) / weight_sum));
 }
 
-QString gradeFor(int percent, const std::array<uint8_t, 16>& grade_limit,
-                 const std::array<QString, 16>& grade_text, int grade_count) {
+QString gradeFor(int percent, const std::array<uint8_t, gradeSlots>& grade_limit,
+                 const std::array<QString, gradeSlots>& grade_text, int grade_count) {
     QString grade = grade_text[grade_count];
     for (int k = grade_count; k >= 1; --k) {
         if (percent < grade_limit[k]) {

@@ -30,8 +30,8 @@ int16_t weightedPercent(const ScoringInput& input, const TestContent& content);
 
 // The grade words for a percentage: the last entry, from grade_count down to
 // 1, whose limit exceeds the percentage gives way to the entry before it.
-QString gradeFor(int percent, const std::array<uint8_t, 16>& grade_limit,
-                 const std::array<QString, 16>& grade_text, int grade_count);
+QString gradeFor(int percent, const std::array<uint8_t, gradeSlots>& grade_limit,
+                 const std::array<QString, gradeSlots>& grade_text, int grade_count);
 
 // The number-text form: a blank for the sign when not negative.
 QString numberText(double value);

@@ -297,8 +297,8 @@ void SourceReader::readQuestions(const toml::table& root) {
             }
         }
     }
-    content_.setList(Family::Otgowori, 0, keys_);
-    content_.setList(Family::Otgowori, 1, weights_);
+    content_.setList(Family::Otgowori, AnswerKeyList, keys_);
+    content_.setList(Family::Otgowori, WeightList, weights_);
 }
 
 void SourceReader::readPictures(const toml::table& root) {

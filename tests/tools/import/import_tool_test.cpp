@@ -1,8 +1,8 @@
 // vedalin-import on the banks of tests/fixtures/import: each folder it writes
 // must pass the content compiler, and what the program then carries is read
 // back field by field.
-#include "content/header.h"
 #include "content/content_store.h"
+#include "content/header.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,8 +114,8 @@ TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsA
               u"тока? „Схемата“ е на фигурата."_s);
     EXPECT_EQ(t.items(Family::Distrak, 1, 1),
               (QStringList{u"2 A"_s, u"18 A"_s, u"0,5 A"_s, u"3 A"_s}));
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 1), u"1"_s);
-    EXPECT_EQ(t.item(Family::Otgowori, 1, 1), u"2"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 1), u"1"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, WeightList, 1), u"2"_s);
     // The general feedback, then each answer's, led by the answer.
     EXPECT_EQ(t.items(Family::Text_Opis, 1, 1),
               (QStringList{u"Токът е напрежението, делено на съпротивлението: I = U / R."_s,
@@ -143,18 +143,18 @@ TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsA
     EXPECT_EQ(t.item(Family::Text_wyp, 2, 1), u"Коя от изброените е векторна величина?"_s);
     EXPECT_EQ(t.items(Family::Distrak, 2, 1),
               (QStringList{u"маса & обем"_s, u"скорост"_s, u"температура"_s, u"време < 1 s"_s}));
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 2), u"2"_s);
-    EXPECT_EQ(t.item(Family::Otgowori, 1, 2), u"1.5"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 2), u"2"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, WeightList, 2), u"1.5"_s);
     EXPECT_EQ(t.items(Family::Text_Opis, 2, 1),
               QStringList{u"„скорост“ – Скоростта има посока."_s});
     // Moodle's own format keeps the line break; Markdown loses its marks.
     EXPECT_EQ(t.item(Family::Text_wyp, 3, 1),
               u"Уред работи 2 h с мощност 100 W.\nКолко енергия използва?"_s);
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 3), u"3"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 3), u"3"_s);
     EXPECT_EQ(t.item(Family::Text_wyp, 4, 1), u"Плътността на водата е около:"_s);
     EXPECT_EQ(t.items(Family::Text_Opis, 4, 1),
               QStringList{u"Един литър вода има маса около един килограм."_s});
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 4), u"4"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 4), u"4"_s);
     EXPECT_EQ(t.item(Family::Text_wyp, 5, 1),
               u"Кола изминава 90 km за 1,5 h. Каква е средната ѝ скорост?"_s);
     EXPECT_EQ(t.items(Family::Text_Opis, 5, 1), QStringList());
@@ -213,7 +213,7 @@ TEST(ImportTool, GiftGivesItsEscapesMarkupTitlesAndMissingWords) {
     EXPECT_EQ(t.item(Family::Text_wyp, 1, 1), u"Колко е 2 + 2?"_s);
     EXPECT_EQ(t.items(Family::Distrak, 1, 1),
               (QStringList{u"четири"_s, u"три"_s, u"пет"_s, u"шест"_s}));
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 1), u"1"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 1), u"1"_s);
     EXPECT_EQ(t.items(Family::Text_Opis, 1, 1),
               (QStringList{u"Две и две прави четири."_s, u"„четири“ – Браво!"_s,
                            u"„три“ – Пребройте отново."_s}));
@@ -228,12 +228,12 @@ TEST(ImportTool, GiftGivesItsEscapesMarkupTitlesAndMissingWords) {
     EXPECT_EQ(t.items(Family::Distrak, 3, 1),
               (QStringList{u"сто"_s, u"десет"_s, u"едно"_s, u"нула"_s}));
     EXPECT_EQ(t.item(Family::Text_wyp, 4, 1), u"Кое е просто число?"_s);
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 4), u"3"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 4), u"3"_s);
     EXPECT_EQ(t.items(Family::Text_Opis, 4, 1),
               QStringList{u"„7“ – Седем се дели само на 1 и на себе си."_s});
     // The answers in the middle of the sentence stand for its missing word.
     EXPECT_EQ(t.item(Family::Text_wyp, 5, 1), u"Числото 10 се пише с _____ цифри."_s);
-    EXPECT_EQ(t.item(Family::Otgowori, 0, 5), u"2"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 5), u"2"_s);
     // A picture in a data: source.
     EXPECT_EQ(t.item(Family::Text_wyp, 6, 1), u"Коя фигура е на картинката?"_s);
     const Picture picture = t.content->picture(PictureSet::Test_GraW, 6);
@@ -279,7 +279,7 @@ TEST(ImportTool, GiftTrueFalseGivesEachAnswerItsFeedback) {
     EXPECT_EQ(imported->run.exit_code, 0) << imported->run.err.toStdString();
     expectCompiled(*imported);
     EXPECT_EQ(imported->items(Family::Distrak, 5, 1), (QStringList{u"Вярно"_s, u"Невярно"_s}));
-    EXPECT_EQ(imported->item(Family::Otgowori, 0, 5), u"2"_s);
+    EXPECT_EQ(imported->item(Family::Otgowori, AnswerKeyList, 5), u"2"_s);
     EXPECT_EQ(imported->items(Family::Text_Opis, 5, 1),
               (QStringList{u"„Вярно“ – Не е така."_s, u"„Невярно“ – Точно така."_s}));
 }
@@ -308,8 +308,8 @@ TEST(ImportTool, AikenTakesLatinAndCyrillicOptionLetters) {
     // small letter.
     QStringList keys;
     for (int q = 1; q <= 6; ++q) {
-        keys << t.item(Family::Otgowori, 0, q);
-        EXPECT_EQ(t.item(Family::Otgowori, 1, q), u"1"_s);
+        keys << t.item(Family::Otgowori, AnswerKeyList, q);
+        EXPECT_EQ(t.item(Family::Otgowori, WeightList, q), u"1"_s);
         EXPECT_EQ(t.content->itemCount(Family::Text_Opis, q), 1) << "no explanation in Aiken";
     }
     EXPECT_EQ(keys, (QStringList{u"2"_s, u"2"_s, u"2"_s, u"3"_s, u"2"_s, u"4"_s}));

@@ -30,7 +30,7 @@ void Test_Nach::Check_Retake_Interval() {
     }
     // In replace mode the file is deleted as soon as the run starts, so it
     // never stands against a new run.
-    if (setting(Setting::Help) == 0 && state_.drive_type == DriveFixed) {
+    if (replacesResultFile(state_.config.settings) && state_.drive_type == DriveFixed) {
         return;
     }
     const int64_t interval = retakeIntervalSeconds(retake);

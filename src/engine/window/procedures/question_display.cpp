@@ -13,7 +13,7 @@ void Test_Nach::Fill_Question_Texts() {
     screen_.Text_otg[QuestionBox].tooltip =
         setting(Setting::WeightTooltip) > 0
             ? QStringLiteral("Относителната тежест на въпроса при оценяване е ") +
-                  content_.item(Family::Otgowori, 1, q)
+                  weightItem(content_, q)
             : QString();
     if (setting(Setting::Help) > 0) {
         const QString answers_help = content_.item(Family::Distrak, q, 0);
@@ -24,7 +24,7 @@ void Test_Nach::Fill_Question_Texts() {
     } else {
         screen_.Text_otg[1].tooltip.clear();
     }
-    const std::optional<double> key = strictNumber(content_.item(Family::Otgowori, 0, q));
+    const std::optional<double> key = strictNumber(keyItem(content_, q));
     for (int k = 1; k <= state_.option_count; ++k) {
         const int d = state_.option_order.at(k - 1).digitValue();
         screen_.Text_otg[k].text =

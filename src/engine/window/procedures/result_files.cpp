@@ -16,8 +16,8 @@ void Test_Nach::Prepare_Result_File() {
     // Replace mode deletes the previous run's file only once this run has
     // begun: a start that is refused, or a program closed before the
     // registration, leaves the last class's results alone.
-    if (!run_started_ || state_.drive_type != DriveFixed || setting(Setting::Help) != 0 ||
-        ReportFileStatus(state_.result_path) != 0) {
+    if (!run_started_ || state_.drive_type != DriveFixed ||
+        !replacesResultFile(state_.config.settings) || ReportFileStatus(state_.result_path) != 0) {
         return;
     }
     result_writer_.remove(state_.result_path);
@@ -83,9 +83,8 @@ bool Test_Nach::Write_Results() {
         if (state_.sheet.given_answer[g] < 0) {
             continue;
         }
-        const QuestionRecord record =
-            questionRecord(state_.sheet, g, content_.item(Family::Otgowori, 0, g),
-                           content_.item(Family::Otgowori, 1, g), state_.option_order);
+        const QuestionRecord record = questionRecord(state_.sheet, g, keyItem(content_, g),
+                                                     weightItem(content_, g), state_.option_order);
         lines += resultLineText(questionFields(who, record), separator);
     }
     if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
@@ -128,8 +127,8 @@ void Test_Nach::openJournal() {
     r.seq_step = state_.seq_step;
     r.hint_penalty = setting(Setting::HintPenalty);
     for (int q = 1; q <= state_.question_count; ++q) {
-        r.keys << content_.item(Family::Otgowori, 0, q);
-        r.weights << content_.item(Family::Otgowori, 1, q);
+        r.keys << keyItem(content_, q);
+        r.weights << weightItem(content_, q);
     }
     journal_->registration(r);
 }
