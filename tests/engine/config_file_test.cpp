@@ -149,7 +149,7 @@ TEST(ConfigReader, FullFileOfEightyThreeRecords) {
     }
     ASSERT_EQ(f.bytes.size(), 48 * 83);
     const ConfigContents c = readConfigContents(f.bytes, QStringLiteral("abc"));
-    EXPECT_EQ(c.config_error, 0);
+    EXPECT_EQ(c.config_error, std::nullopt);
     EXPECT_EQ(c.grade_count, 13);
     EXPECT_EQ(c.grade_limit[13], 84);
     EXPECT_EQ(c.grade_text[1], QStringLiteral("Оценка 0"));
@@ -166,11 +166,12 @@ TEST(ConfigReader, TestCodeAndVersionChecks) {
     const struct {
         const char* code;
         const char* version;
-        int error;
+        std::optional<Message> error;
     } cases[] = {
-        {"abc", "$VERSION", 0},  {"ABC", "$VERSION", 0},   {" ABC", "$VERSION", 54},
-        {"ABD", "$VERSION", 54}, {"ABC", "$VERSION ", 58}, {"ABC", "$VERSION0", 58},
-        {"ABC", "0.99", 58},     {"XYZ", "0.98", 58},
+        {"abc", "$VERSION", std::nullopt},           {"ABC", "$VERSION", std::nullopt},
+        {" ABC", "$VERSION", Message::OtherTest},    {"ABD", "$VERSION", Message::OtherTest},
+        {"ABC", "$VERSION ", Message::OtherVersion}, {"ABC", "$VERSION0", Message::OtherVersion},
+        {"ABC", "0.99", Message::OtherVersion},      {"XYZ", "0.98", Message::OtherVersion},
     };
     for (const auto& c : cases) {
         FileBuilder f;
@@ -181,9 +182,11 @@ TEST(ConfigReader, TestCodeAndVersionChecks) {
     // Fewer records: the checks whose records are missing do not run.
     FileBuilder short_file;
     short_file.field(54, QStringLiteral("XYZ")).upTo(57);
-    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error, 54);
+    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error,
+              Message::OtherTest);
     short_file.bytes.truncate(53 * 48);
-    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error, 0);
+    EXPECT_EQ(readConfigContents(short_file.bytes, QStringLiteral("ABC")).config_error,
+              std::nullopt);
 }
 
 TEST(ConfigReader, RejectedGradeLinesLeaveNoGap) {

@@ -79,16 +79,16 @@ TEST(MessageCatalogue, CodeOneHasFourLinesTheLastEndingInABlank) {
     EXPECT_TRUE(lines[3].endsWith(u' '));
 }
 
-TEST(GreskaOtgowor1, AnswersYesOnlyForYes) {
+TEST(GreskaOtgowor1, AnswersWithTheButtonPressed) {
     vedalin::testing::TestRun run;
     Test_Nach& window = run.load();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty());
     host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Ok};
-    EXPECT_EQ(window.Greska_Otgowor1(Message::ConfirmExit), QStringLiteral("Yes"));
-    EXPECT_EQ(window.Greska_Otgowor1(Message::LeaveUnanswered), QStringLiteral("No"));
-    EXPECT_EQ(window.Greska_Otgowor1(Message::IncompleteRegistration), QStringLiteral("No"));
-    EXPECT_EQ(window.Greska_Otgowor1(Message(99)), QStringLiteral("No"));
+    EXPECT_EQ(window.Greska_Otgowor1(Message::ConfirmExit), MessageButton::Yes);
+    EXPECT_EQ(window.Greska_Otgowor1(Message::LeaveUnanswered), MessageButton::No);
+    EXPECT_EQ(window.Greska_Otgowor1(Message::IncompleteRegistration), MessageButton::Ok);
+    EXPECT_EQ(window.Greska_Otgowor1(Message(99)), MessageButton::Ok);
     ASSERT_EQ(host.shown.size(), 4u);
     for (const auto& shown : host.shown) {
         EXPECT_EQ(shown.title, QStringLiteral("Ведалин"));

@@ -80,7 +80,7 @@ TEST(ConfigTool, WriteThenReadGivesTheSameSettingsTextsAndScale) {
     const QByteArray file = writeConfigFile(*result.source);
     EXPECT_EQ(file.size(), 83 * 48);
     const ConfigContents c = readConfigContents(file, QStringLiteral("мат_7"));
-    EXPECT_EQ(c.config_error, 0);
+    EXPECT_EQ(c.config_error, std::nullopt);
     EXPECT_EQ(c.cfg_text[4], QStringLiteral("МАТ_7"));
     EXPECT_EQ(c.cfg_text[8], programVersion);
     for (int i = 0; i < 70; ++i) {
@@ -262,5 +262,5 @@ TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
               0);
     EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("XYZ"))
                   .config_error,
-              0);
+              std::nullopt);
 }

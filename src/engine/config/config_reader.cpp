@@ -93,10 +93,10 @@ ConfigContents readConfigContents(const QByteArray& file, const QString& test_co
         if (isDecodedText(int(i))) {
             c.cfg_text[i - textIndexBase] = Decode_Field(record.text, scrambler::fieldSize);
             if (i == testCode && test_code.toUpper() != c.cfg_text[i - textIndexBase].toUpper()) {
-                c.config_error = uint8_t(Message::OtherTest);
+                c.config_error = Message::OtherTest;
             }
             if (i == version && c.cfg_text[i - textIndexBase] != configVersion) {
-                c.config_error = uint8_t(Message::OtherVersion);
+                c.config_error = Message::OtherVersion;
             }
         }
         if (i >= firstGrade && i <= lastGrade) {

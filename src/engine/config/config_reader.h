@@ -4,11 +4,13 @@
 #include "base/version.h"
 #include "config/config_records.h"
 #include "config/settings.h"
+#include "messages/message_codes.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vedalin {
 
@@ -29,14 +31,15 @@ struct ConfigRecord {
 
 // What a configuration file holds, read by the rules of the program: the
 // settings, the decoded text records and the accepted grade lines. Reading
-// never fails on any bytes; the failed check is in config_error.
+// never fails on any bytes; a failed check is the message it ends the start
+// with, in config_error.
 struct ConfigContents {
     Settings settings;
     std::array<QString, configTextSlots> cfg_text;
     std::array<uint8_t, gradeSlots> grade_limit{};
     std::array<QString, gradeSlots> grade_text;
     uint8_t grade_count = 0;
-    uint8_t config_error = 0;
+    std::optional<Message> config_error;
 };
 
 ConfigContents readConfigContents(const QByteArray& file, const QString& test_code);

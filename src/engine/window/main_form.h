@@ -108,8 +108,9 @@ public:
     // nowhere leave the run broken off (Finish_Test).
     void leaveOnSignal();
 
-    // The message catalogue: shows the box of a code, "Yes" or "No".
-    QString Greska_Otgowor1(Message code);
+    // The message catalogue: shows the box of a code and gives the button
+    // that answered it.
+    MessageButton Greska_Otgowor1(Message code);
     // 0 when a file of that name exists, 1 when not.
     uint8_t ReportFileStatus(const QString& path) const;
 

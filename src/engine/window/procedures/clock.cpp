@@ -89,7 +89,7 @@ bool Test_Nach::testTimeRanOut() const {
 }
 
 void Test_Nach::Ask_Move_On() {
-    if (Greska_Otgowor1(Message::MoveOnAfterTimeOut) == QStringLiteral("Yes")) {
+    if (Greska_Otgowor1(Message::MoveOnAfterTimeOut) == MessageButton::Yes) {
         state_.question_seconds = 0;
         Next_Question();
     }

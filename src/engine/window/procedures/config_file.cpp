@@ -44,8 +44,8 @@ void Test_Nach::Read_Config(const QString& path) {
         config.grade_text = before.grade_text;
         config.grade_count = before.grade_count;
     }
-    if (config.config_error != 0) {
-        Fatal_Message(Message(config.config_error));
+    if (config.config_error) {
+        Fatal_Message(*config.config_error);
         return;
     }
     if (config.settings[Setting::FirstQuestion] < 1) {

@@ -18,7 +18,7 @@ void Test_Nach::leaveOnSignal() {
 }
 
 void Test_Nach::Exit_Test() {
-    if (Greska_Otgowor1(Message::ConfirmExit) != QStringLiteral("Yes")) {
+    if (Greska_Otgowor1(Message::ConfirmExit) != MessageButton::Yes) {
         return;
     }
     // The marker goes only once the results are on disk: a run broken off

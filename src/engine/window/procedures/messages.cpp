@@ -3,10 +3,9 @@
 
 namespace vedalin {
 
-QString Test_Nach::Greska_Otgowor1(Message code) {
+MessageButton Test_Nach::Greska_Otgowor1(Message code) {
     const CatalogueMessage message = catalogueMessage(code, state_.config_path, state_.test_code);
-    const MessageButton answer = host_.messageBox(message.text, messageTitle, message.style);
-    return answer == MessageButton::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
+    return host_.messageBox(message.text, messageTitle, message.style);
 }
 
 void Test_Nach::Fatal_Message(Message code) {

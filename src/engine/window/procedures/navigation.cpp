@@ -115,7 +115,7 @@ void Test_Nach::Next_Question() {
         return;
     }
     if (state_.sheet.given_answer[q] <= 0 && setting(Setting::GoingBack) <= 0 &&
-        Greska_Otgowor1(Message::LeaveUnanswered) == QStringLiteral("No")) {
+        Greska_Otgowor1(Message::LeaveUnanswered) == MessageButton::No) {
         return;
     }
     if (p < state_.question_count &&
@@ -239,7 +239,7 @@ void Test_Nach::Remove_Wrong_Option() {
     if (ended_ || state_.nav.question == 0) {
         return;
     }
-    if (Greska_Otgowor1(Message::HintOffer) != QStringLiteral("Yes")) {
+    if (Greska_Otgowor1(Message::HintOffer) != MessageButton::Yes) {
         return;
     }
     const int q = state_.nav.question;
