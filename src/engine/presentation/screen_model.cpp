@@ -9,13 +9,13 @@ Color resolveColor(Color color) {
     if ((color & 0x80000000u) == 0) {
         return color;
     }
-    switch (color & 0xFF) {
-    case 5: // window
+    switch (systemColourIndex(color)) {
+    case systemColourIndex(systemWindowColor):
         return rgb(255, 255, 255);
-    case 4:  // menu
-    case 15: // button face
+    case systemColourIndex(systemMenuColor):
+    case systemColourIndex(systemButtonFaceColor):
         return rgb(240, 240, 240);
-    default: // window text, button text and the rest
+    default: // the window's text, the buttons' text and the rest
         return rgb(0, 0, 0);
     }
 }

@@ -21,6 +21,11 @@ constexpr Color systemWindowTextColor = 0x80000008;
 constexpr Color systemButtonFaceColor = 0x8000000F;
 constexpr Color systemButtonTextColor = 0x80000012;
 
+// The system colour a colour names: its index in the low byte.
+constexpr int systemColourIndex(Color color) {
+    return int(color & 0xFF);
+}
+
 // The plain colour a system colour stands for. The program pins the classic
 // desktop values so that every lab PC shows the same window.
 Color resolveColor(Color color);

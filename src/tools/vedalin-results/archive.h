@@ -107,8 +107,6 @@ public:
     // files again does not bring them back.
     bool removeRuns(const QStringList& keys, int* removed, QString* error);
 
-    bool isPostgres() const { return postgres_; }
-
 private:
     Archive(QString connection, bool postgres);
     QSqlDatabase database() const;
