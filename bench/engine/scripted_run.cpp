@@ -97,7 +97,11 @@ const char* eventName(EventKind kind) {
 
 std::unique_ptr<vedalin::testing::TestRun> loadedRun(bool result_file) {
     auto run = std::make_unique<vedalin::testing::TestRun>(
-        runSettings(result_file), questionCount, optionCount, answerKeys(), questionCount);
+        vedalin::testing::RunSetup(runSettings(result_file))
+            .questionCount(questionCount)
+            .optionCount(optionCount)
+            .keyList(answerKeys())
+            .storedQuestions(questionCount));
     addHelpTexts(run->content());
     Test_Nach& window = run->load();
     window.screen().Text_Dru[NameBox].text = QStringLiteral("Иван Петров Иванов");

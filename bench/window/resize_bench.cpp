@@ -36,7 +36,7 @@ ConfigSource builtInConfig() {
 // of the smaller one in turn, both timed.
 void BM_FormResize_Engine(benchmark::State& state) {
     vedalin::testing::TestRun run(
-        vedalin::testing::StartUp().test(benchContent()).configuredBy(builtInConfig()));
+        vedalin::testing::RunSetup().test(benchContent()).configuredBy(builtInConfig()));
     Test_Nach& engine = run.load();
     // Twips at 96 dots per inch: 15 a pixel. The client area is a little
     // smaller than the window, which does not matter to the pass.

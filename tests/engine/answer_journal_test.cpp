@@ -20,6 +20,7 @@ using namespace vedalin;
 using namespace std::chrono_literals;
 using vedalin::testing::FileSizeLimit;
 using vedalin::testing::JournaledRun;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -201,10 +202,12 @@ TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestRun run(
-            c.settings, 10, 3,
-            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("3")},
-            10);
+        TestRun run(RunSetup(c.settings)
+                        .questionCount(10)
+                        .optionCount(3)
+                        .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                  QStringLiteral("3")})
+                        .storedQuestions(10));
         QStringList weights{QStringLiteral("0 тежест")};
         for (int q = 1; q <= 10; ++q) {
             weights << (q % 3 == 0   ? QStringLiteral(" 2")
@@ -457,7 +460,8 @@ TEST(JournalReader, LeavesOutCutAndDamagedLines) {
 TEST(AnswerJournal, TheProgramKeepsItsJournalUntilItsResultsAreOnDisk) {
     using enum Setting;
     for (const bool results_written : {true, false}) {
-        TestRun run({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+        TestRun run(
+            RunSetup({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}).questionCount(10));
         const QString journal = run.folder().file(QStringLiteral("ABC.0AJ"));
         run.load();
         EXPECT_FALSE(QFile::exists(journal)) << "no journal before the registration";
@@ -488,7 +492,8 @@ TEST(AnswerJournal, TheProgramKeepsItsJournalUntilItsResultsAreOnDisk) {
 
 TEST(AnswerJournal, TheStudentIsToldOnceWhenTheJournalCannotBeWritten) {
     using enum Setting;
-    TestRun run({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    TestRun run(
+        RunSetup({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}).questionCount(10));
     const QString journal = run.folder().file(QStringLiteral("ABC.0AJ"));
     run.start();
     run.answer(1);

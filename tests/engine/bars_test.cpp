@@ -6,6 +6,7 @@
 #include <optional>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -21,7 +22,8 @@ int height(const TestRun& run, int shape) {
 
 TEST(AnswerBar, HiddenBeforeTheMandatoryPositionOneStepAPosition) {
     using enum Setting;
-    TestRun run({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}, {Evaluation, 1}}, 23);
+    TestRun run(RunSetup({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}, {Evaluation, 1}})
+                    .questionCount(23));
     run.start();
     for (int p = 1; p < 4; ++p) {
         run.answer(1);
@@ -52,7 +54,7 @@ TEST(AnswerBar, HiddenBeforeTheMandatoryPositionOneStepAPosition) {
 
 TEST(AnswerBar, RedForWrongGreenForRightAndNoStepPastThePosition) {
     using enum Setting;
-    TestRun run({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}}, 23);
+    TestRun run(RunSetup({{ProgressBars, 1}, {GoingBack, 1}, {MaySkip, 1}}).questionCount(23));
     run.start();
     run.answer(2);
     run.forward();
@@ -79,7 +81,7 @@ TEST(AnswerBar, RedForWrongGreenForRightAndNoStepPastThePosition) {
 
 TEST(AnswerBar, TheRedStubGoesAtTheTwentyFirstGreenStep) {
     using enum Setting;
-    TestRun run({{ProgressBars, 1}, {MaySkip, 1}, {GoingBack, 1}}, 36);
+    TestRun run(RunSetup({{ProgressBars, 1}, {MaySkip, 1}, {GoingBack, 1}}).questionCount(36));
     run.start();
     for (int p = 1; p <= 22; ++p) {
         run.answer(1);
@@ -96,7 +98,8 @@ TEST(AnswerBar, TheRedStubGoesAtTheTwentyFirstGreenStep) {
 
 TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
     using enum Setting;
-    TestRun run({{ProgressBars, 1}, {Evaluation, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    TestRun run(RunSetup({{ProgressBars, 1}, {Evaluation, 1}, {GoingBack, 1}, {MaySkip, 1}})
+                    .questionCount(10));
     run.start();
     run.answer(1);
     run.forward();
@@ -112,7 +115,8 @@ TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
 
 TEST(TimeBar, SixtyEightTwipsASecondThenStopsAndRefillsOnAMove) {
     using enum Setting;
-    TestRun run({{TimeBar, 1}, {MinutesPerQuestion, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    TestRun run(RunSetup({{TimeBar, 1}, {MinutesPerQuestion, 1}, {GoingBack, 1}, {MaySkip, 1}})
+                    .questionCount(10));
     run.start();
     run.tick();
     EXPECT_TRUE(run.screen().Shape_Lenta[TimeLeftShape].visible);
@@ -139,7 +143,8 @@ TEST(TimeBar, HiddenWithoutALimitAndOnceOverAWholeTestLimit) {
     none.start();
     none.tick(3);
     EXPECT_FALSE(none.screen().Shape_Lenta[TimeLeftShape].visible);
-    TestRun whole({{TimeBar, 1}, {MinutesPerTest, 20}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    TestRun whole(RunSetup({{TimeBar, 1}, {MinutesPerTest, 20}, {GoingBack, 1}, {MaySkip, 1}})
+                      .questionCount(10));
     whole.start();
     // 4100 div 1200 = 3 twips a second, whatever the moves.
     whole.tick(100);
@@ -150,7 +155,8 @@ TEST(TimeBar, HiddenWithoutALimitAndOnceOverAWholeTestLimit) {
 
 TEST(ResultBar, TwoHundredEightySixTwipsAQuestionTwentyTwoLeft) {
     using enum Setting;
-    TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 23);
+    TestRun run(
+        RunSetup({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}).questionCount(23));
     run.start();
     EXPECT_FALSE(run.screen().Shape_Lenta[RowsLeftShape].visible);
     run.leave();
@@ -222,8 +228,8 @@ TEST(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
         for (const auto& s : sizes) {
             QMap<Setting, int> settings{{ProgressBars, 1}, {TimeBar, 1}, {GoingBack, 1}};
             settings.insert(limit);
-            TestRun design(settings, 10);
-            TestRun sized(settings, 10);
+            TestRun design(RunSetup(settings).questionCount(10));
+            TestRun sized(RunSetup(settings).questionCount(10));
             design.load();
             sized.load();
             sized.window().Form_Resize(s.size.width, s.size.height);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -25,7 +26,7 @@ TEST(Clock, RunsFromTheStartOnly) {
 
 TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
     using enum Setting;
-    TestRun run({{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}}, 5);
+    TestRun run(RunSetup({{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}}).questionCount(5));
     run.start();
     run.tick(59);
     EXPECT_TRUE(run.takeMessages().isEmpty());
@@ -50,7 +51,7 @@ TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
     run.tick(180);
     EXPECT_TRUE(run.takeMessages().isEmpty());
     // Without skipping allowed the limit only shows.
-    TestRun strict({{MinutesPerQuestion, 1}}, 5);
+    TestRun strict(RunSetup({{MinutesPerQuestion, 1}}).questionCount(5));
     strict.start();
     strict.tick(120);
     EXPECT_TRUE(strict.takeMessages().isEmpty());
@@ -58,7 +59,7 @@ TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
 
 TEST(Clock, WholeTestLimitEndsTheRunAfterItsLastSecond) {
     using enum Setting;
-    TestRun run({{MinutesPerTest, 10}, {ResultFile, 1}, {Help, 1}}, 5);
+    TestRun run(RunSetup({{MinutesPerTest, 10}, {ResultFile, 1}, {Help, 1}}).questionCount(5));
     run.start();
     run.tick(600);
     EXPECT_FALSE(run.window().ended());
@@ -71,9 +72,12 @@ TEST(Clock, WholeTestLimitEndsTheRunAfterItsLastSecond) {
 
 TEST(Clock, AHoldSetsTheLimitClockBack) {
     using enum Setting;
-    TestRun run(
-        {{MinutesPerTest, 10}, {PenaltyHold, 1}, {PaceSeconds, 100}, {MaySkip, 1}, {GoingBack, 1}},
-        10);
+    TestRun run(RunSetup({{MinutesPerTest, 10},
+                          {PenaltyHold, 1},
+                          {PaceSeconds, 100},
+                          {MaySkip, 1},
+                          {GoingBack, 1}})
+                    .questionCount(10));
     run.start();
     run.tick(300);
     for (int p = 1; p < 5; ++p) {
@@ -94,12 +98,12 @@ TEST(Clock, AHoldSetsTheLimitClockBack) {
 TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
     using enum Setting;
     for (const int count_down : {0, 1}) {
-        TestRun run({{PenaltyHold, 1},
-                     {PaceSeconds, 30},
-                     {MaySkip, 1},
-                     {GoingBack, 1},
-                     {CountDown, count_down}},
-                    23);
+        TestRun run(RunSetup({{PenaltyHold, 1},
+                              {PaceSeconds, 30},
+                              {MaySkip, 1},
+                              {GoingBack, 1},
+                              {CountDown, count_down}})
+                        .questionCount(23));
         run.start();
         run.tick(100);
         for (int p = 1; p < 5; ++p) {
@@ -224,7 +228,8 @@ TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
 
 TEST(Clock, QuestionTimesReachTheResultFile) {
     using enum Setting;
-    TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 5);
+    TestRun run(
+        RunSetup({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}).questionCount(5));
     run.start();
     run.tick(7);
     run.forward();

@@ -15,8 +15,8 @@
 #include <limits>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::ScratchFolder;
-using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -222,7 +222,7 @@ TEST(CheckConfigFile, MissingOrOddLengthEndsWithMessageOne) {
     } cases[] = {{std::nullopt, true}, {47, true},  {49, true},
                  {0, false},           {48, false}, {96, false}};
     for (const auto& c : cases) {
-        StartUp startup = StartUp().questionCount(10);
+        RunSetup startup = RunSetup().questionCount(10);
         if (c.length) {
             startup.configFile(QByteArray(*c.length, '\0'));
         } else {
@@ -254,7 +254,7 @@ TEST(ReadConfig, ForeignFileEndsWithItsCode) {
         int message;
     } cases[] = {{"XYZ", "$VERSION", 54}, {"ABC", "0.99", 58}, {"XYZ", "0.99", 58}};
     for (const auto& c : cases) {
-        TestRun s(StartUp().questionCount(10).configuredBy(ConfigSource{
+        TestRun s(RunSetup().questionCount(10).configuredBy(ConfigSource{
             QString::fromUtf8(c.code), withVersion(c.version), {{Setting::ResultFile, 1}}, {}}));
         s.load();
         EXPECT_TRUE(s.window().ended());
@@ -268,16 +268,19 @@ TEST(ReadConfig, ForeignFileEndsWithItsCode) {
 
 TEST(ReadConfig, AdjustmentsAfterReading) {
     using enum Setting;
-    TestRun s({{FirstQuestion, 0}, {ColourFontMenu, 0}, {MinutesPerQuestion, 2}}, 10);
+    TestRun s(RunSetup({{FirstQuestion, 0}, {ColourFontMenu, 0}, {MinutesPerQuestion, 2}})
+                  .questionCount(10));
     s.load();
     ASSERT_FALSE(s.window().ended());
     EXPECT_EQ(s.state().config.settings[FirstQuestion], 1);
     EXPECT_FALSE(s.screen().mnu_cwiat_fint.enabled);
     EXPECT_EQ(s.state().time_limit, 120);
 
-    TestRun t(
-        {{FirstQuestion, 4}, {ColourFontMenu, 1}, {MinutesPerQuestion, 2}, {MinutesPerTest, 45}},
-        10);
+    TestRun t(RunSetup({{FirstQuestion, 4},
+                        {ColourFontMenu, 1},
+                        {MinutesPerQuestion, 2},
+                        {MinutesPerTest, 45}})
+                  .questionCount(10));
     t.load();
     EXPECT_EQ(t.state().config.settings[FirstQuestion], 4);
     EXPECT_TRUE(t.screen().mnu_cwiat_fint.enabled);
@@ -285,7 +288,7 @@ TEST(ReadConfig, AdjustmentsAfterReading) {
 }
 
 TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
-    TestRun s(StartUp().questionCount(10).configFile(QByteArray()));
+    TestRun s(RunSetup().questionCount(10).configFile(QByteArray()));
     s.load();
     ASSERT_FALSE(s.window().ended());
     const RunState& st = s.state();
@@ -296,7 +299,7 @@ TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
 }
 
 TEST(ReadConfig, NoResultFileOffAFixedDisk) {
-    TestRun s(StartUp()
+    TestRun s(RunSetup()
                   .on(DriveNetwork)
                   .questionCount(10)
                   .with({{Setting::ResultFile, 3}, {Setting::RetakeInterval, 2}}));

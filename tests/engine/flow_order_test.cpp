@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -90,17 +91,18 @@ TEST(GenerateSequence, DrawsInOrderWarmUpAnswersOffsetSteps) {
 }
 
 TEST(GenerateSequence, RotationWinsOverShuffling) {
-    TestRun run({{Setting::ShuffledQuestions, 1}, {Setting::FirstQuestion, 3}}, 10);
+    TestRun run(
+        RunSetup({{Setting::ShuffledQuestions, 1}, {Setting::FirstQuestion, 3}}).questionCount(10));
     run.start();
     EXPECT_EQ(run.state().seq_offset, 2);
     EXPECT_EQ(run.state().seq_step, 1);
     EXPECT_EQ(run.question(), 3);
-    TestRun authored({{Setting::FirstQuestion, 1}}, 10);
+    TestRun authored(RunSetup({{Setting::FirstQuestion, 1}}).questionCount(10));
     authored.start();
     EXPECT_EQ(authored.state().seq_offset, 0);
     EXPECT_EQ(authored.state().seq_step, 1);
     EXPECT_EQ(authored.question(), 1);
-    TestRun last({{Setting::FirstQuestion, 10}}, 10);
+    TestRun last(RunSetup({{Setting::FirstQuestion, 10}}).questionCount(10));
     last.start();
     EXPECT_EQ(last.question(), 10);
 }

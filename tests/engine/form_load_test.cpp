@@ -13,9 +13,9 @@
 
 using namespace vedalin;
 using vedalin::testing::makeContent;
+using vedalin::testing::RunSetup;
 using vedalin::testing::ScratchFolder;
 using vedalin::testing::ScriptedHost;
-using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -23,8 +23,8 @@ namespace {
 // A start with an empty configuration file: every setting 0, no checks.
 struct LoadedWindow {
     explicit LoadedWindow(const TestContent& content)
-        : run(StartUp().test(content).configFile(QByteArray())), window(run.load()), host(run.host),
-          folder(run.folder()) {}
+        : run(RunSetup().test(content).configFile(QByteArray())), window(run.load()),
+          host(run.host), folder(run.folder()) {}
     TestRun run;
     Test_Nach& window;
     ScriptedHost& host;

@@ -19,9 +19,9 @@
 using namespace vedalin;
 using vedalin::testing::abcConfig;
 using vedalin::testing::FileSizeLimit;
+using vedalin::testing::RunSetup;
 using vedalin::testing::ScratchFolder;
 using vedalin::testing::ScriptedHost;
-using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -31,7 +31,7 @@ const QString marker = QStringLiteral("ABC.0AS");
 // One program start in a test folder shared with the other starts.
 struct Start {
     explicit Start(const ScratchFolder& folder, DriveType drive_type = DriveFixed)
-        : run(StartUp().on(drive_type).questionCount(10).in(folder)), window(&run.load()),
+        : run(RunSetup().on(drive_type).questionCount(10).in(folder)), window(&run.load()),
           host(run.host) {}
     TestRun run;
     Test_Nach* window;
@@ -206,7 +206,7 @@ TEST(RetakeInterval, FortyMinutesInAppendMode) {
     } cases[] = {{39, true}, {41, false}, {-5, true}};
     for (const auto& c : cases) {
         using enum Setting;
-        TestRun run({{ResultFile, 1}, {Help, 1}, {RetakeInterval, 1}}, 10);
+        TestRun run(RunSetup({{ResultFile, 1}, {Help, 1}, {RetakeInterval, 1}}).questionCount(10));
         const ScratchFolder& folder = run.folder();
         folder.write(QStringLiteral("ABC00.CSV"), "earlier run\r\n");
         const QDateTime now(QDate(2026, 12, 22), QTime(10, 0));

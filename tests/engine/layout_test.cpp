@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -17,7 +18,7 @@ constexpr float h0 = designClientHeight;
 } // namespace
 
 TEST(Layout, APassAtTheCaptureSizeKeepsTheDesign) {
-    TestRun run({}, 23, 6);
+    TestRun run(RunSetup().questionCount(23).optionCount(6));
     run.load();
     const ScreenModel before = run.screen();
     run.window().Form_Resize(w0, h0);
@@ -34,7 +35,7 @@ TEST(Layout, APassAtTheCaptureSizeKeepsTheDesign) {
 }
 
 TEST(Layout, EachDirectionScalesOnItsOwn) {
-    TestRun run({}, 23, 6);
+    TestRun run(RunSetup().questionCount(23).optionCount(6));
     run.load();
     run.window().Form_Resize(2 * w0, h0);
     const ScreenModel& s = run.screen();
@@ -57,7 +58,7 @@ TEST(Layout, TheInformationBoxTakesTheRoomOfMissingAnswers) {
         {3, {3700, 3400, 7600, 2300}}, {2, {3700, 3400, 7600, 2300}},
     };
     for (const auto& c : cases) {
-        TestRun run({}, 10, c.options);
+        TestRun run(RunSetup().questionCount(10).optionCount(c.options));
         run.load();
         // Not moved until the first layout pass.
         EXPECT_EQ(run.screen().Text_otg[InformationBox].geometry,
@@ -81,7 +82,11 @@ TEST(Layout, StartingGauges) {
         {23, {{MinutesPerQuestion, 10}}, 260, 6, 286},
     };
     for (const auto& c : cases) {
-        TestRun run(c.settings, c.questions, 3, {QStringLiteral("1")}, 36);
+        TestRun run(RunSetup(c.settings)
+                        .questionCount(c.questions)
+                        .optionCount(3)
+                        .keyList({QStringLiteral("1")})
+                        .storedQuestions(36));
         run.load();
         const auto& g = run.state().bars.gauge;
         EXPECT_EQ(g[AnswerStep], c.answer_step) << c.questions;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -110,7 +111,7 @@ TEST(Navigation, AutomaticFinishAfterTheMandatoryQuestions) {
 }
 
 TEST(Navigation, LastQuestionPointsToEvaluation) {
-    TestRun run({{Setting::MaySkip, 1}, {Setting::GoingBack, 1}}, 5);
+    TestRun run(RunSetup({{Setting::MaySkip, 1}, {Setting::GoingBack, 1}}).questionCount(5));
     run.start();
     for (int p = 1; p < 5; ++p) {
         run.forward();
@@ -200,8 +201,10 @@ TEST(Hint, RemovesAWrongSlotFixedByTheQuestion) {
         int removed;
     } cases[] = {{7, "2", 1}, {7, "1", 2}, {6, "1", 3}, {6, "3", 1}};
     for (const auto& c : cases) {
-        TestRun run({{Setting::FirstQuestion, c.question}, {Setting::Hint, 1}}, 23, 3,
-                    {QString::fromUtf8(c.key)});
+        TestRun run(RunSetup({{Setting::FirstQuestion, c.question}, {Setting::Hint, 1}})
+                        .questionCount(23)
+                        .optionCount(3)
+                        .keyList({QString::fromUtf8(c.key)}));
         run.start();
         ASSERT_EQ(run.question(), c.question);
         run.host.answers = {MessageButton::No};

@@ -9,7 +9,7 @@
 #include <numeric>
 
 using namespace vedalin;
-using vedalin::testing::StartUp;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -23,7 +23,11 @@ Picture picture(int width, int height) {
 struct PictureRun {
     PictureRun(QMap<Setting, int> settings, const QMap<int, Picture>& question,
                const QMap<int, Picture>& explanation, int options = 3)
-        : run(std::move(settings), 10, options, {QStringLiteral("1")}, 10) {
+        : run(RunSetup(std::move(settings))
+                  .questionCount(10)
+                  .optionCount(options)
+                  .keyList({QStringLiteral("1")})
+                  .storedQuestions(10)) {
         for (auto [set, pictures] : {std::pair{PictureSet::Test_GraW, &question},
                                      std::pair{PictureSet::Test_GraO, &explanation}}) {
             QStringList flags;
@@ -261,7 +265,7 @@ TEST(Explain, RevealRowSixtySix) {
 TEST(Explain, AnExplainedAnswerStaysFrozen) {
     using enum Setting;
     for (const Setting frozen_by : {ExplainMarks, Evaluation}) {
-        TestRun run({{frozen_by, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+        TestRun run(RunSetup({{frozen_by, 1}, {GoingBack, 1}, {MaySkip, 1}}).questionCount(10));
         run.start();
         for (int p = 1; p <= 3; ++p) {
             run.answer(2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 TEST(Registration, RequiredDataMissingKeepsEverything) {
@@ -142,8 +143,11 @@ TEST(QuestionDisplay, TextsLabelsCounterAndTooltips) {
 }
 
 TEST(QuestionDisplay, KeyTranslatedThroughTheOptionOrder) {
-    TestRun run({{Setting::ShuffledAnswers, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}}, 10,
-                3, {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("3")});
+    TestRun run(
+        RunSetup({{Setting::ShuffledAnswers, 1}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}})
+            .questionCount(10)
+            .optionCount(3)
+            .keyList({QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("3")}));
     run.load();
     // Warm-up 1 discard, then the draws of "312": 3 (x 3), 1 (x 1), 2 (x 2).
     run.host.random_values = {0.0, 0.5, 0.02, 0.0, 0.01};

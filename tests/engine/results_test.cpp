@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -29,8 +30,11 @@ TestRun* makeRun(QMap<Setting, int> settings) {
     settings.insert(Setting::GoingBack, 1);
     settings.insert(Setting::MaySkip, 1);
     settings.insert(Setting::Evaluation, 1);
-    return new TestRun(settings, 5, 3,
-                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 10);
+    return new TestRun(RunSetup(settings)
+                           .questionCount(5)
+                           .optionCount(3)
+                           .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")})
+                           .storedQuestions(10));
 }
 
 // Right, wrong, an unanswerable key, skipped, shown and left; then "Изход".
@@ -104,12 +108,15 @@ TEST(ResultFiles, TwoStudentsOneAfterTheOther) {
     std::unique_ptr<TestRun> first(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     oneRun(*first);
     // The second program start in the same folder.
-    TestRun second({{Setting::ResultFile, 1},
-                    {Setting::Help, 1},
-                    {Setting::GoingBack, 1},
-                    {Setting::MaySkip, 1},
-                    {Setting::Evaluation, 1}},
-                   5, 3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 10);
+    TestRun second(RunSetup({{Setting::ResultFile, 1},
+                             {Setting::Help, 1},
+                             {Setting::GoingBack, 1},
+                             {Setting::MaySkip, 1},
+                             {Setting::Evaluation, 1}})
+                       .questionCount(5)
+                       .optionCount(3)
+                       .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")})
+                       .storedQuestions(10));
     second.folder().write(QStringLiteral("ABC00.CSV"),
                           first->folder().read(QStringLiteral("ABC00.CSV")));
     oneRun(second, QStringLiteral("Иванов, Иван"));
@@ -248,7 +255,12 @@ namespace {
 // order, with weights other than 1. The generator's values make the answer
 // order "231" and the question order 5, 7, 2, 4, 6, 1, 3 (offset 3, step 2).
 struct ShuffledRun {
-    explicit ShuffledRun(int help) : run(settings(help), 7, 3, keys(), 7) {
+    explicit ShuffledRun(int help)
+        : run(RunSetup(settings(help))
+                  .questionCount(7)
+                  .optionCount(3)
+                  .keyList(keys())
+                  .storedQuestions(7)) {
         QStringList weights{QStringLiteral("0 тежест")};
         for (const char* w : {"2", "1", "3", "1", "1", "2", "2"}) {
             weights << QLatin1String(w);
@@ -345,8 +357,11 @@ TEST(ResultFiles, LeavingAfterGoingBackCountsEveryPositionReached) {
     using enum Setting;
     // Ten questions, keys 1; five mandatory; right, wrong, right, wrong ...
     for (const int steps_back : {0, 5}) {
-        TestRun run({{GoingBack, 1}, {Evaluation, 1}, {ResultFile, 1}, {Help, 1}}, 10, 3,
-                    {QStringLiteral("1")}, 10);
+        TestRun run(RunSetup({{GoingBack, 1}, {Evaluation, 1}, {ResultFile, 1}, {Help, 1}})
+                        .questionCount(10)
+                        .optionCount(3)
+                        .keyList({QStringLiteral("1")})
+                        .storedQuestions(10));
         run.start();
         for (int p = 1; p <= 10; ++p) {
             run.answer(p % 2 == 1 ? 1 : 2);

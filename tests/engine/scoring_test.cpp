@@ -8,6 +8,7 @@
 
 using namespace vedalin;
 using vedalin::testing::makeContent;
+using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -118,11 +119,11 @@ TEST(NumberText, SignPlaceAndDigits) {
 }
 
 TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
-    TestRun run({{Setting::Evaluation, 1},
-                 {Setting::MaySkip, 1},
-                 {Setting::GoingBack, 1},
-                 {Setting::MandatoryQuestions, 10}},
-                23);
+    TestRun run(RunSetup({{Setting::Evaluation, 1},
+                          {Setting::MaySkip, 1},
+                          {Setting::GoingBack, 1},
+                          {Setting::MandatoryQuestions, 10}})
+                    .questionCount(23));
     run.start();
     for (int p = 1; p <= 3; ++p) {
         run.answer(1);
@@ -138,11 +139,11 @@ TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
 }
 
 TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
-    TestRun run({{Setting::Evaluation, 1},
-                 {Setting::MaySkip, 1},
-                 {Setting::GoingBack, 1},
-                 {Setting::MandatoryQuestions, 5}},
-                23);
+    TestRun run(RunSetup({{Setting::Evaluation, 1},
+                          {Setting::MaySkip, 1},
+                          {Setting::GoingBack, 1},
+                          {Setting::MandatoryQuestions, 5}})
+                    .questionCount(23));
     run.start();
     for (int p = 1; p < 8; ++p) {
         run.answer(p <= 4 ? 1 : 2);
@@ -166,7 +167,7 @@ TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {
             {{Evaluation, evaluation}, {MaySkip, 1}, {GoingBack, 1}, {ProgressBars, 1}});
         config.grades = {{50, QStringLiteral("Среден (3.00)")},
                          {90, QStringLiteral("Отличен (6.00)")}};
-        TestRun run(vedalin::testing::StartUp().configuredBy(config));
+        TestRun run(vedalin::testing::RunSetup().configuredBy(config));
         run.start();
         for (int p = 1; p <= 5; ++p) {
             run.answer(1);

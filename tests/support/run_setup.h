@@ -10,10 +10,18 @@
 
 namespace vedalin::testing {
 
-// How one program start is set up. The defaults are a start of the made-up
-// test ABC (23 questions of 3 options, every key 1) in a folder of its own,
-// on a fixed disk, with a configuration of the given settings.
-struct StartUp {
+// How one program start is set up, built up from its defaults: a start of
+// the made-up test ABC (23 questions of 3 options, every key 1) in a folder
+// of its own, on a fixed disk, with a configuration of the given settings.
+//
+//     TestRun run({{Setting::GoingBack, 1}});
+//     TestRun run(RunSetup({{Setting::MaySkip, 1}}).questionCount(5).on(DriveRemovable));
+struct RunSetup {
+    RunSetup() = default;
+    // The settings of ABC's configuration.
+    RunSetup(QMap<Setting, int> s) : settings(std::move(s)) {}
+    RunSetup(std::initializer_list<std::pair<Setting, int>> s) : settings(s) {}
+
     DriveType drive_type = DriveFixed;
     QMap<Setting, int> settings;
     int questions = 23;
@@ -33,33 +41,24 @@ struct StartUp {
     // machine); its configuration is written only when one is given here.
     const ScratchFolder* folder = nullptr;
 
-    StartUp& on(DriveType d) { return drive_type = d, *this; }
-    StartUp& with(QMap<Setting, int> s) { return settings = std::move(s), *this; }
-    StartUp& questionCount(int n) { return questions = n, *this; }
-    StartUp& optionCount(int n) { return options = n, *this; }
-    StartUp& keyList(QStringList k) { return keys = std::move(k), *this; }
-    StartUp& storedQuestions(int n) { return stored_questions = n, *this; }
-    StartUp& test(TestContent c) { return content = std::move(c), *this; }
-    StartUp& configuredBy(ConfigSource c) { return config = std::move(c), *this; }
-    StartUp& configFile(QByteArray bytes) { return config_bytes = std::move(bytes), *this; }
-    StartUp& noConfig() { return no_config = true, *this; }
-    StartUp& in(const ScratchFolder& f) { return folder = &f, *this; }
+    RunSetup& on(DriveType d) { return drive_type = d, *this; }
+    RunSetup& with(QMap<Setting, int> s) { return settings = std::move(s), *this; }
+    RunSetup& questionCount(int n) { return questions = n, *this; }
+    RunSetup& optionCount(int n) { return options = n, *this; }
+    RunSetup& keyList(QStringList k) { return keys = std::move(k), *this; }
+    RunSetup& storedQuestions(int n) { return stored_questions = n, *this; }
+    RunSetup& test(TestContent c) { return content = std::move(c), *this; }
+    RunSetup& configuredBy(ConfigSource c) { return config = std::move(c), *this; }
+    RunSetup& configFile(QByteArray bytes) { return config_bytes = std::move(bytes), *this; }
+    RunSetup& noConfig() { return no_config = true, *this; }
+    RunSetup& in(const ScratchFolder& f) { return folder = &f, *this; }
 };
 
 // One program start and the student's actions as the window would forward
 // them.
 class TestRun {
 public:
-    explicit TestRun(QMap<Setting, int> settings = {}, int questions = 23, int options = 3,
-                     const QStringList& keys = {QStringLiteral("1")}, int stored_questions = 36)
-        : TestRun(StartUp()
-                      .with(std::move(settings))
-                      .questionCount(questions)
-                      .optionCount(options)
-                      .keyList(keys)
-                      .storedQuestions(stored_questions)) {}
-
-    explicit TestRun(StartUp startup)
+    explicit TestRun(RunSetup startup = {})
         : content_(startup.content ? *startup.content
                                    : makeContent(QString::number(startup.questions),
                                                  QString::number(startup.options),

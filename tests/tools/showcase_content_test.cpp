@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::RunSetup;
 using vedalin::testing::ScriptedHost;
-using vedalin::testing::StartUp;
 using vedalin::testing::TestRun;
 
 namespace {
@@ -157,7 +157,7 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
         EXPECT_GT(config.source->settings.value(setting->setting), 0) << name;
     }
 
-    TestRun run(StartUp().test(content()).configuredBy(*config.source));
+    TestRun run(RunSetup().test(content()).configuredBy(*config.source));
     Test_Nach& window = run.start();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty()) << host.shown.front().text.toStdString();

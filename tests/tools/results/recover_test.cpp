@@ -22,15 +22,18 @@ namespace {
 
 // Ten questions of three options, shuffled, going back and the hint.
 TestRun* makeRun(int replace_or_append = 1) {
-    return new TestRun({{Setting::ResultFile, 1},
-                        {Setting::Help, replace_or_append},
-                        {Setting::ShuffledQuestions, 1},
-                        {Setting::ShuffledAnswers, 1},
-                        {Setting::GoingBack, 1},
-                        {Setting::MaySkip, 1},
-                        {Setting::Hint, 1},
-                        {Setting::HintPenalty, 50}},
-                       10, 3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 10);
+    return new TestRun(RunSetup({{Setting::ResultFile, 1},
+                                 {Setting::Help, replace_or_append},
+                                 {Setting::ShuffledQuestions, 1},
+                                 {Setting::ShuffledAnswers, 1},
+                                 {Setting::GoingBack, 1},
+                                 {Setting::MaySkip, 1},
+                                 {Setting::Hint, 1},
+                                 {Setting::HintPenalty, 50}})
+                           .questionCount(10)
+                           .optionCount(3)
+                           .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+                           .storedQuestions(10));
 }
 
 // Some answers, a hint, a step back; the program is then killed. The
