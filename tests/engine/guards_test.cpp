@@ -397,3 +397,57 @@ TEST(RunMarker, AutomaticFinishWithTheResultsElsewhereEndsInOrderOnAFullDisk) {
     EXPECT_FALSE(next.window->ended());
     EXPECT_TRUE(next.host.shown.empty());
 }
+
+// Where a run waits for the disk, as flushes of files' data and of folders:
+// none before "Въведи" (the marker's name reaches the disk with the
+// writeback, as nothing needs protecting yet); at the start the marker's
+// name, with a result file made beside it by that file's own flush of the
+// folder; on leaving the results alone.
+TEST(RunMarker, FlushesComeWhenTheTestBeginsAndOnceWhenLeaving) {
+    const struct Case {
+        const char* what;
+        QMap<Setting, int> settings;
+        bool earlier_result_file;
+        FlushCounts at_start;
+        FlushCounts leaving;
+    } cases[] = {
+        // The folder for the marker's name.
+        {"no result file", {}, false, {0, 1}, {0, 0}},
+        // The new result file's folder (the marker's name with it) and its
+        // header line; then the results.
+        {"a new result file",
+         {{Setting::ResultFile, 1}, {Setting::Help, 1}},
+         false,
+         {1, 1},
+         {1, 0}},
+        // The header line and the folder for the marker's name; then the
+        // results.
+        {"an earlier run's result file",
+         {{Setting::ResultFile, 1}, {Setting::Help, 1}},
+         true,
+         {1, 1},
+         {1, 0}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig(c.settings));
+        if (c.earlier_result_file) {
+            folder.write(QStringLiteral("ABC00.CSV"), QByteArrayLiteral("ABC,10а, 5,Ана\r\n"));
+        }
+        const FlushCounts before = flushCounts();
+        Start start(folder);
+        ASSERT_TRUE(folder.exists(marker)) << c.what;
+        EXPECT_EQ(flushCounts(), before) << c.what << ": before the start";
+        start.run.start();
+        const FlushCounts started = flushCounts();
+        EXPECT_EQ(started.data - before.data, c.at_start.data) << c.what;
+        EXPECT_EQ(started.folders - before.folders, c.at_start.folders) << c.what;
+        start.run.answer(1);
+        start.run.leave();
+        ASSERT_TRUE(start.window->ended()) << c.what;
+        EXPECT_FALSE(folder.exists(marker)) << c.what;
+        const FlushCounts left = flushCounts();
+        EXPECT_EQ(left.data - started.data, c.leaving.data) << c.what;
+        EXPECT_EQ(left.folders - started.folders, c.leaving.folders) << c.what;
+    }
+}

@@ -28,8 +28,9 @@ MarkerClaim RunMarker::claim(const QString& path) {
     // A finished run's marker, held and locked from the moment it is found
     // until its name is gone and this run's marker stands in its place.
     DurableFile finished;
+    name_flushed_ = false;
     for (int attempt = 0; attempt < claimAttempts; ++attempt) {
-        int failure = file_.createExclusive(path);
+        int failure = file_.createExclusive(path, Flush::ByWriteback);
         if (failure == 0) {
             // Nobody else takes an empty marker; another start only looks.
             for (int tries = 0; tries < lockAttempts; ++tries) {
@@ -72,18 +73,27 @@ MarkerClaim RunMarker::claim(const QString& path) {
         // this run's. A name already gone (another start that took it, where
         // the file system has no locks) sends this start round again, to
         // find that start's marker.
-        if (const int removed = finished.removeName(); removed != 0 && removed != ENOENT) {
+        if (const int removed = finished.removeName(Flush::ByWriteback);
+            removed != 0 && removed != ENOENT) {
             return MarkerClaim::Unavailable;
         }
     }
     return MarkerClaim::Unavailable;
 }
 
+void RunMarker::flushName(bool already_flushed) {
+    if (file_.isOpen() && !name_flushed_ && !already_flushed) {
+        file_.flushName();
+    }
+    name_flushed_ = name_flushed_ || file_.isOpen();
+}
+
 void RunMarker::finish() {
     if (!file_.isOpen()) {
         return;
     }
-    if (file_.writeDurably(QByteArrayLiteral(" \r\n")) != 0) {
+    if (file_.writeDurably(QByteArrayLiteral(" \r\n"), Flush::ByWriteback) != 0) {
+        // Flushed: a marker left behind empty would refuse every start.
         file_.removeName();
     }
     file_.close();
@@ -95,7 +105,7 @@ void RunMarker::remove() {
     }
     // The name goes while the lock is still held: no start can take the
     // marker in between and then lose it.
-    file_.removeName();
+    file_.removeName(Flush::ByWriteback);
     file_.close();
 }
 

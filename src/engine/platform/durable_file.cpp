@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +17,14 @@ namespace {
 // folder shared by the students, the umask decides who may append.
 constexpr mode_t newFileMode = 0666;
 
+std::atomic<int> data_flushes{0};
+std::atomic<int> folder_flushes{0};
+
+int flushData(int fd) {
+    data_flushes.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
+
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -24,6 +33,7 @@ void syncFolderOf(const QString& path) {
     const int fd =
         ::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
+        folder_flushes.fetch_add(1, std::memory_order_relaxed);
         ::fsync(fd);
         ::close(fd);
     }
@@ -47,7 +57,7 @@ char lastByte(const QString& path) {
 
 } // namespace
 
-int DurableFile::open(const QString& path, int flags) {
+int DurableFile::open(const QString& path, int flags, Flush name) {
     close();
     const bool existed = QFileInfo::exists(path);
     const int fd = ::open(nativePath(path).constData(), flags | O_CLOEXEC, newFileMode);
@@ -56,7 +66,7 @@ int DurableFile::open(const QString& path, int flags) {
     }
     fd_ = fd;
     path_ = path;
-    if (!existed) {
+    if (!existed && name == Flush::Now) {
         syncFolderOf(path);
     }
     return 0;
@@ -66,8 +76,8 @@ int DurableFile::create(const QString& path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-int DurableFile::createExclusive(const QString& path) {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+int DurableFile::createExclusive(const QString& path, Flush name) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, name);
 }
 
 int DurableFile::openExisting(const QString& path) {
@@ -136,18 +146,26 @@ qint64 DurableFile::size() const {
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-int DurableFile::removeName() {
+int DurableFile::removeName(Flush name) {
     if (fd_ < 0) {
         return EBADF;
     }
     if (::unlink(nativePath(path_).constData()) != 0) {
         return errno;
     }
-    syncFolderOf(path_);
+    if (name == Flush::Now) {
+        syncFolderOf(path_);
+    }
     return 0;
 }
 
-int DurableFile::writeDurably(const QByteArray& bytes) {
+void DurableFile::flushName() {
+    if (fd_ >= 0) {
+        syncFolderOf(path_);
+    }
+}
+
+int DurableFile::writeDurably(const QByteArray& bytes, Flush data) {
     if (fd_ < 0) {
         return EBADF;
     }
@@ -169,13 +187,13 @@ int DurableFile::writeDurably(const QByteArray& bytes) {
         }
         done += n;
     }
-    if (failure == 0 && ::fsync(fd_) != 0) {
+    if (failure == 0 && data == Flush::Now && flushData(fd_) != 0) {
         failure = errno;
     }
     if (failure != 0) {
         // Whatever part got in is taken out again.
         if (::ftruncate(fd_, size_before) == 0) {
-            ::fsync(fd_);
+            flushData(fd_);
         }
     }
     return failure;
@@ -188,7 +206,8 @@ void DurableFile::close() {
     }
 }
 
-int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget target) {
+int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget target,
+                  bool* created_file) {
     QByteArray out = bytes;
     const auto mend_cut_line = [&out](char last) {
         if (last == '\r') {
@@ -222,7 +241,15 @@ int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget tar
         // empty would only stand in the folder as a result file with no run.
         file.removeName();
     }
+    if (created_file != nullptr) {
+        *created_file = created && failure == 0;
+    }
     return failure;
+}
+
+FlushCounts flushCounts() {
+    return {data_flushes.load(std::memory_order_relaxed),
+            folder_flushes.load(std::memory_order_relaxed)};
 }
 
 } // namespace vedalin

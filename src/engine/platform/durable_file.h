@@ -12,6 +12,11 @@ namespace vedalin {
 // its place.
 enum class AppendTarget { AnyFile, RegularFileHere };
 
+// When a change reaches the disk: before the call returns (a flush), or with
+// the kernel's writeback within seconds, a power loss before it undoing the
+// change. The file's own data and its name in its folder are flushed apart.
+enum class Flush { Now, ByWriteback };
+
 // A file written so that what the program says is on disk is on disk: one
 // write for a whole piece, a flush to the disk after it, a failed or short
 // write taken back, and a new file's name flushed with its folder. Failures
@@ -26,8 +31,9 @@ public:
     // Creates the file anew (an existing one is emptied).
     int create(const QString& path);
     // Creates the file, for appending, only when there is none of that name
-    // (EEXIST).
-    int createExclusive(const QString& path);
+    // (EEXIST); the new name is flushed with its folder, or left to the
+    // writeback (flushName later).
+    int createExclusive(const QString& path, Flush name = Flush::Now);
     // Opens an existing file for reading (ENOENT when missing).
     int openExisting(const QString& path);
     // Opens the file for appending, creating it when missing. With
@@ -43,11 +49,15 @@ public:
     bool isStillAtItsPath() const;
     // Length of the open file, -1 when unknown.
     qint64 size() const;
-    // Deletes the file's name while the file stays open, the folder flushed.
-    int removeName();
-    // Writes all bytes and flushes them to disk; on failure the file is cut
-    // back to its length before, so a retry does not leave them twice.
-    int writeDurably(const QByteArray& bytes);
+    // Deletes the file's name while the file stays open, the folder flushed
+    // or the deletion left to the writeback.
+    int removeName(Flush name = Flush::Now);
+    // Flushes the folder that holds the file's name.
+    void flushName();
+    // Writes all bytes and flushes them to disk (or leaves them to the
+    // writeback); on failure the file is cut back to its length before, so a
+    // retry does not leave them twice.
+    int writeDurably(const QByteArray& bytes, Flush data = Flush::Now);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     const QString& path() const { return path_; }
@@ -57,7 +67,7 @@ public:
     char lastByte() const;
 
 private:
-    int open(const QString& path, int flags);
+    int open(const QString& path, int flags, Flush name = Flush::Now);
 
     int fd_ = -1;
     QString path_;
@@ -66,8 +76,20 @@ private:
 // Appends bytes to a file in one write and flushes them to disk. A file whose
 // last line was cut short (a run broken off while writing) first gets the
 // line break it lacks, so the new lines start on a line of their own.
-// Returns 0, or the errno of the step that failed.
+// Returns 0, or the errno of the step that failed. created, when given, says
+// whether the file was made for these bytes, its name flushed with its folder.
 int appendDurably(const QString& path, const QByteArray& bytes,
-                  AppendTarget target = AppendTarget::AnyFile);
+                  AppendTarget target = AppendTarget::AnyFile, bool* created = nullptr);
+
+// How often the program has waited for the disk through this file, since it
+// started: flushes of files' data and of folders (the answer journal's
+// background syncs are not among them). For the tests and benchmarks that
+// count what waits for the disk.
+struct FlushCounts {
+    int data = 0;
+    int folders = 0;
+    bool operator==(const FlushCounts&) const = default;
+};
+FlushCounts flushCounts();
 
 } // namespace vedalin

@@ -20,8 +20,14 @@ namespace {
 // A file that is not there yet begins with the first line of a new file; so
 // does an empty one, which a run killed before its first line reached the
 // disk leaves behind.
-int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new_file_line) {
-    return appendDurably(path, QFileInfo(path).size() > 0 ? lines : new_file_line + lines);
+int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new_file_line,
+             QString* created) {
+    bool made = false;
+    const int failure =
+        appendDurably(path, QFileInfo(path).size() > 0 ? lines : new_file_line + lines,
+                      AppendTarget::AnyFile, &made);
+    *created = made ? path : QString();
+    return failure;
 }
 
 } // namespace
@@ -30,7 +36,7 @@ bool ResultWriter::append(const QString& path, const QByteArray& lines,
                           const QByteArray& new_file_line) {
     const QString name = QFileInfo(path).fileName();
     for (;;) {
-        int failure = appendTo(path, lines, new_file_line);
+        int failure = appendTo(path, lines, new_file_line, &created_);
         if (failure == 0) {
             return true;
         }
@@ -42,7 +48,7 @@ bool ResultWriter::append(const QString& path, const QByteArray& lines,
                             systemErrorText(failure) + u')'};
         for (const QString& folder : host_.fallbackFolders()) {
             const QString fallback = QDir::toNativeSeparators(QDir(folder).filePath(name));
-            failure = appendTo(fallback, lines, new_file_line);
+            failure = appendTo(fallback, lines, new_file_line, &created_);
             if (failure == 0) {
                 host_.messageBox(resultsSavedElsewhereText(fallback), messageTitle, okBox);
                 return true;

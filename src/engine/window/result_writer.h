@@ -17,8 +17,12 @@ public:
     explicit ResultWriter(Host& host) : host_(host) {}
 
     // new_file_line goes first into a file that is not there yet. False when
-    // the lines were given up.
+    // the lines were given up. The lines are flushed to disk, and so is the
+    // name of a file made for them, with its folder.
     bool append(const QString& path, const QByteArray& lines, const QByteArray& new_file_line = {});
+    // The file the last append made, its folder flushed with it; empty when
+    // it made none.
+    const QString& lastCreated() const { return created_; }
     // Deletes the previous result file (replace mode). One that cannot be
     // deleted is offered again; kept, the new lines follow its old ones.
     void remove(const QString& path);
@@ -27,6 +31,7 @@ private:
     bool askAgain(const QString& text);
 
     Host& host_;
+    QString created_;
 };
 
 } // namespace vedalin

@@ -35,6 +35,13 @@ void Test_Nach::Finish_Test() {
     // The test run is over: the clock counts no more seconds, also while a
     // box about the result file waits.
     tick_gate_.finish();
+    // Leaving waits for the disk once, for the results: their lines are
+    // flushed before the journal that could recover them is deleted and
+    // before the program ends. The journal's deletion, the marker's
+    // deletion (remove) and its line (finish, through endProgram) are left
+    // to the writeback: a power loss in the seconds after leaving can only
+    // bring back an empty marker and the journal, the next start refused as
+    // after a broken-off run, and recovery finding the results in the file.
     const bool results_kept = setting(Setting::ResultFile) <= 0 || Write_Results();
     if (!results_kept && host_.endRequested()) {
         // The results could be written nowhere and the program is being

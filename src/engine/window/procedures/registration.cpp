@@ -3,6 +3,8 @@
 #include "presentation/controls.h"
 #include "window/main_form.h"
 
+#include <QFileInfo>
+
 namespace vedalin {
 
 namespace {
@@ -93,6 +95,12 @@ void Test_Nach::Start_Test() {
     name_box.text = name;
 
     Write_Result_Header();
+    // The test has begun: from here on the run marker must outlast a power
+    // loss, or the broken-off run could be started again. A result file just
+    // made beside it took the folder, and so the marker's name, to the disk.
+    const QString& created = result_writer_.lastCreated();
+    marker_.flushName(!created.isEmpty() && QFileInfo(created).absolutePath() ==
+                                                QFileInfo(state_.marker_path).absolutePath());
     openJournal();
     Check_Journal();
     Next_Question();
