@@ -105,7 +105,12 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
     p.run.start();
     p.run.answer(1);
     ASSERT_EQ(p.run.state().seq_step, 1);
+    // The reveal table is filled when the first reveal begins, not before.
+    EXPECT_FALSE(p.run.state().reveal_table_filled);
+    EXPECT_EQ(p.run.state().reveal_table, RevealTable());
     p.run.window().cmdTest_Click(ExplainButton);
+    EXPECT_TRUE(p.run.state().reveal_table_filled);
+    EXPECT_EQ(p.run.state().reveal_table, buildRevealTable());
     // Authored order: question 1 takes row 1, the grid line by line.
     EXPECT_EQ(p.run.state().reveal_row, 1);
     EXPECT_FALSE(p.run.screen().Timer1.enabled);

@@ -75,7 +75,9 @@ void Test_Nach::Form_Load() {
     Capture_Layout();
     state_.nav.question = 0;
     Show_Question_Picture();
-    Build_Permutation_Table();
+    // The reveal's timer stays off until a reveal; its table is filled when
+    // the first one begins (Explain_Question), off the way to the window.
+    Timer2.setEnabled(false);
 }
 
 } // namespace vedalin

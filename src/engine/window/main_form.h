@@ -50,7 +50,8 @@ namespace vedalin {
 //   explanations.cpp               Explain_Question
 //   result_files.cpp               Prepare_Result_File, Write_Result_Header, Write_Results,
 //                                  openJournal, Check_Journal, closeJournal
-//   picture_viewer.cpp             Build_Permutation_Table, Show_Question_Picture,
+//   picture_viewer.cpp             Build_Permutation_Table (at the first reveal),
+//                                  Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
 //                                  Animate_Picture, Stop_Reveal, Picture_T_Click and
 //                                  the scroll bars

@@ -59,7 +59,10 @@ struct RunState {
     bool layout_captured = false;
     BarGauges bars;
     uint8_t picture_mode = 0;
+    // Filled when the first reveal begins (Build_Permutation_Table): a
+    // start-up of a test without animated pictures never needs it.
     RevealTable reveal_table;
+    bool reveal_table_filled = false;
     int16_t reveal_row = 0;
     int32_t reveal_step = 0;
 };

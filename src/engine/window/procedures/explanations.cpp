@@ -54,6 +54,7 @@ void Test_Nach::Explain_Question() {
             PictureContent& shown = screen_.Picture_T_content;
             shown.background = false;
             shown.draws.clear();
+            Build_Permutation_Table();
             Timer1.setEnabled(false);
             Timer2.setEnabled(true);
             state_.reveal_step = 0;

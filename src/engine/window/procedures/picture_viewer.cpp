@@ -24,8 +24,10 @@ float slotHeight(const Picture& p) {
 } // namespace
 
 void Test_Nach::Build_Permutation_Table() {
-    state_.reveal_table = buildRevealTable();
-    Timer2.setEnabled(false);
+    if (!state_.reveal_table_filled) {
+        state_.reveal_table = buildRevealTable();
+        state_.reveal_table_filled = true;
+    }
 }
 
 void Test_Nach::Show_Question_Picture() {
