@@ -30,6 +30,20 @@ PictureBox::PictureBox(const TestContent& content, QWidget* parent)
     // The inner area holds the scroll bars, which take the mouse themselves;
     // a click on the picture goes on to the box.
     inner_ = new QWidget(this);
+    // The title picture is shown at start-up whenever its flag says so.
+    if (content_.pictureFlag(PictureSet::Test_GraW, 0) > 0) {
+        const QByteArray bytes = content_.picture(PictureSet::Test_GraW, 0).image;
+        const auto decode = [bytes] { return QImage::fromData(bytes); };
+        decoding_.insert(QPair<int, int>(int(PictureSet::Test_GraW), 0),
+                         std::async(std::launch::async, decode).share());
+    }
+}
+
+PictureBox::~PictureBox() {
+    // A decoding not yet taken is waited for, as it reads nothing of the box.
+    for (const std::shared_future<QImage>& picture : std::as_const(decoding_)) {
+        picture.wait();
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
@@ -41,7 +55,13 @@ const QImage& PictureBox::image(PictureSet set, int slot) {
     const QPair<int, int> key(int(set), slot);
     auto it = images_.find(key);
     if (it == images_.end()) {
-        it = images_.insert(key, QImage::fromData(content_.picture(set, slot).image));
+        const auto decoded = decoding_.find(key);
+        if (decoded != decoding_.end()) {
+            it = images_.insert(key, decoded->get());
+            decoding_.erase(decoded);
+        } else {
+            it = images_.insert(key, QImage::fromData(content_.picture(set, slot).image));
+        }
     }
     return *it;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <functional>
+#include <future>
 
 class QScrollBar;
 
@@ -13,10 +14,14 @@ namespace vedalin::qt {
 
 // The picture box Picture_T: its stored picture as the background from the
 // top-left corner, and the parts the model draws over it, all unscaled (a
-// picture pixel is a screen pixel). Pictures are decoded once each.
+// picture pixel is a screen pixel). Pictures are decoded once each; the
+// title picture, which the window shows from the start, on a thread of its
+// own while the window is being made, so that its first frame does not wait
+// for it.
 class PictureBox : public QFrame {
 public:
     PictureBox(const TestContent& content, QWidget* parent);
+    ~PictureBox() override;
 
     void setContent(const PictureContent& content, double pixels_per_twip);
     void setClickHandler(std::function<void()> handler) { on_click_ = std::move(handler); }
@@ -41,6 +46,8 @@ private:
     const TestContent& content_;
     QWidget* inner_ = nullptr;
     QHash<QPair<int, int>, QImage> images_;
+    // Pictures being decoded on their own thread.
+    QHash<QPair<int, int>, std::shared_future<QImage>> decoding_;
     PictureContent shown_;
     double pixels_per_twip_ = 1.0 / 15;
     std::function<void()> on_click_;
