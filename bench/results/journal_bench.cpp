@@ -10,6 +10,7 @@
 // slowest single append while the syncs run.
 
 #include "results/answer_journal.h"
+#include "run_once.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,5 +67,11 @@ void BM_JournalClicks(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_JournalAnswer)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3);
-BENCHMARK(BM_JournalClicks)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(10000);
+BENCHMARK(BM_JournalAnswer)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(vedalin::bench::minTime<3>);
+BENCHMARK(BM_JournalClicks)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(vedalin::bench::iterations<10000>);

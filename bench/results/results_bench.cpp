@@ -5,6 +5,7 @@
 #include "archive.h"
 #include "importer.h"
 #include "report.h"
+#include "run_once.h"
 #include "synthetic_results.h"
 
 #include <QDir>
@@ -99,5 +100,11 @@ void BM_ReportSchoolYear(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ImportSchoolYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ReportSchoolYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ImportSchoolYear)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(vedalin::bench::minTime<3>);
+BENCHMARK(BM_ReportSchoolYear)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(vedalin::bench::minTime<3>);

@@ -15,6 +15,7 @@
 #include "picture_box.h"
 #include "presentation/picture_geometry.h"
 #include "qt_host.h"
+#include "run_once.h"
 #include "scripted_host.h"
 #include "shown_window.h"
 #include "time_series.h"
@@ -130,7 +131,10 @@ void BM_Reveal(benchmark::State& state) {
     frames.report(state);
     lateness.report(state);
 }
-BENCHMARK(BM_Reveal)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reveal)
+    ->Apply(vedalin::bench::iterations<3>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One step of a dragged thumb of the horizontal (0) or vertical (1) bar: the
 // thumb moves by a tenth of the range, there and back again over the whole
