@@ -4,7 +4,6 @@
 #include "message_box.h"
 
 #include <QDir>
-#include <cstdio>
 
 namespace vedalin::qt {
 
@@ -17,11 +16,7 @@ bool acceptTestFolder(const QString& folder) {
     if (problem.isEmpty()) {
         return true;
     }
-    // Also on standard error, for whoever starts the program from a terminal
-    // or a script and sees no window.
-    std::fputs((problem + u'\n').toUtf8().constData(), stderr);
-    std::fflush(stderr);
-    showMessageBox(nullptr, problem, messageTitle, stopBox);
+    showStartUpFault(problem);
     return false;
 }
 

@@ -1,7 +1,10 @@
 #include "message_box.h"
 
+#include "config/message_catalogue.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
+#include <cstdio>
 
 namespace vedalin::qt {
 
@@ -57,6 +60,12 @@ MessageButton showMessageBox(QWidget* parent, const QString& text, const QString
     applyMessageStyle(box, style);
     box.exec();
     return toMessageButton(box.standardButton(box.clickedButton()));
+}
+
+void showStartUpFault(const QString& text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    showMessageBox(nullptr, text, messageTitle, stopBox);
 }
 
 } // namespace vedalin::qt

@@ -19,4 +19,9 @@ MessageButton toMessageButton(QMessageBox::StandardButton button);
 MessageButton showMessageBox(QWidget* parent, const QString& text, const QString& title,
                              BoxStyle style);
 
+// Why the program cannot start, in a stop box before any window, and also on
+// standard error for whoever starts it from a terminal or a script and sees
+// no window.
+void showStartUpFault(const QString& text);
+
 } // namespace vedalin::qt

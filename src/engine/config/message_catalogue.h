@@ -25,6 +25,8 @@ CatalogueMessage catalogueMessage(Message code, const QString& config_path,
 
 namespace vedalin {
 
+enum class PackDamage; // content/program_pack.h
+
 // The boxes the program shows besides the numbered messages.
 QString storageWarningText();
 // The result file cannot be written (or, in replace mode, the old one
@@ -39,6 +41,8 @@ QString resultsNowhereText(const QStringList& places_and_reasons);
 QString folderProblemText(FolderProblem problem, const QString& folder);
 // The built program carries no usable test.
 QString contentMissingText();
+// The test packed into the program's file cannot be read: the file and why.
+QString packDamagedText(PackDamage damage, const QString& program);
 
 // The reason of a failed file operation, in Bulgarian, from its errno.
 QString systemErrorText(int error_number);

@@ -2,6 +2,7 @@
 
 #include "content/test_content.h"
 
+#include <QString>
 #include <optional>
 
 namespace vedalin {
@@ -9,5 +10,14 @@ namespace vedalin {
 // The test content embedded in this build (resource :/vedalin/content.bin);
 // nullopt when the build carries none or it is damaged.
 std::optional<TestContent> builtInContent();
+
+// The test a program gives: the packed test its file carries, else the
+// built-in one. A pack that cannot be read gives no test and the reason, in
+// Bulgarian, never the built-in test in its place.
+struct ProgramContent {
+    std::optional<TestContent> content;
+    QString problem; // when there is no content
+};
+ProgramContent programContent(const QString& program_path);
 
 } // namespace vedalin
