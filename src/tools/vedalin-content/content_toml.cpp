@@ -19,6 +19,9 @@ namespace {
 // only, so a header may declare at most 69 questions.
 constexpr int storableQuestions = 69;
 
+// 96 dots per inch.
+constexpr int dotsPerMeter = 3780;
+
 class SourceReader {
 public:
     explicit SourceReader(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
@@ -161,6 +164,17 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
               QStringLiteral("картинката %1 не може да бъде разчетена").arg(relative));
         return std::nullopt;
     }
+    // A picture of one bit a pixel ends its rows in bits the decoder leaves
+    // as they were, and the PNG writer writes them: at eight bits a pixel the
+    // same picture always gives the same bytes.
+    if (image.depth() == 1) {
+        image = image.convertToFormat(QImage::Format_Indexed8);
+    }
+    // Its resolution is the scale the content is drawn for, 15 twips a
+    // pixel, not what the decoder took from the file or from a screen (the
+    // packer has one, the build's compiler none).
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     image.save(&png, "PNG");
