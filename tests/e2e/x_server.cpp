@@ -67,14 +67,14 @@ void endWithThisProcess(QProcess& child) {
     child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-XServer::XServer() : xvfb_(std::make_unique<QProcess>()) {
+XServer::XServer(QSize screen) : screen_(screen), xvfb_(std::make_unique<QProcess>()) {
     endWithThisProcess(*xvfb_);
     // -displayfd: Xvfb picks a free display and says which on standard
     // output. -noreset keeps the keyboard layout when the last client goes.
     xvfb_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
+                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!xvfb_->waitForStarted(startMs)) {
         failure_ = QStringLiteral("Xvfb cannot be started: ") + xvfb_->errorString();
@@ -261,7 +261,7 @@ Screenshot XServer::screenshot() const {
                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-depth"),
                  QStringLiteral("8"), QStringLiteral("rgb:-")});
     EXPECT_TRUE(import.ok) << "import: " << import.err.toStdString();
-    return {import.out, screenWidth, screenHeight};
+    return {import.out, screen_.width(), screen_.height()};
 }
 
 } // namespace vedalin::e2e

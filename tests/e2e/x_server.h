@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ using WindowId = qulonglong;
 void endWithThisProcess(QProcess& child);
 
 // A virtual X server of the test's own: Xvfb on a display it picks itself,
-// 1280 x 1024 at 24 bits, with a Bulgarian keyboard layout (every Cyrillic
+// 1280 x 1024 (or the size given) at 24 bits, with a Bulgarian keyboard layout (every Cyrillic
 // letter a student types has a key of its own, so xdotool never remaps a key
 // while the program reads it). The X tools run against it: xdotool types and
 // clicks, xprop reads what the window system holds, import takes pictures.
@@ -30,7 +31,7 @@ public:
     static constexpr int screenWidth = 1280;
     static constexpr int screenHeight = 1024;
 
-    XServer();
+    explicit XServer(QSize screen = {screenWidth, screenHeight});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -76,6 +77,7 @@ public:
     Screenshot screenshot() const;
 
 private:
+    QSize screen_;
     QString display_;
     QString failure_;
     std::unique_ptr<QProcess> xvfb_;
