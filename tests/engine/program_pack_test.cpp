@@ -120,6 +120,7 @@ TEST(ProgramPack, EveryDamageIsRefusedAndNamed) {
 
 TEST(ProgramPack, TheChecksumIsZlibsCrc32) {
     EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
     EXPECT_EQ(crc32({}), 0u);
 }
 

@@ -82,16 +82,27 @@ QByteArray readAt(QIODevice& file, quint64 offset, quint64 length) {
     return bytes.size() == qsizetype(length) ? bytes : QByteArray();
 }
 
-constexpr std::array<quint32, 256> crcTable() {
-    std::array<quint32, 256> table{};
+// CRC-32 a byte at a time needs a table lookup per byte; eight bytes at a
+// time (slicing by eight: table k gives a byte's effect k bytes further on)
+// reads a packed test's checksum about six times faster, which counts at
+// start-up for a test with photos.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr CrcTables crcTables() {
+    CrcTables t{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
         for (int k = 0; k < 8; ++k) {
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         }
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (quint32 n = 0; n < 256; ++n) {
+        for (int k = 1; k < 8; ++k) {
+            t[k][n] = t[0][t[k - 1][n] & 0xFF] ^ (t[k - 1][n] >> 8);
+        }
+    }
+    return t;
 }
 
 PackReading damaged(PackDamage why) {
@@ -104,10 +115,19 @@ PackReading damaged(PackDamage why) {
 } // namespace
 
 quint32 crc32(const QByteArray& bytes) {
-    static constexpr std::array<quint32, 256> table = crcTable();
+    static constexpr CrcTables t = crcTables();
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype n = bytes.size();
     quint32 c = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        c = table[(c ^ uchar(byte)) & 0xFF] ^ (c >> 8);
+    for (; n >= 8; n -= 8, p += 8) {
+        const quint32 low = c ^ qFromLittleEndian<quint32>(p);
+        const quint32 high = qFromLittleEndian<quint32>(p + 4);
+        c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+            t[4][low >> 24] ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^
+            t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; n > 0; --n, ++p) {
+        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     }
     return c ^ 0xFFFFFFFFu;
 }
