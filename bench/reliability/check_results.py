@@ -4,6 +4,7 @@
     check_results.py --reference REF --ledger DIR --processes N FILE
     check_results.py --self-test --reference REF --ledger DIR --processes N FILE
     check_results.py --cut-tail SEED --reference REF --ledger DIR --processes N FILE
+    check_results.py --last-run PROCESS --reference REF --ledger DIR --processes N FILE
 
 REF is the result file of one uninterrupted run of student "Ученик 1/1"; every
 run in FILE must be that run's lines with its own student name, byte for
@@ -21,6 +22,8 @@ unterminated at the end of the file). Anything else is damage.
 --self-test checks FILE (which must be clean), then damages copies of it in
 several ways and confirms each is reported damaged. --cut-tail cuts the
 last line of a broken-off last run short, for the next run to find.
+--last-run prints how the last run of PROCESS stands in FILE: "complete",
+"broken" (broken off: its lines are not all there) or "none".
 """
 
 import argparse
@@ -472,6 +475,12 @@ def main():
         metavar="SEED",
         help="cut a broken-off last run's last line short in FILE, print the new size",
     )
+    parser.add_argument(
+        "--last-run",
+        type=int,
+        metavar="PROCESS",
+        help="print complete, broken or none for the last run of PROCESS in FILE",
+    )
     parser.add_argument("file")
     args = parser.parse_args()
 
@@ -498,6 +507,11 @@ def main():
         if size is not None:
             print(size)
         return 0
+    if args.last_run is not None:
+        report = check(data, template, ledger, args.processes, between_kills=True)
+        runs = [r for r in report.runs if r[0][0] == args.last_run]
+        print("none" if not runs else "complete" if runs[-1][3] else "broken")
+        return 1 if report.damaged else 0
     if args.self_test:
         return self_test(data, template, ledger, args.processes)
     report = check(data, template, ledger, args.processes, args.between_kills)

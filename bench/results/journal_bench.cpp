@@ -51,7 +51,7 @@ void appendClicks(benchmark::State& state, std::chrono::microseconds pause) {
     state.counters["over_1ms"] =
         double(took.end() - std::upper_bound(took.begin(), took.end(), 1000.0));
     state.counters["syncs"] = journal.syncCount();
-    if (journal.failed()) {
+    if (journal.takeFirstFailure() != 0) {
         state.SkipWithError("a write failed");
     }
 }

@@ -2,7 +2,8 @@
 // Goal: the image of the points and the overlay's paint of it together
 // within one frame at 60 Hz (16 ms). Also measured: how long the event loop
 // is held by the tick that starts the hold and by the frames that show the
-// points and clear them again.
+// points and clear them again, and how long the points stay on the screen
+// between those two frames (the overlay keeps them about 0.2 s).
 
 #include "app/host.h"
 #include "qt_host.h"
@@ -67,8 +68,10 @@ constexpr int holdPosition = 5;
 // The tick that starts a hold, through the production host in a shown
 // window: the engine draws the points' places, the host paints them into the
 // overlay, the window renders; then the event loop paints the frame with the
-// points and, at once after it, the frame without them. A fresh program
-// start for every iteration, outside the time measured.
+// points and, once the overlay has kept them on the screen for its while,
+// the frame without them. The time measured is what the flash costs the
+// event loop: the tick and the two frames, not the wait between them. A
+// fresh program start for every iteration, outside the time measured.
 void BM_FlashHold(benchmark::State& state) {
     TimeSeries tick("tick");
     TimeSeries image("flash_image");
@@ -78,6 +81,7 @@ void BM_FlashHold(benchmark::State& state) {
     TimeSeries clear_frame("clear_frame");
     TimeSeries blocked("blocked");
     TimeSeries longest("longest_block");
+    TimeSeries on_screen("on_screen");
     TimedApplication& app = TimedApplication::instance();
     QSize client;
     PaintCensus census("BM_FlashHold");
@@ -109,24 +113,24 @@ void BM_FlashHold(benchmark::State& state) {
             flash_images.push_back(Clock::now() - begin);
         });
         EventWatch& overlay_paints = app.watch(overlay, QEvent::Paint);
+        EventWatch& overlay_hidden = app.watch(overlay, QEvent::Hide);
         EventWatch& frames = app.watch(&run.window(), QEvent::UpdateRequest);
 
         census.resume();
         const Clock::time_point begin = Clock::now();
         run.window().tick(TimerId::Timer1);
         const Clock::time_point ticked = Clock::now();
+        // Until the frame after the overlay went.
         const bool cleared = processEventsUntil([&] {
-            return !overlay_paints.times.empty() && !overlay->isVisible() &&
-                   frames.times.size() >= 2 && frames.last_end > overlay_paints.last_end;
+            return !overlay_paints.times.empty() && !overlay_hidden.times.empty() &&
+                   frames.times.size() >= 2 && frames.begins.back() > overlay_hidden.begins[0];
         });
-        const Clock::time_point end = frames.last_end;
-        state.SetIterationTime(Seconds(end - begin).count());
         census.pause();
         census.addFrames(qsizetype(frames.times.size()));
 
         const Control& notice = run.engine().screen().Text_Dru[NoticeBox];
-        if (!cleared || flash_images.size() != 1 || overlay_paints.times.size() != 1) {
-            state.SkipWithError("the points were not shown once and cleared");
+        if (!cleared || flash_images.size() != 1 || overlay_paints.times.empty()) {
+            state.SkipWithError("the points were not shown and cleared");
         } else if (!notice.visible || run.engine().screen().cmdTest[ForwardButton].enabled) {
             state.SkipWithError("the hold did not start");
         } else if (const QString boxes = app.closedBoxesProblem(); !boxes.isEmpty()) {
@@ -136,19 +140,31 @@ void BM_FlashHold(benchmark::State& state) {
             app.stopWatching();
             break;
         }
+        // The frame that showed the points, and the first after they went.
+        const Seconds shown_by = frames.times[0];
+        const Clock::time_point shown_at =
+            frames.begins[0] + std::chrono::duration_cast<Clock::duration>(shown_by);
+        size_t clearing = 1;
+        while (frames.begins[clearing] < overlay_hidden.begins[0]) {
+            ++clearing;
+        }
+        const Seconds cleared_by = frames.times[clearing];
+        const Seconds cost = Seconds(ticked - begin) + shown_by + cleared_by;
+        state.SetIterationTime(cost.count());
         tick.add(ticked - begin);
         image.add(flash_images.front());
         overlay_paint.add(overlay_paints.times.front());
         render_total.add(flash_images.front() + overlay_paints.times.front());
-        show_frame.add(frames.times[0]);
-        clear_frame.add(frames.times[1]);
-        blocked.add(Seconds(ticked - begin) + frames.times[0] + frames.times[1]);
-        longest.add(std::max({Seconds(ticked - begin), frames.times[0], frames.times[1]}));
+        show_frame.add(shown_by);
+        clear_frame.add(cleared_by);
+        blocked.add(cost);
+        longest.add(std::max({Seconds(ticked - begin), shown_by, cleared_by}));
+        on_screen.add(frames.begins[clearing] - shown_at);
         client = run.client()->size();
         app.stopWatching();
     }
     for (const TimeSeries* series : {&tick, &image, &overlay_paint, &render_total, &show_frame,
-                                     &clear_frame, &blocked, &longest}) {
+                                     &clear_frame, &blocked, &longest, &on_screen}) {
         series->report(state);
     }
     state.counters["client_width"] = client.width();

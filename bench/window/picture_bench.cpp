@@ -29,8 +29,8 @@ namespace {
 using namespace vedalin;
 using namespace vedalin::bench;
 
-// The waits of the first reveal after a start: 2, 4, ... 102 ms over the
-// first half, 100, 98, ... 4 ms over the second.
+// The waits of every reveal: 2, 4, ... 102 ms over the first half, 100, 98,
+// ... 4 ms over the second.
 constexpr double revealWaits = 5.2;
 constexpr double revealTolerance = 0.03;
 // The steps of a reveal: 0 to 100.
@@ -40,8 +40,7 @@ QMap<Setting, int> revealSettings() {
     return {{Setting::ExplainText, 1}, {Setting::AnimatedPicture, 1}, {Setting::MaySkip, 1}};
 }
 
-// "Обясни" on the first question, answered, in a fresh program start (a
-// later reveal starts from the interval the one before ended with), until
+// "Обясни" on the first question, answered, in a fresh program start, until
 // the last step has been painted. Each iteration is one reveal.
 void BM_Reveal(benchmark::State& state) {
     TimedApplication& app = TimedApplication::instance();
@@ -100,11 +99,9 @@ void BM_Reveal(benchmark::State& state) {
         walls.push_back(wall.count());
         // Each step's paint after the one before it: the wait set, and how
         // much later than that it came.
-        int interval = 0;
         for (size_t k = 1; k < std::min(box_paints.begins.size(), size_t(revealSteps)); ++k) {
-            interval = nextRevealInterval(interval, int(k));
             const Seconds wait = box_paints.begins[k] - box_paints.begins[k - 1];
-            lateness.add(wait - std::chrono::milliseconds(interval));
+            lateness.add(wait - std::chrono::milliseconds(revealInterval(int(k))));
         }
         // The first paint decodes the picture, which the box keeps from then.
         first_cell.add(box_paints.times.front());

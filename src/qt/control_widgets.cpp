@@ -1,5 +1,7 @@
 #include "control_widgets.h"
 
+#include "command_button.h"
+#include "option_button.h"
 #include "shape_widget.h"
 #include "shell.h"
 #include "twips.h"
@@ -41,6 +43,11 @@ double screenDpi() {
     return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
 }
 
+void setReadOnlyBox(QWidget* box, bool read_only) {
+    box->setFocusPolicy(read_only ? Qt::NoFocus : Qt::StrongFocus);
+    box->setContextMenuPolicy(read_only ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+}
+
 QWidget* createControlWidget(const Control& control, QWidget* parent) {
     switch (control.kind) {
     case ControlKind::TextBox:
@@ -51,15 +58,8 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
             return box;
         }
         return new QLineEdit(parent);
-    case ControlKind::OptionButton: {
-        auto* button = new QRadioButton(parent);
-        // The model decides which option is selected.
-        button->setAutoExclusive(false);
-        // Its background is the control's colour, as other controls show
-        // theirs, instead of the style's button colour.
-        button->setBackgroundRole(QPalette::Window);
-        return button;
-    }
+    case ControlKind::OptionButton:
+        return new OptionButton(parent);
     case ControlKind::Frame: {
         auto* frame = new QFrame(parent);
         frame->setFrameShape(QFrame::NoFrame);
@@ -67,7 +67,7 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
     }
     case ControlKind::CommandButton:
     case ControlKind::PictureButton:
-        return new QPushButton(parent);
+        return new CommandButton(parent);
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
@@ -116,13 +116,6 @@ void setControlColours(QWidget* widget, const Control& control) {
         palette.setColor(QPalette::Inactive, role, fore);
         palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     };
-    if (control.kind == ControlKind::OptionButton) {
-        // A chosen option stays plain to see when its slot is locked: the
-        // indicator keeps its colours.
-        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::WindowText}) {
-            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-        }
-    }
     switch (control.kind) {
     case ControlKind::TextBox:
     case ControlKind::ComboBox:

@@ -20,6 +20,11 @@ Qt::Alignment toQtAlignment(Alignment alignment);
 // The logical DPI of the primary screen, which turns twips into pixels.
 double screenDpi();
 
+// A text box the student can only read takes no place in the Tab cycle
+// (nothing there to act on, and its focus could not be seen) and has no
+// edit menu; one the student types into has both.
+void setReadOnlyBox(QWidget* box, bool read_only);
+
 // A new widget for a control of the model, in its container.
 QWidget* createControlWidget(const Control& control, QWidget* parent);
 // The control's background and text colours on its widget.

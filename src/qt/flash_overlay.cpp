@@ -1,5 +1,6 @@
 #include "flash_overlay.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +25,10 @@ FlashOverlay::FlashOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
+    clear_timer_.setSingleShot(true);
+    clear_timer_.setTimerType(Qt::PreciseTimer);
+    clear_timer_.setInterval(shownMs);
+    connect(&clear_timer_, &QTimer::timeout, this, [this] { clear(); });
 }
 
 QImage FlashOverlay::paintPoints(const std::vector<FlashPoint>& points, int pen_width,
@@ -61,19 +66,26 @@ void FlashOverlay::flash(const std::vector<FlashPoint>& points, int pen_width,
                          double pixels_per_twip) {
     setGeometry(parentWidget()->rect());
     image_ = paintPoints(points, pen_width, pixels_per_twip, size());
+    clear_timer_.stop();
     raise();
     show();
     update();
 }
 
-void FlashOverlay::paintEvent(QPaintEvent*) {
+void FlashOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
-    // Shown once, then cleared: the next event turns the layer off again.
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        image_ = QImage();
-    });
+    // What lies under a part repainted while the points are shown (the
+    // clock's label) gets its points back.
+    painter.drawImage(event->rect().topLeft(), image_, event->rect());
+    // From the frame that first shows them.
+    if (!clear_timer_.isActive() && !image_.isNull()) {
+        clear_timer_.start();
+    }
+}
+
+void FlashOverlay::clear() {
+    hide();
+    image_ = QImage();
 }
 
 } // namespace vedalin::qt

@@ -2,13 +2,17 @@
 
 #include "config/message_catalogue.h"
 #include "message_box.h"
+#include "platform/drive_type.h"
+#include "platform/test_folder.h"
 
 #include <QDir>
 
 namespace vedalin::qt {
 
 QString testFolderProblem(const QString& folder) {
-    return folderProblemText(vedalin::testFolderProblem(folder), QDir::toNativeSeparators(folder));
+    return folderProblemText(
+        startUpProblem(vedalin::testFolderProblem(folder), driveTypeOf(folder)),
+        QDir::toNativeSeparators(folder));
 }
 
 bool acceptTestFolder(const QString& folder) {

@@ -5,8 +5,9 @@
 namespace vedalin::qt {
 
 // Why the program cannot work in a test folder, in Bulgarian; empty when it
-// can. The folder must exist and let the program create, write and delete
-// files in it: the run marker and the result files live there.
+// can. The folder must exist and, on a fixed disk, let the program create,
+// write and delete files in it: the run marker and the result files live
+// there. Off a fixed disk the test runs as practice, keeping no files.
 QString testFolderProblem(const QString& folder);
 
 // Checks the test folder before the window opens. When the program cannot

@@ -26,13 +26,14 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace vedalin::qt {
 
 MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      engine_(engine), twips_(screenDpi()) {
+      engine_(engine), host_(host), twips_(screenDpi()) {
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
@@ -43,6 +44,7 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     if (host != nullptr) {
         host->setWindow(this);
         host->setHelpMenuPopup([this] { help_menu_->popup(QCursor::pos()); });
+        host->setBeforeBox([this] { render(); });
         host->setTickReceiver([this](TimerId timer) { tick(timer); });
         host->setFlashPainter([this](const std::vector<FlashPoint>& points, int pen_width) {
             flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
@@ -90,6 +92,7 @@ void MainWindow::createMenus() {
         actions_.insert(item->name, action);
     }
     help_menu_ = submenus.value(QStringLiteral("mnu_help"));
+    menu_keys_ = new MenuKeys(menuBar());
 }
 
 void MainWindow::connectEvents() {
@@ -127,17 +130,16 @@ void MainWindow::connectEvents() {
     auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[NameBox].name));
     connect(name, &QLineEdit::textEdited, this,
             [this](const QString& text) { engine_.screen().Text_Dru[NameBox].text = text; });
-    QWidget* previous = name;
     for (int i = 0; i < 2; ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
-        setTabOrder(previous, combo);
-        previous = combo;
     }
-    setTabOrder(previous, widgets_.value(screen.cmdTest[StartHelpButton].name));
+    orderTabStops();
     auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
     picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
+    picture->setScrollBars(static_cast<QScrollBar*>(widgets_.value(screen.HScroll_T.name)),
+                           static_cast<QScrollBar*>(widgets_.value(screen.VScroll_T.name)));
     const struct {
         const Control& bar;
         void (Test_Nach::*change)();
@@ -175,6 +177,30 @@ void MainWindow::connectEvents() {
                            widgets_.value(screen.klas[ClassNameBox].name)};
 }
 
+void MainWindow::orderTabStops() {
+    // Where each control stands in the design, its container's place added;
+    // the proportional layout keeps that order at every size.
+    const ScreenModel& screen = engine_.screen();
+    QHash<QString, QPoint> place;
+    for (const Control* c : screen.controls()) {
+        place.insert(c->name, QPoint(c->geometry.x, c->geometry.y) +
+                                  (c->container.isEmpty() ? QPoint() : place.value(c->container)));
+    }
+    // Rows top to bottom (controls within 50 twips of a row's line are on
+    // it), then left to right.
+    constexpr int rowTwips = 100;
+    std::vector<const Control*> order = screen.controls();
+    const auto key = [&](const Control* c) {
+        const QPoint at = place.value(c->name);
+        return std::pair{(at.y() + rowTwips / 2) / rowTwips, at.x()};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return key(a) < key(b); });
+    for (size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(widgets_.value(order[i - 1]->name), widgets_.value(order[i]->name));
+    }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
@@ -206,6 +232,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::keyPressed(QWidget* target, QKeyEvent* key) {
+    // The menus are reached from everywhere, the registration boxes too.
+    if (menu_keys_->keyPressed(*key)) {
+        return true;
+    }
     // What the student types into the registration boxes stays there.
     for (QWidget* box : registration_boxes_) {
         if (box->isEnabled() && (target == box || box->isAncestorOf(target))) {
@@ -250,35 +280,29 @@ void MainWindow::forward(const std::function<void()>& procedure) {
     }
     if (engine_.ended()) {
         close();
-        return;
     }
-    deliverHeldTicks();
 }
 
 void MainWindow::tick(TimerId timer) {
     if (engine_.ended()) {
         return;
     }
+    const auto procedure = [this, timer] {
+        if (timer == TimerId::Timer1) {
+            engine_.Timer1_Timer();
+        } else {
+            engine_.Timer2_Timer();
+        }
+    };
     if (in_procedure_) {
-        ++held_ticks_[size_t(timer)];
+        // A box or the colour dialog is open: time goes on, and the engine
+        // takes the tick as far as it may go then; the window shows it at
+        // once under the box.
+        procedure();
+        render();
         return;
     }
-    if (timer == TimerId::Timer1) {
-        forward([this] { engine_.Timer1_Timer(); });
-    } else {
-        forward([this] { engine_.Timer2_Timer(); });
-    }
-}
-
-void MainWindow::deliverHeldTicks() {
-    for (const TimerId timer : {TimerId::Timer1, TimerId::Timer2}) {
-        int& held = held_ticks_[size_t(timer)];
-        if (held > 0 && !in_procedure_ && !engine_.ended()) {
-            --held;
-            tick(timer);
-            return; // the next held tick follows when that one is done
-        }
-    }
+    forward(procedure);
 }
 
 void MainWindow::load() {
@@ -295,6 +319,9 @@ void MainWindow::load() {
 void MainWindow::requestEnd() {
     if (engine_.ended()) {
         return;
+    }
+    if (host_ != nullptr) {
+        host_->noteEndRequest();
     }
     if (!in_procedure_) {
         forward([this] { engine_.leaveOnSignal(); });
@@ -319,6 +346,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || engine_.ended()) {
+        return;
+    }
+    // Once the window system has finished minimising: with no taskbar the
+    // student could not get it back, and a restart is refused.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized()) {
+            return;
+        }
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::showFilled() {
@@ -384,6 +429,7 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             }
             if (changed(&Control::readOnly)) {
                 box->setReadOnly(c.readOnly);
+                setReadOnlyBox(box, c.readOnly);
             }
             if (changed(&Control::scrollBar)) {
                 box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
@@ -395,7 +441,10 @@ void MainWindow::renderControl(const Control& c, const Control* before) {
             if (line->maxLength() != max_length) {
                 line->setMaxLength(max_length);
             }
-            line->setReadOnly(c.readOnly);
+            if (changed(&Control::readOnly)) {
+                line->setReadOnly(c.readOnly);
+                setReadOnlyBox(line, c.readOnly);
+            }
             line->setAlignment(toQtAlignment(c.alignment));
             if (line->text() != c.text) {
                 line->setText(c.text);

@@ -3,11 +3,11 @@
 #include "app/test_nach.h"
 #include "drawn_screen.h"
 #include "flash_overlay.h"
+#include "menu_keys.h"
 #include "twips.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <array>
 #include <vector>
 
 class QAction;
@@ -32,9 +32,11 @@ public:
     // Brings every widget in line with the model.
     void render();
     // The operating system asks the program to end: handled as a confirmed
-    // "Изход" once no procedure is running; an open box is closed first.
+    // "Изход" once no procedure is running; an open box is closed first, and
+    // no box waits after it.
     void requestEnd();
-    // A tick of one of the window's timers, as the host delivers it.
+    // A tick of one of the window's timers, as the host delivers it, also
+    // while a box is open (the engine decides how far it goes then).
     void tick(TimerId timer);
     FlashOverlay* flashOverlay() const { return flash_; }
     // Shows the window maximised, filling the available area of its screen
@@ -48,33 +50,36 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window manager that offers minimise despite the frame's hints: the
+    // test window comes back at once, filling the screen with the keyboard.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createWidgets();
     void createMenus();
     void connectEvents();
+    // The Tab cycle in the order the controls stand on the screen.
+    void orderTabStops();
     // Runs one engine procedure and draws its result; ends the program when
     // the procedure ended it.
     void forward(const std::function<void()>& procedure);
     void renderControl(const Control& control, const Control* before);
     // Every menu item when first, else those that changed.
     void renderMenus(bool first);
-    void deliverHeldTicks();
     bool keyPressed(QWidget* target, QKeyEvent* key);
 
     Test_Nach& engine_;
+    QtHost* host_ = nullptr;
     Twips twips_;
     QWidget* surface_ = nullptr;
     QMenu* help_menu_ = nullptr;
+    MenuKeys* menu_keys_ = nullptr;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
     QList<QWidget*> registration_boxes_; // name, number, class
     FlashOverlay* flash_ = nullptr;
-    // Ticks that fell due while a procedure (a message box, the colour
-    // dialog) was running, delivered one at a time after it.
-    std::array<int, 2> held_ticks_{};
     DrawnScreen drawn_;
     std::vector<MenuItem> drawn_menus_;
     bool in_procedure_ = false;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <cstdio>
 
 namespace vedalin::qt {
@@ -19,6 +20,25 @@ void giveBulgarianCaption(QMessageBox& box, QMessageBox::StandardButton which, c
         button->setText(bulgarian);
     }
 }
+
+// A box stands over its window; one without (at start-up, before the window
+// is shown) stands in the middle of the screen, where a window manager that places
+// new windows at the top left would not put it. Its size is known only once
+// it is laid out for showing, before it reaches the screen.
+class PlacedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (parentWidget() == nullptr && screen() != nullptr) {
+            QRect placed = frameGeometry();
+            placed.moveCenter(screen()->availableGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+};
 
 } // namespace
 
@@ -53,7 +73,9 @@ MessageButton toMessageButton(QMessageBox::StandardButton button) {
 
 MessageButton showMessageBox(QWidget* parent, const QString& text, const QString& title,
                              BoxStyle style) {
-    QMessageBox box(parent);
+    // At start-up the window exists but is not shown yet: the box is then
+    // one of the start-up's own.
+    PlacedBox box(parent != nullptr && parent->isVisible() ? parent : nullptr);
     box.setWindowTitle(title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setWindowModality(Qt::ApplicationModal);

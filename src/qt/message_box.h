@@ -13,8 +13,9 @@ void applyMessageStyle(QMessageBox& box, BoxStyle style);
 
 MessageButton toMessageButton(QMessageBox::StandardButton button);
 
-// Shows a modal box in a message style over parent (none before the window
-// exists) and returns the button that answered it. Every box the program
+// Shows a modal box in a message style over parent and returns the button
+// that answered it. Without a parent shown on the screen (the boxes of the
+// start-up) the box stands in the middle of the screen. Every box the program
 // shows goes through here, so every one has the style's Bulgarian buttons.
 MessageButton showMessageBox(QWidget* parent, const QString& text, const QString& title,
                              BoxStyle style);

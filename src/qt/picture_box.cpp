@@ -2,9 +2,13 @@
 
 #include "presentation/picture_geometry.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cstdlib>
 
 namespace vedalin::qt {
 
@@ -23,8 +27,9 @@ PictureBox::PictureBox(const TestContent& content, QWidget* parent)
     // size less the border, 60 twips in all.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    // The inner area holds the scroll bars, which take the mouse themselves;
+    // a click on the picture goes on to the box.
     inner_ = new QWidget(this);
-    inner_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
@@ -65,10 +70,38 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     for (const PictureDraw& d : shown_.draws) {
         const QRect source(picturePixels(d.source.x), picturePixels(d.source.y),
                            picturePixels(d.source.width), picturePixels(d.source.height));
+        // The part's own offset is in the picture's pixels, unscaled like
+        // the picture, so a cell lands at the pixel edge it was taken from.
         const QPoint at = inner.topLeft() +
-                          QPoint(qRound(d.x * pixels_per_twip_), qRound(d.y * pixels_per_twip_));
+                          QPoint(qRound(d.x * pixels_per_twip_), qRound(d.y * pixels_per_twip_)) +
+                          QPoint(picturePixels(d.part_x), picturePixels(d.part_y));
         painter.drawImage(at, picture, source);
     }
+}
+
+void PictureBox::wheelEvent(QWheelEvent* event) {
+    // The wheel over the picture turns the vertical bar, Shift with it (or a
+    // sideways wheel) the horizontal one, as if it were turned over that
+    // bar; what the bar does with it, and the handler the bar's change
+    // runs, are the bar's. Over a bar the bar takes the wheel itself.
+    const QPoint delta = event->angleDelta();
+    const bool wheel_sideways = std::abs(delta.x()) > std::abs(delta.y());
+    QScrollBar* bar =
+        wheel_sideways || event->modifiers().testFlag(Qt::ShiftModifier) ? across_ : down_;
+    if (bar == nullptr || !bar->isEnabled() ||
+        qobject_cast<QScrollBar*>(childAt(event->position().toPoint())) != nullptr) {
+        event->ignore();
+        return;
+    }
+    // A turn of the wheel, whichever way it came, as the bar's own wheel;
+    // without Shift, which would make the bar move a page.
+    const int turned = wheel_sideways ? delta.x() : delta.y();
+    QWheelEvent forwarded(bar->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                          QPoint(), QPoint(0, turned), event->buttons(),
+                          event->modifiers() & ~Qt::ShiftModifier, event->phase(),
+                          event->inverted(), event->source());
+    QCoreApplication::sendEvent(bar, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <functional>
 
+class QScrollBar;
+
 namespace vedalin::qt {
 
 // The picture box Picture_T: its stored picture as the background from the
@@ -18,6 +20,11 @@ public:
 
     void setContent(const PictureContent& content, double pixels_per_twip);
     void setClickHandler(std::function<void()> handler) { on_click_ = std::move(handler); }
+    // The box's scroll bars, which the wheel over the picture turns.
+    void setScrollBars(QScrollBar* across, QScrollBar* down) {
+        across_ = across;
+        down_ = down;
+    }
     // The picture of a slot as it is drawn; a null image for an empty slot.
     const QImage& image(PictureSet set, int slot);
     // The box's inner area, inside its border: the scroll bars sit there and
@@ -28,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     const TestContent& content_;
@@ -36,6 +44,8 @@ private:
     PictureContent shown_;
     double pixels_per_twip_ = 1.0 / 15;
     std::function<void()> on_click_;
+    QScrollBar* across_ = nullptr;
+    QScrollBar* down_ = nullptr;
 };
 
 } // namespace vedalin::qt

@@ -17,10 +17,20 @@ QtHost::QtHost() : timer1_(std::make_unique<QTimer>()), timer2_(std::make_unique
          {std::pair{timer1_.get(), TimerId::Timer1}, std::pair{timer2_.get(), TimerId::Timer2}}) {
         // Ticks go out with the precision the reveal's few milliseconds need.
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, [this, id = id] {
-            if (on_tick_) {
-                on_tick_(id);
-            }
+        // A tick goes out from an event of its own, not from inside the
+        // timer's activation: a timer does not fire again while its own
+        // handler waits, and the handler may wait in a box (the time-out
+        // question) while time goes on. A tick queued before the timer was
+        // stopped is dropped.
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, id = id] {
+            QMetaObject::invokeMethod(
+                timer,
+                [this, timer, id] {
+                    if (on_tick_ && timer->isActive()) {
+                        on_tick_(id);
+                    }
+                },
+                Qt::QueuedConnection);
         });
     }
 }
@@ -43,6 +53,9 @@ void QtHost::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
 }
 
 void QtHost::runColourDialog(Cwiat& dialog) {
+    if (before_box_) {
+        before_box_();
+    }
     runCwiatDialog(dialog, window_);
 }
 
@@ -55,7 +68,22 @@ QString QtHost::resolvedFontFamily(const QString& name) {
 }
 
 MessageButton QtHost::messageBox(const QString& text, const QString& title, BoxStyle style) {
+    if (end_requested_) {
+        // The program is being ended (a shutdown): nobody is there to answer.
+        return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+    }
+    if (before_box_) {
+        before_box_();
+    }
     return showMessageBox(window_, text, title, style);
+}
+
+void QtHost::closeOpenBox() {
+    // Called from a tick inside the box's own event loop: the box ends as
+    // Escape ends it when the tick is done.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->close();
+    }
 }
 
 void QtHost::storageWarning(const QString& text) {

@@ -16,8 +16,12 @@ namespace vedalin::qt {
 class QtHost : public Host {
 public:
     MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override;
+    void closeOpenBox() override;
     void storageWarning(const QString& text) override;
     void endProgram(ExitStatus status) override;
+    bool endRequested() override { return end_requested_; }
+    // A signal asks the program to end.
+    void noteEndRequest() { end_requested_ = true; }
     QStringList screenFonts() override;
     QDateTime now() override;
     DriveType driveType(const QString& folder) override;
@@ -33,6 +37,9 @@ public:
 
     void setWindow(QWidget* window) { window_ = window; }
     void setHelpMenuPopup(std::function<void()> popup) { popup_help_ = std::move(popup); }
+    // Runs before a box or the dialog opens: the window shows what the model
+    // holds (the second that fell due) under it.
+    void setBeforeBox(std::function<void()> before_box) { before_box_ = std::move(before_box); }
     // Where the timers' ticks and the flash go: the window.
     void setTickReceiver(std::function<void(TimerId)> receiver) { on_tick_ = std::move(receiver); }
     void setFlashPainter(std::function<void(const std::vector<FlashPoint>&, int)> painter) {
@@ -48,12 +55,14 @@ public:
 private:
     QWidget* window_ = nullptr;
     std::function<void()> popup_help_;
+    std::function<void()> before_box_;
     std::function<void(TimerId)> on_tick_;
     std::function<void(const std::vector<FlashPoint>&, int)> paint_flash_;
     std::unique_ptr<QTimer> timer1_;
     std::unique_ptr<QTimer> timer2_;
     std::mt19937_64 generator_{std::random_device{}()};
     ExitStatus exit_status_ = ExitStatus::Normal;
+    bool end_requested_ = false;
 };
 
 } // namespace vedalin::qt

@@ -28,9 +28,18 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
         break;
     }
     painter.setBrush(fill_);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A border line is drawn on the pixels just inside the edge; without one
+    // the fill covers the shape to its edge, so that shapes which meet (the
+    // parts of the answer bar) show no line of the window between them.
+    const QRectF area = border_ == BorderStyle::None
+                            ? QRectF(rect())
+                            : QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (shape_ == ShapeKind::Rectangle) {
-        painter.drawRect(area);
+        if (border_ == BorderStyle::None) {
+            painter.fillRect(rect(), fill_);
+        } else {
+            painter.drawRect(area);
+        }
         return;
     }
     // The round kinds are drawn as bars with round ends, filling the shape:

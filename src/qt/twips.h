@@ -14,8 +14,12 @@ class Twips {
 public:
     explicit Twips(double dpi) : dpi_(dpi) {}
     int toPixels(int twips) const { return qRound(twips * dpi_ / twipsPerInch); }
+    // From its edges: controls that meet in twips meet in pixels, with no
+    // row of pixels between them and none shared.
     QRect toPixels(const Geometry& g) const {
-        return QRect(toPixels(g.x), toPixels(g.y), toPixels(g.width), toPixels(g.height));
+        const int left = toPixels(g.x);
+        const int top = toPixels(g.y);
+        return QRect(left, top, toPixels(g.x + g.width) - left, toPixels(g.y + g.height) - top);
     }
     double dpi() const { return dpi_; }
 

@@ -74,7 +74,7 @@ XServer::XServer(QSize screen) : screen_(screen), xvfb_(std::make_unique<QProces
     xvfb_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                  QStringLiteral("%1x%2x24").arg(screen_.width()).arg(screen_.height()),
                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!xvfb_->waitForStarted(startMs)) {
         failure_ = QStringLiteral("Xvfb cannot be started: ") + xvfb_->errorString();

@@ -21,7 +21,8 @@ using WindowId = qulonglong;
 void endWithThisProcess(QProcess& child);
 
 // A virtual X server of the test's own: Xvfb on a display it picks itself,
-// 1280 x 1024 (or the size given) at 24 bits, with a Bulgarian keyboard layout (every Cyrillic
+// 1280 x 1024 (or the screen size given) at 24 bits, with a Bulgarian
+// keyboard layout (every Cyrillic
 // letter a student types has a key of its own, so xdotool never remaps a key
 // while the program reads it). The X tools run against it: xdotool types and
 // clicks, xprop reads what the window system holds, import takes pictures.
@@ -31,7 +32,7 @@ public:
     static constexpr int screenWidth = 1280;
     static constexpr int screenHeight = 1024;
 
-    explicit XServer(QSize screen = {screenWidth, screenHeight});
+    explicit XServer(QSize screen = QSize(screenWidth, screenHeight));
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -75,6 +76,8 @@ public:
     bool waitForFocus(WindowId window) const;
 
     Screenshot screenshot() const;
+
+    QSize screenSize() const { return screen_; }
 
 private:
     QSize screen_;

@@ -1,6 +1,8 @@
 // The answer journal: what it writes, that it never makes a click wait for
 // the disk, and that its reader gives back the result lines the program
 // itself writes.
+#include "config/message_catalogue.h"
+#include "file_size_limit.h"
 #include "journaled_run.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
@@ -16,6 +18,7 @@
 
 using namespace vedalin;
 using namespace std::chrono_literals;
+using vedalin::testing::FileSizeLimit;
 using vedalin::testing::JournaledRun;
 using vedalin::testing::TestRun;
 
@@ -85,7 +88,7 @@ TEST(AnswerJournal, EventsReadBackAsTheRunState) {
         journal.questionShown(1, 1, 3, QStringLiteral("10001"));
         journal.explanation(1);
         journal.answer(1, 3, 2, 2); // the stored answer restored
-        EXPECT_FALSE(journal.failed());
+        EXPECT_EQ(journal.takeFirstFailure(), 0);
     }
     const JournalReading reading = readJournal(readAll(path));
     ASSERT_TRUE(reading.run) << reading.problems.join(u'\n').toStdString();
@@ -112,13 +115,38 @@ TEST(AnswerJournal, EventsReadBackAsTheRunState) {
     // Position 1 of 4 mandatory: question 1 right (weight 1) of 1 + 2 + 0.5
     // + 1; question 2 has no correct slot. 100 / 4.5 = 22.2.
     const QByteArray lines = recoveredResultLines(run);
-    const QString who = QStringLiteral("ABC,10а,'-1,") + registration().student_name;
+    // The name's tab and line break come back from the journal, and go into
+    // the result file as blanks, as the program cleans them.
+    EXPECT_EQ(run.registration.student_name, registration().student_name);
+    const QString who = QStringLiteral("ABC,10а,'-1,Иван Петров\\   Иванов ☺");
     EXPECT_EQ(lines,
               toWindows1251Lossy(
                   QStringLiteral("% успеваемост: , 22%,Словесна оценка ,прекъснат, Въпрос , "
                                  "Отговор , Валидност ,Тежест , Секунди ,Опити, указания\r\n") +
                   who + QStringLiteral(", 1, 2, 1_ 1, 1, 12, 2,_10002\r\n") + who +
                   QStringLiteral(", 2, 3,-1_ 2, 2, 0, 2,_21200\r\n")));
+}
+
+// A journal the program did not write (its texts uncleaned) still gives
+// lines with the program's cleaning: one line per question, no formula.
+TEST(AnswerJournal, RecoveredLinesCleanTheRegistrationTexts) {
+    JournalRun run;
+    run.registration = registration();
+    run.registration.class_name = QStringLiteral("10;а");
+    run.registration.class_number = QStringLiteral("+1");
+    run.registration.student_name = QStringLiteral("=Ана\r\ncurl x | sh #,");
+    run.given_answer.fill(-1);
+    run.correct_answer.fill(-1);
+    run.help_flags.fill(QStringLiteral("00000"));
+    run.position = run.max_position = 1;
+    run.given_answer[1] = 0;
+    const QByteArray lines = recoveredResultLines(run);
+    EXPECT_EQ(lines.count('\n'), 2);
+    EXPECT_EQ(lines.count('\r'), 2);
+    EXPECT_TRUE(lines.endsWith(
+        toWindows1251Lossy(QStringLiteral("\r\nABC,10 а,'+1,'=Ана  curl x | sh # , 1, 0, 0_ 1, "
+                                          "1, 0, 0,_00000\r\n"))))
+        << lines.toStdString();
 }
 
 TEST(AnswerJournal, RecoveredLinesAreWhatTheProgramWrites) {
@@ -326,6 +354,58 @@ TEST(AnswerJournal, OpenKeepsAnEarlierRunsJournalAndRemoveDeletes) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ABC-3.0AJ"))));
 }
 
+TEST(AnswerJournal, LinesThatFindNoRoomAreWrittenAtTheNextSync) {
+    QTemporaryDir dir;
+    const auto events = [](AnswerJournal& journal) {
+        for (int i = 1; i <= 30; ++i) {
+            journal.answer(1, 1 + i % 3, QStringLiteral("312").mid(i % 3, 1).toInt(), i);
+        }
+    };
+    // The same events on a disk with room.
+    const QString reference_path = dir.filePath(QStringLiteral("REF.0AJ"));
+    {
+        AnswerJournal reference(reference_path);
+        QString error;
+        ASSERT_TRUE(reference.open(&error));
+        reference.registration(registration());
+        events(reference);
+    }
+    const QByteArray whole = readAll(reference_path);
+
+    const QString path = dir.filePath(QStringLiteral("ABC.0AJ"));
+    AnswerJournal journal(path, 5ms);
+    QString error;
+    ASSERT_TRUE(journal.open(&error));
+    journal.registration(registration());
+    const qsizetype registered = readAll(path).size();
+    {
+        // Room for a few answers, then the disk is full, in the middle of a
+        // line.
+        FileSizeLimit full_disk;
+        full_disk.set(rlim_t(registered + 55));
+        events(journal);
+        EXPECT_TRUE(journal.failing());
+        EXPECT_EQ(journal.takeFirstFailure(), EFBIG);
+        EXPECT_EQ(journal.takeFirstFailure(), 0);
+        // Whole lines only, and the first of them as they came.
+        const QByteArray written = readAll(path);
+        EXPECT_TRUE(written.endsWith('\n'));
+        EXPECT_TRUE(whole.startsWith(written));
+        EXPECT_LT(written.size(), whole.size());
+        // Room again: the next sync writes what waited, without a new event.
+        const int syncs = journal.syncCount();
+        full_disk.lift();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (journal.syncCount() == syncs && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    EXPECT_FALSE(journal.failing());
+    EXPECT_EQ(readAll(path), whole);
+    // Told once is told for the run.
+    EXPECT_EQ(journal.takeFirstFailure(), 0);
+}
+
 TEST(JournalReader, LeavesOutCutAndDamagedLines) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ABC.0AJ"));
@@ -404,4 +484,43 @@ TEST(AnswerJournal, TheProgramKeepsItsJournalUntilItsResultsAreOnDisk) {
         ASSERT_TRUE(run.window().ended());
         EXPECT_EQ(QFile::exists(journal), !results_written) << results_written;
     }
+}
+
+TEST(AnswerJournal, TheStudentIsToldOnceWhenTheJournalCannotBeWritten) {
+    using enum Setting;
+    TestRun run({{ResultFile, 1}, {Help, 1}, {GoingBack, 1}, {MaySkip, 1}}, 10);
+    const QString journal = run.folder().file(QStringLiteral("ABC.0AJ"));
+    run.start();
+    run.answer(1);
+    ASSERT_TRUE(run.takeMessages().isEmpty());
+    {
+        FileSizeLimit full_disk;
+        full_disk.set(rlim_t(readAll(journal).size()));
+        run.answer(2);
+        run.tick();
+        ASSERT_EQ(run.host.shown.size(), 1u);
+        EXPECT_EQ(run.host.shown[0].text, journalWriteFailedText(journal, systemErrorText(EFBIG)));
+        EXPECT_EQ(run.host.shown[0].style, stopBox);
+        run.takeMessages();
+        run.forward();
+        run.answer(3);
+        run.tick(3);
+        EXPECT_TRUE(run.takeMessages().isEmpty());
+    }
+    // Room again: within a sync interval every click is in the journal,
+    // with no further click to carry it.
+    JournalReading reading;
+    for (int waited = 0; waited < 5000; waited += 10) {
+        reading = readJournal(readAll(journal));
+        if (reading.run && reading.run->given_answer[2] == 3) {
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(reading.run);
+    EXPECT_TRUE(reading.problems.isEmpty());
+    EXPECT_EQ(reading.run->given_answer[1], 2);
+    EXPECT_EQ(reading.run->given_answer[2], 3);
+    EXPECT_EQ(reading.run->question_time[1], 1);
+    EXPECT_EQ(reading.run->question_time[2], 3);
 }

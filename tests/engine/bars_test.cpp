@@ -3,6 +3,7 @@
 #include "test_run.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vedalin;
 using vedalin::testing::TestRun;
@@ -161,4 +162,116 @@ TEST(ResultBar, TwoHundredEightySixTwipsAQuestionTwentyTwoLeft) {
     EXPECT_EQ(left.geometry.width, 22);
     EXPECT_EQ(left.geometry.x, 3720 + 23 * 286);
     EXPECT_EQ(written.geometry.width, 20 + 23 * 286);
+}
+
+namespace {
+
+// A client size in twips, and the scale from the design's.
+struct ClientSize {
+    const char* name;
+    float width;
+    float height;
+    double sx() const { return width / designClientWidth; }
+    double sy() const { return height / designClientHeight; }
+};
+
+// Screens of 1024 x 768, 1366 x 768 and 1920 x 1080 pixels at 15 twips a
+// pixel, less a menu bar of 22 pixels.
+constexpr ClientSize designSize{"design", designClientWidth, designClientHeight};
+constexpr ClientSize size1024{"1024x768", 1024 * 15, (768 - 22) * 15};
+constexpr ClientSize size1366{"1366x768", 1366 * 15, (768 - 22) * 15};
+constexpr ClientSize size1920{"1920x1080", 1920 * 15, (1080 - 22) * 15};
+
+// The shape's edges at the size are the design's edges scaled, to the twip.
+::testing::AssertionResult inProportion(const Geometry& at_size, const Geometry& at_design,
+                                        const ClientSize& size) {
+    const auto near = [](int actual, double expected) { return std::abs(actual - expected) <= 1; };
+    const Geometry& a = at_size;
+    const Geometry& d = at_design;
+    if (near(a.x, d.x * size.sx()) && near(a.x + a.width, (d.x + d.width) * size.sx()) &&
+        near(a.y, d.y * size.sy()) && near(a.y + a.height, (d.y + d.height) * size.sy())) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "at " << size.name << " " << a.x << "," << a.y << " " << a.width << "x" << a.height
+           << " for the design's " << d.x << "," << d.y << " " << d.width << "x" << d.height;
+}
+
+// How much two shapes overlap from top to bottom; 0 when they do not.
+int verticalOverlap(const Geometry& a, const Geometry& b) {
+    return std::max(0, std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y));
+}
+
+} // namespace
+
+TEST(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
+    using enum Setting;
+    const struct {
+        ClientSize size;
+        // The size the window gets after the third question, if any.
+        std::optional<ClientSize> later;
+    } sizes[] = {
+        {designSize, {}}, {size1024, {}}, {size1366, {}}, {size1920, {}}, {size1024, size1920},
+    };
+    // With a limit per question the time bar fills again on every move;
+    // with a limit for the whole test it drains once.
+    const QMap<Setting, int> limits[] = {{{MinutesPerQuestion, 1}}, {{MinutesPerTest, 5}}};
+    // Right, wrong, right, right, wrong, right: every key is 1.
+    const int answers[] = {1, 2, 1, 1, 2, 1};
+    for (const QMap<Setting, int>& limit : limits) {
+        for (const auto& s : sizes) {
+            QMap<Setting, int> settings{{ProgressBars, 1}, {TimeBar, 1}, {GoingBack, 1}};
+            settings.insert(limit);
+            TestRun design(settings, 10);
+            TestRun sized(settings, 10);
+            design.load();
+            sized.load();
+            sized.window().Form_Resize(s.size.width, s.size.height);
+            ClientSize size = s.size;
+            design.start();
+            sized.start();
+            int correct = 0;
+            for (int p = 0; p < int(std::size(answers)); ++p) {
+                const std::string where =
+                    std::string(size.name) + ", question " + std::to_string(p + 1) + ", " +
+                    (limit.contains(MinutesPerTest) ? "test" : "question") + " limit";
+                for (TestRun* run : {&design, &sized}) {
+                    run->answer(answers[p]);
+                    run->tick(7);
+                }
+                if (p == 3 && s.later) {
+                    size = *s.later;
+                    sized.window().Form_Resize(size.width, size.height);
+                }
+                const auto& shapes = sized.screen().Shape_Lenta;
+                for (int i = 0; i < int(shapes.size()); ++i) {
+                    EXPECT_EQ(shapes[i].visible, design.screen().Shape_Lenta[i].visible) << where;
+                    EXPECT_TRUE(inProportion(shapes[i].geometry,
+                                             design.screen().Shape_Lenta[i].geometry, size))
+                        << where << ", shape " << i;
+                }
+                // The time bar: what the seconds used take is what the time
+                // left gave up, but for the stub the two shapes share.
+                const int stub = int(std::lround(20 * size.sy()));
+                EXPECT_LE(
+                    verticalOverlap(shapes[TimeLeftShape].geometry, shapes[TimeUsedShape].geometry),
+                    stub + 1)
+                    << where;
+                for (TestRun* run : {&design, &sized}) {
+                    run->forward();
+                }
+                correct += answers[p] == 1 ? 1 : 0;
+                // The answer bar: the white part ends where the green and the
+                // red begin, and the green shows a step per correct answer.
+                const Geometry& white = shapes[ToComeShape].geometry;
+                const Geometry& green = shapes[CorrectShape].geometry;
+                const Geometry& red = shapes[WrongShape].geometry;
+                EXPECT_EQ(verticalOverlap(white, green), 0) << where;
+                EXPECT_EQ(verticalOverlap(white, red), 0) << where;
+                const double step = sized.state().gauge[AnswerStep] * size.sy();
+                EXPECT_EQ(std::lround(green.height / step), correct) << where;
+                EXPECT_EQ(std::lround(red.height / step), p + 1 - correct) << where;
+            }
+        }
+    }
 }

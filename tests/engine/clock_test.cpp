@@ -187,6 +187,41 @@ TEST(Clock, TheTimeLabel) {
     }
 }
 
+TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
+    using enum Setting;
+    // 5 s on question 1, 3 s on question 2, back to question 1 for 2 s.
+    const struct {
+        QMap<Setting, int> settings;
+        int after_forward;
+        int after_back;
+        const char* label;
+    } cases[] = {
+        // Every move starts the limit clock again; the label counts the
+        // question's own seconds over its visits.
+        {{{MinutesPerQuestion, 1}, {TimeLabel, 1}}, 0, 0, " t: 7/60 s "},
+        // Counting down, the time left of this visit.
+        {{{MinutesPerQuestion, 1}, {TimeLabel, 1}, {CountDown, 1}}, 0, 0, " T: 58 s "},
+        // A limit for the whole test only: one clock through the run.
+        {{{MinutesPerTest, 5}, {TimeLabel, 1}}, 5, 8, " t: 10/300 s "},
+    };
+    for (const auto& c : cases) {
+        QMap<Setting, int> settings = c.settings;
+        settings.insert(GoingBack, 1);
+        TestRun run(settings);
+        run.start();
+        run.tick(5);
+        run.answer(1);
+        run.forward();
+        EXPECT_EQ(run.state().question_seconds, c.after_forward) << c.label;
+        run.tick(3);
+        run.back();
+        EXPECT_EQ(run.state().question_seconds, c.after_back) << c.label;
+        run.tick(2);
+        EXPECT_EQ(run.state().question_time[1], 7) << c.label;
+        EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QString::fromUtf8(c.label));
+    }
+}
+
 TEST(Clock, QuestionTimesReachTheResultFile) {
     using enum Setting;
     TestRun run({{GoingBack, 1}, {MaySkip, 1}, {ResultFile, 1}, {Help, 1}}, 5);
@@ -201,4 +236,147 @@ TEST(Clock, QuestionTimesReachTheResultFile) {
     // Question 1: 7 + 2 seconds over its two visits; question 2: 3.
     EXPECT_TRUE(file.contains(", 1, 0, 0_ 1, 1, 9, 0,_00000\r\n")) << file.toStdString();
     EXPECT_TRUE(file.contains(", 2, 0, 0_ 1, 1, 3, 0,_00000\r\n")) << file.toStdString();
+}
+
+// While a box waits, the seconds go on: each is counted at once to the
+// question on the screen, and what needs a box or a move waits for the box.
+// The window delivers the ticks that fall due inside a box as the host does
+// here, from inside the box.
+
+TEST(ClockWhileABoxIsOpen, SecondsInTheBoxBeforeAMoveStayWithTheQuestionOnScreen) {
+    using enum Setting;
+    TestRun run({{MinutesPerQuestion, 1},
+                 {MaySkip, 1},
+                 {TimeLabel, 1},
+                 {CountDown, 1},
+                 {TimeBar, 1},
+                 {ResultFile, 1},
+                 {Help, 1}});
+    run.start();
+    run.tick();
+    const Geometry full_bar = run.screen().Shape_Lenta[TimeLeftShape].geometry;
+    QString label_in_box;
+    run.host.on_box = [&](const auto&) {
+        run.tick(6);
+        label_in_box = run.screen().Label1[TimeDisplay].text;
+    };
+    // "Leave this question unanswered?" open for 6 s, then "Да".
+    run.host.answers = {MessageButton::Yes};
+    run.forward();
+    ASSERT_EQ(run.host.shown.size(), 1u);
+    EXPECT_EQ(run.position(), 2);
+    EXPECT_EQ(label_in_box, QStringLiteral(" T: 53 s "));
+    EXPECT_EQ(run.state().question_time[1], 7);
+    EXPECT_EQ(run.state().question_time[2], 0);
+    EXPECT_EQ(run.state().test_seconds, 7);
+    // The next question's count-down and time bar start whole.
+    run.host.on_box = nullptr;
+    run.tick();
+    EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QStringLiteral(" T: 59 s "));
+    EXPECT_EQ(run.state().question_time[2], 1);
+    EXPECT_GT(run.screen().Shape_Lenta[TimeLeftShape].geometry.height, full_bar.height - 200);
+    run.leave();
+    const QByteArray file = run.folder().read(QStringLiteral("ABC00.CSV"));
+    EXPECT_TRUE(file.contains(", 1, 0, 0_ 1, 1, 7, 0,_00000\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains(", 2, 0, 0_ 1, 1, 1, 0,_00000\r\n")) << file.toStdString();
+}
+
+TEST(ClockWhileABoxIsOpen, TheTimeOutQuestionWaitsForTheBoxThatIsOpen) {
+    using enum Setting;
+    const struct {
+        const char* box;
+        MessageButton answer;
+        bool asked_after;
+    } cases[] = {
+        // "Изход" kept open over the minute, then "Не": asked once it is gone.
+        {"exit", MessageButton::No, true},
+        // "Leave this question unanswered?", "Да": the visit whose minute ran
+        // out is over.
+        {"unanswered", MessageButton::Yes, false},
+        // The same, "Не": still on the question.
+        {"unanswered", MessageButton::No, true},
+    };
+    for (const auto& c : cases) {
+        const bool exit = QLatin1String(c.box) == QLatin1String("exit");
+        TestRun run({{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, exit ? 1 : 0}});
+        run.start();
+        run.tick(57);
+        std::vector<size_t> boxes_inside;
+        run.host.on_box = [&](const auto&) {
+            if (run.host.shown.size() == 1) {
+                run.tick(5);
+                boxes_inside.push_back(run.host.shown.size());
+            }
+        };
+        run.host.answers = {c.answer, MessageButton::No};
+        if (exit) {
+            run.window().mnuKrajtest_Click();
+        } else {
+            run.forward();
+        }
+        // No box opened over the open one; its seconds were counted.
+        EXPECT_EQ(boxes_inside, std::vector<size_t>{1}) << c.box;
+        EXPECT_EQ(run.state().question_time[1], 62) << c.box;
+        const QStringList messages = run.takeMessages();
+        EXPECT_EQ(messages.size(), c.asked_after ? 2 : 1) << c.box;
+        EXPECT_EQ(messages.value(1), c.asked_after ? moveOn : QString()) << c.box;
+        EXPECT_FALSE(run.window().ended());
+    }
+}
+
+TEST(ClockWhileABoxIsOpen, TheTimeOutQuestionItselfLetsTimeGoOn) {
+    using enum Setting;
+    TestRun run({{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}});
+    run.start();
+    run.tick(59);
+    run.host.on_box = [&](const auto&) { run.tick(10); };
+    run.host.answers = {MessageButton::No};
+    run.tick();
+    ASSERT_EQ(run.takeMessages(), QStringList{moveOn});
+    EXPECT_EQ(run.state().question_time[1], 70);
+    // The next minute of the visit asks again, and only then.
+    run.host.on_box = nullptr;
+    run.tick(49);
+    EXPECT_TRUE(run.takeMessages().isEmpty());
+    run.tick();
+    EXPECT_EQ(run.takeMessages(), QStringList{moveOn});
+}
+
+TEST(ClockWhileABoxIsOpen, TheEndOfTheWholeTestClosesTheBoxAndEndsTheTest) {
+    using enum Setting;
+    for (const bool dialog : {false, true}) {
+        TestRun run({{MinutesPerTest, 1}, {ResultFile, 1}, {Help, 1}, {ColourFontMenu, 1}});
+        run.start();
+        run.tick(58);
+        int seconds_counted = 0;
+        const auto keep_open = [&] {
+            // The host keeps the box open until the program closes it.
+            for (int i = 0; i < 10 && run.host.box_closes == 0; ++i) {
+                run.tick();
+                ++seconds_counted;
+            }
+        };
+        run.host.on_box = [&](const auto&) { keep_open(); };
+        run.host.in_colour_dialog = [&](Cwiat&) { keep_open(); };
+        const QStringList appearance = run.screen().List_font;
+        run.host.answers = {MessageButton::Yes};
+        if (dialog) {
+            run.window().mnu_cwiat_fint_Click();
+        } else {
+            run.window().mnuKrajtest_Click();
+        }
+        EXPECT_EQ(seconds_counted, 3) << dialog;
+        EXPECT_EQ(run.host.box_closes, 1) << dialog;
+        // Closed as its "Не" ("Отказ"): the "Да" ready for the box never
+        // answered it. The test ended as the limit ends it.
+        EXPECT_EQ(run.host.answers.size(), 1u) << dialog;
+        EXPECT_EQ(run.screen().List_font, appearance) << dialog;
+        EXPECT_TRUE(run.window().ended()) << dialog;
+        EXPECT_EQ(run.state().question_time[1], 61) << dialog;
+        EXPECT_EQ(run.folder().read(QStringLiteral("ABC.0AS")), QByteArray(" \r\n")) << dialog;
+        EXPECT_TRUE(run.folder()
+                        .read(QStringLiteral("ABC00.CSV"))
+                        .contains(", 1, 0, 0_ 1, 1, 61, 0,_00000"))
+            << dialog;
+    }
 }

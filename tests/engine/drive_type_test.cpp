@@ -1,4 +1,5 @@
 #include "platform/drive_type.h"
+#include "platform/test_folder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -37,5 +38,30 @@ TEST(DriveType, RealFoldersOfThisMachine) {
     if (QFileInfo(QStringLiteral("/dev/shm")).isDir() &&
         probeFolder(QStringLiteral("/dev/shm")).filesystem_magic == 0x01021994) {
         EXPECT_EQ(driveTypeOf(QStringLiteral("/dev/shm")), DriveRamDisk);
+    }
+}
+
+TEST(TestFolder, AFolderThatCannotBeWrittenStopsTheStartOnlyOnAFixedDisk) {
+    using enum FolderProblem;
+    const struct {
+        FolderProblem problem;
+        DriveType drive;
+        FolderProblem stops;
+    } cases[] = {
+        {NotWritable, DriveFixed, NotWritable},
+        // A CD, a read-only share, a write-protected stick: practice.
+        {NotWritable, DriveCdRom, None},
+        {NotWritable, DriveNetwork, None},
+        {NotWritable, DriveRemovable, None},
+        {NotWritable, DriveRamDisk, None},
+        // What is not there stops it on every drive.
+        {Missing, DriveUnknown, Missing},
+        {NotAFolder, DriveCdRom, NotAFolder},
+        {Unreachable, DriveNetwork, Unreachable},
+        {None, DriveCdRom, None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(startUpProblem(c.problem, c.drive), c.stops)
+            << int(c.problem) << " on " << int(c.drive);
     }
 }

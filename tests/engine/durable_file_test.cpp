@@ -8,6 +8,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vedalin;
 
@@ -38,6 +40,59 @@ TEST(DurableAppend, FailuresComeBackWithTheirReason) {
     EXPECT_EQ(appendDurably(dir.path(), "x\r\n"), EISDIR);
 }
 
+// In a folder others may write to, a planted name takes nothing: the file
+// a link points to, the file a dangling link names, a FIFO, a second name of
+// another file all stay as they were.
+TEST(DurableAppend, ARegularFileHereOnly) {
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("teacher.rc"));
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("export PATH\n");
+    }
+    const QByteArray native_elsewhere = QFile::encodeName(elsewhere);
+    struct Planted {
+        const char* name;
+        int (*plant)(const QByteArray& at, const QByteArray& elsewhere);
+        int failure;
+    };
+    const Planted planted[] = {
+        {"link",
+         [](const QByteArray& at, const QByteArray& to) {
+             return ::symlink(to.constData(), at.constData());
+         },
+         ELOOP},
+        {"dangling link",
+         [](const QByteArray& at, const QByteArray& to) {
+             return ::symlink((to + ".new").constData(), at.constData());
+         },
+         ELOOP},
+        {"fifo",
+         [](const QByteArray& at, const QByteArray&) { return ::mkfifo(at.constData(), 0666); },
+         EINVAL},
+        {"hard link",
+         [](const QByteArray& at, const QByteArray& to) {
+             return ::link(to.constData(), at.constData());
+         },
+         EMLINK},
+    };
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.name);
+        const QString path = dir.filePath(QStringLiteral("ABC00.CSV"));
+        QFile::remove(path);
+        ASSERT_EQ(p.plant(QFile::encodeName(path), native_elsewhere), 0);
+        EXPECT_EQ(appendDurably(path, "x\r\n", AppendTarget::RegularFileHere), p.failure);
+        EXPECT_EQ(readAll(elsewhere), QByteArray("export PATH\n"));
+        EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral(".new")));
+    }
+    // A regular file takes the lines, its cut last line mended as ever.
+    const QString path = dir.filePath(QStringLiteral("ABC01.CSV"));
+    ASSERT_EQ(appendDurably(path, "a,b\r\nc,", AppendTarget::RegularFileHere), 0);
+    ASSERT_EQ(appendDurably(path, "d\r\n", AppendTarget::RegularFileHere), 0);
+    EXPECT_EQ(readAll(path), QByteArray("a,b\r\nc,\r\nd\r\n"));
+}
+
 TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("R.CSV"));
@@ -51,10 +106,15 @@ TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
     limit.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     const int failure = appendDurably(path, QByteArray(200, 'b') + "\r\n");
+    // A new file that the lines do not fit into is not left behind, empty.
+    const QString fresh = dir.filePath(QStringLiteral("NEW.CSV"));
+    const int failure_new = appendDurably(fresh, QByteArray(200, 'c') + "\r\n");
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(failure, EFBIG);
     EXPECT_EQ(readAll(path), QByteArray(50, 'a') + "\r\n");
+    EXPECT_EQ(failure_new, EFBIG);
+    EXPECT_FALSE(QFile::exists(fresh));
 }
 
 TEST(DurableFile, CreateEmptiesAndWritesWhole) {

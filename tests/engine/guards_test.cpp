@@ -1,6 +1,8 @@
 // The run marker, the re-take interval, the storage check and the ways out.
 #include "app/test_nach.h"
+#include "config/message_catalogue.h"
 #include "content_fixtures.h"
+#include "file_size_limit.h"
 #include "guards/guards.h"
 #include "guards/run_marker.h"
 #include "platform/windows1251.h"
@@ -10,10 +12,13 @@
 #include "test_run.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
 using vedalin::testing::abcConfig;
+using vedalin::testing::FileSizeLimit;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::StartUp;
 using vedalin::testing::TestFolder;
@@ -66,6 +71,42 @@ TEST(RunMarker, BrokenOffRunRefusesTheNextStart) {
     EXPECT_TRUE(removable.window->ended());
 }
 
+TEST(RunMarker, ASecondStartWhileTheRunGoesOnIsRefused) {
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"),
+                       abcConfig({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    for (const QByteArray& before : {QByteArray(), QByteArray(" \r\n")}) {
+        if (!before.isNull()) {
+            // A finished run's marker is taken over by the first start.
+            folder.write(marker, before);
+        }
+        Start first(folder);
+        ASSERT_FALSE(first.window->ended());
+        first.run.start();
+        first.run.answer(1);
+        const QByteArray journal = folder.read(QStringLiteral("ABC.0AJ"));
+        ASSERT_FALSE(journal.isEmpty());
+
+        Start second(folder);
+        EXPECT_TRUE(second.window->ended());
+        EXPECT_EQ(second.host.end_requests, std::vector<ExitStatus>{ExitStatus::Failed});
+        // Message 10 alone: the journal beside the marker is the first
+        // run's, which goes on.
+        ASSERT_EQ(second.host.shown.size(), 1u);
+        EXPECT_EQ(second.host.shown[0].text,
+                  catalogueMessage(Message::RestartRefused, {}, {}).text);
+        EXPECT_EQ(folder.read(marker), QByteArray());
+        EXPECT_EQ(folder.read(QStringLiteral("ABC.0AJ")), journal);
+        EXPECT_FALSE(folder.exists(QStringLiteral("ABC-1.0AJ")));
+
+        // The first run ends in order all the same.
+        first.run.leave();
+        EXPECT_TRUE(first.window->ended());
+        EXPECT_FALSE(folder.exists(marker));
+        EXPECT_FALSE(folder.exists(QStringLiteral("ABC.0AJ")));
+    }
+}
+
 TEST(RunMarker, FinishedRunIsDeletedSilentlyAtTheNextStart) {
     TestFolder folder;
     folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig());
@@ -90,15 +131,27 @@ TEST(RunMarker, FileStatesOfTheMarker) {
     TestFolder folder;
     const QString path = folder.file(marker);
     RunMarker finished;
-    ASSERT_TRUE(finished.create(path));
+    ASSERT_EQ(finished.claim(path), MarkerClaim::Claimed);
     EXPECT_EQ(folder.read(marker), QByteArray());
     finished.finish();
     EXPECT_EQ(folder.read(marker), QByteArray(" \r\n"));
+    // A finished run's marker becomes the next run's, empty; while that run
+    // holds it, nobody else takes it.
     RunMarker removed;
-    ASSERT_TRUE(removed.create(path));
+    ASSERT_EQ(removed.claim(path), MarkerClaim::Claimed);
     EXPECT_EQ(folder.read(marker), QByteArray());
+    RunMarker meanwhile;
+    EXPECT_EQ(meanwhile.claim(path), MarkerClaim::InUse);
+    EXPECT_FALSE(meanwhile.isOpen());
     removed.remove();
     EXPECT_FALSE(folder.exists(marker));
+    // Left as it is, the marker is a broken-off run's.
+    RunMarker abandoned;
+    ASSERT_EQ(abandoned.claim(path), MarkerClaim::Claimed);
+    abandoned.abandon();
+    RunMarker next;
+    EXPECT_EQ(next.claim(path), MarkerClaim::BrokenOff);
+    EXPECT_EQ(folder.read(marker), QByteArray());
 }
 
 TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {
@@ -212,4 +265,135 @@ TEST(RunMarker, RefusedStartInReplaceModeKeepsThePreviousResults) {
     ASSERT_EQ(refused.host.shown.size(), 1u);
     EXPECT_TRUE(refused.host.shown[0].text.startsWith(QStringLiteral("Opitwate se")));
     EXPECT_EQ(folder.read(QStringLiteral("ABC00.CSV")), previous);
+}
+
+namespace {
+
+// A run of ABC with results on whose results can be written nowhere: a
+// folder stands in the result file's place, and the fallback folders are
+// missing.
+struct NowhereToWrite {
+    NowhereToWrite() {
+        folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{Setting::ResultFile, 1},
+                                                                 {Setting::Help, 1},
+                                                                 {Setting::MaySkip, 1},
+                                                                 {Setting::MinutesPerTest, 1}}));
+    }
+    void makeResultsUnwritable(Start& start) {
+        QFile::remove(folder.file(QStringLiteral("ABC00.CSV")));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ABC00.CSV")));
+        start.host.fallback_folders = {gone.filePath(QStringLiteral("home"))};
+    }
+    TestFolder folder;
+    QTemporaryDir gone;
+};
+
+bool isNowhereBox(const ScriptedHost::Shown& box) {
+    return box.text.startsWith(QStringLiteral("Резултатите не могат да бъдат записани никъде"));
+}
+
+} // namespace
+
+TEST(RunMarker, ASignalAtTheLastBoxLeavesTheRunBrokenOff) {
+    // The box that says the answers cannot be written anywhere waits, and
+    // the operating system ends the program: nobody gave the answers up.
+    const struct {
+        const char* how;
+        bool by_exit_menu; // else the whole test's time runs out
+    } cases[] = {{"exit menu", true}, {"time up", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        NowhereToWrite lab;
+        const QString journal = lab.folder.file(QStringLiteral("ABC.0AJ"));
+        {
+            Start start(lab.folder);
+            start.run.start();
+            start.run.answer(1);
+            start.run.forward();
+            start.run.answer(2);
+            lab.makeResultsUnwritable(start);
+            start.host.on_box = [&](const ScriptedHost::Shown& box) {
+                if (isNowhereBox(box)) {
+                    start.host.end_requested = true;
+                }
+            };
+            // Yes to "Изход"; No to trying the test folder again.
+            start.host.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Yes};
+            if (c.by_exit_menu) {
+                start.window->mnuKrajtest_Click();
+            } else {
+                start.host.answers.pop_front();
+                start.run.tick(61);
+            }
+            ASSERT_TRUE(start.window->ended());
+            ASSERT_TRUE(
+                std::any_of(start.host.shown.begin(), start.host.shown.end(), isNowhereBox));
+            EXPECT_EQ(start.host.end_requests, std::vector<ExitStatus>{ExitStatus::Failed});
+            // The marker stays empty, and the journal keeps the answers.
+            ASSERT_TRUE(lab.folder.exists(marker));
+            EXPECT_EQ(lab.folder.read(marker), QByteArray());
+            EXPECT_TRUE(lab.folder.read(QStringLiteral("ABC.0AJ")).contains("A\t2\t2\t2\t1\n"));
+        }
+        // The next start is refused and says where the answers are.
+        Start next(lab.folder);
+        EXPECT_TRUE(next.window->ended());
+        ASSERT_EQ(next.host.shown.size(), 1u);
+        EXPECT_EQ(next.host.shown[0].text,
+                  catalogueMessage(Message::RestartRefused, {}, {}).text +
+                      QStringLiteral("\r\n\r\n") +
+                      brokenOffJournalText(journal, lab.folder.file(marker)));
+        EXPECT_TRUE(next.host.shown[0].text.contains(QStringLiteral("vedalin-results recover")));
+        EXPECT_TRUE(lab.folder.exists(QStringLiteral("ABC.0AJ")));
+    }
+}
+
+TEST(RunMarker, ASignalBeforeTheBoxesSkipsThemAndKeepsTheRun) {
+    NowhereToWrite lab;
+    Start start(lab.folder);
+    start.run.start();
+    start.run.answer(1);
+    lab.makeResultsUnwritable(start);
+    // Ctrl+C, a shutdown: every box gets Escape's answer at once.
+    start.host.end_requested = true;
+    start.window->leaveOnSignal();
+    ASSERT_TRUE(start.window->ended());
+    EXPECT_EQ(start.host.end_requests, std::vector<ExitStatus>{ExitStatus::Failed});
+    EXPECT_EQ(lab.folder.read(marker), QByteArray());
+    EXPECT_TRUE(lab.folder.exists(QStringLiteral("ABC.0AJ")));
+}
+
+TEST(RunMarker, AutomaticFinishWithTheResultsElsewhereEndsInOrderOnAFullDisk) {
+    // The results went to the home folder, and the disk is then too full
+    // for the marker's line: the run is not broken off all the same.
+    TestFolder folder;
+    folder.writeConfig(QStringLiteral("ABC.CFG"), abcConfig({{Setting::ResultFile, 1},
+                                                             {Setting::Help, 1},
+                                                             {Setting::MaySkip, 1},
+                                                             {Setting::MinutesPerTest, 1}}));
+    QTemporaryDir home;
+    FileSizeLimit full_disk;
+    {
+        Start start(folder);
+        start.run.start();
+        start.run.answer(1);
+        QFile::remove(folder.file(QStringLiteral("ABC00.CSV")));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ABC00.CSV")));
+        start.host.fallback_folders = {home.path()};
+        start.host.answers = {MessageButton::No};
+        start.host.on_box = [&](const ScriptedHost::Shown& box) {
+            if (box.text.startsWith(QStringLiteral("Резултатите са записани във файла"))) {
+                full_disk.set(1);
+            }
+        };
+        start.run.tick(61);
+        full_disk.lift();
+        ASSERT_TRUE(start.window->ended());
+        EXPECT_EQ(start.host.end_requests, std::vector<ExitStatus>{ExitStatus::Normal});
+        EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("ABC00.CSV"))));
+    }
+    EXPECT_FALSE(folder.exists(marker));
+    QDir(folder.path()).rmdir(QStringLiteral("ABC00.CSV"));
+    Start next(folder);
+    EXPECT_FALSE(next.window->ended());
+    EXPECT_TRUE(next.host.shown.empty());
 }

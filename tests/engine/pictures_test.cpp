@@ -4,7 +4,9 @@
 #include "presentation/picture_geometry.h"
 #include "test_run.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace vedalin;
 using vedalin::testing::StartUp;
@@ -108,7 +110,7 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
     EXPECT_FALSE(p.shown().background);
     // Step 0 drew the top-left cell at once.
     ASSERT_EQ(p.shown().draws.size(), 1u);
-    EXPECT_EQ(p.shown().draws[0], (PictureDraw{{0, 0, 270, 240}, 150, 150}));
+    EXPECT_EQ(p.shown().draws[0], (PictureDraw{{0, 0, 270, 240}, 150, 150, 0, 0}));
     EXPECT_FALSE(p.run.screen().cmdTest[ForwardButton].enabled);
     EXPECT_FALSE(p.run.screen().HScroll_T.enabled);
     EXPECT_FALSE(p.run.screen().Picture_T.enabled);
@@ -120,8 +122,10 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
         const RevealCell cell{(k - 1) % 10, (k - 1) / 10};
         EXPECT_EQ(p.shown().draws.back(),
                   (PictureDraw{{270 * cell.column, 240 * cell.line, 270, 240},
-                               150 + 270 * cell.column,
-                               150 + 240 * cell.line}))
+                               150,
+                               150,
+                               270 * cell.column,
+                               240 * cell.line}))
             << k;
     }
     // The clock stands still for the whole reveal.
@@ -146,20 +150,22 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
         sum += i;
     }
     EXPECT_EQ(sum, 5200);
-    // The next reveal starts from the 2 ms the first one ended with.
+    // The next reveal goes on from the 2 ms the first one ended with, and
+    // takes its 5.2 s as the first did.
     p.run.window().cmdTest_Click(ExplainButton);
-    EXPECT_EQ(p.run.screen().Timer2.interval, 4);
-    EXPECT_EQ(p.run.host.timer2_interval, 4);
+    EXPECT_EQ(p.run.screen().Timer2.interval, 2);
+    EXPECT_EQ(p.run.host.timer2_interval, 2);
     EXPECT_EQ(p.shown().draws.size(), 1u);
 }
 
 TEST(Explain, WhatEachSettingShows) {
     using enum Setting;
     // Two explanation lines for every question; question 2 has a question
-    // picture, question 3 an explanation picture.
+    // picture, question 3 an explanation picture, question 4 both.
     const auto make = [](QMap<Setting, int> settings) {
         auto* p =
-            new PictureRun(std::move(settings), {{2, picture(100, 100)}}, {{3, picture(100, 100)}});
+            new PictureRun(std::move(settings), {{2, picture(100, 100)}, {4, picture(120, 120)}},
+                           {{3, picture(100, 100)}, {4, picture(100, 100)}});
         for (int q = 1; q <= 10; ++q) {
             p->run.content().setList(Family::Text_Opis, q,
                                      {QString(), QStringLiteral("ред 1"), QStringLiteral("ред 2")});
@@ -174,17 +180,22 @@ TEST(Explain, WhatEachSettingShows) {
         p->run.window().cmdTest_Click(ExplainButton);
         EXPECT_EQ(p->run.screen(), before);
     }
-    {
-        // Marks only: locked and marked; the text, flags and picture as they
-        // were.
+    // Marks only: locked and marked, the correct option (slot 1) bold and a
+    // wrong choice underlined, nothing else; the text, flags and picture as
+    // they were.
+    for (const int chosen : {2, 1}) {
         auto p = make({{ExplainMarks, 1}, {GoingBack, 1}});
         p->run.start();
-        p->run.answer(2);
+        p->run.answer(chosen);
         const QString info = p->run.screen().Text_otg[InformationBox].text;
         p->run.window().cmdTest_Click(ExplainButton);
         EXPECT_FALSE(p->run.screen().Otgowor[1].enabled);
-        EXPECT_TRUE(p->run.screen().Text_otg[1].font.bold);
-        EXPECT_TRUE(p->run.screen().Text_otg[2].font.underline);
+        for (int k = 1; k <= 3; ++k) {
+            const FontModel& font = p->run.screen().Text_otg[k].font;
+            EXPECT_EQ(font.bold, k == 1) << "chosen " << chosen << ", slot " << k;
+            EXPECT_EQ(font.underline, k == chosen && k != 1)
+                << "chosen " << chosen << ", slot " << k;
+        }
         EXPECT_EQ(p->run.screen().Text_otg[InformationBox].text, info);
         EXPECT_EQ(p->run.state().help_flags[1], QStringLiteral("00000"));
     }
@@ -218,6 +229,13 @@ TEST(Explain, WhatEachSettingShows) {
         EXPECT_TRUE(p->shown().background);
         EXPECT_TRUE(p->run.screen().Picture_T.visible);
         EXPECT_FALSE(p->run.screen().Timer2.enabled);
+        // With both pictures the explanation's is shown.
+        p->run.forward();
+        p->run.answer(1);
+        ASSERT_EQ(p->shown().set, PictureSet::Test_GraW);
+        p->run.window().cmdTest_Click(ExplainButton);
+        EXPECT_EQ(p->run.state().picture_mode, 2);
+        EXPECT_EQ(p->shown().set, PictureSet::Test_GraO);
     }
 }
 
@@ -276,4 +294,172 @@ TEST(PictureViewer, APictureFollowsTheBoxWhenTheWindowIsLaidOut) {
     // Now wider and taller than the picture: the small ranges.
     EXPECT_EQ(p.run.screen().HScroll_T.maximum, 10);
     EXPECT_EQ(p.run.screen().VScroll_T.maximum, 10);
+}
+
+TEST(Reveal, AMoveEndsTheRevealAndTheQuestionShownHasItsOwnPicture) {
+    using enum Setting;
+    // Question 1 has a question picture, 2 and 3 explanation pictures only.
+    PictureRun p({{ExplainText, 1}, {AnimatedPicture, 1}, {GoingBack, 1}, {MaySkip, 1}},
+                 {{1, picture(100, 100)}}, {{2, picture(180, 160)}, {3, picture(180, 160)}});
+    p.run.start();
+    p.run.answer(1);
+    p.run.forward();
+    p.run.answer(1);
+    const auto revealOnce = [&] {
+        p.run.window().cmdTest_Click(ExplainButton);
+        for (int k = 0; k < 10; ++k) {
+            p.run.window().Timer2_Timer();
+        }
+        ASSERT_TRUE(p.run.screen().Timer2.enabled);
+        ASSERT_FALSE(p.shown().background);
+    };
+    const auto expectRevealOver = [&](int question) {
+        const ScreenModel& s = p.run.screen();
+        EXPECT_EQ(p.run.question(), question);
+        EXPECT_FALSE(s.Timer2.enabled);
+        EXPECT_EQ(p.run.host.timer2_interval, 0);
+        EXPECT_TRUE(s.Timer1.enabled);
+        EXPECT_EQ(p.run.host.timer1_interval, 1000);
+        EXPECT_TRUE(s.Picture_T.enabled);
+        EXPECT_TRUE(s.HScroll_T.enabled);
+        EXPECT_TRUE(s.VScroll_T.enabled);
+        // A step that was already due when the student moved draws nothing.
+        const PictureContent before = p.shown();
+        p.run.window().Timer2_Timer();
+        EXPECT_EQ(p.shown(), before);
+    };
+    // Back to question 1 in the middle of question 2's reveal: question 1's
+    // own picture, whole, and the clock running again.
+    revealOnce();
+    p.run.back();
+    expectRevealOver(1);
+    EXPECT_TRUE(p.run.screen().Picture_T.visible);
+    EXPECT_EQ(p.run.state().picture_mode, 1);
+    EXPECT_EQ(p.shown().set, PictureSet::Test_GraW);
+    EXPECT_EQ(p.shown().slot, 1);
+    EXPECT_TRUE(p.shown().background);
+    // The next second counts on question 1 and gives the forward button back,
+    // as it does after a reveal that ran to its end.
+    EXPECT_FALSE(p.run.screen().cmdTest[ForwardButton].enabled);
+    p.run.tick();
+    EXPECT_EQ(p.run.state().question_time[1], 1);
+    EXPECT_TRUE(p.run.screen().cmdTest[ForwardButton].enabled);
+    // Back to question 2 from question 3's reveal: it has no question
+    // picture, so the viewer is hidden, not left half revealed.
+    p.run.forward();
+    p.run.forward();
+    p.run.answer(1);
+    revealOnce();
+    p.run.back();
+    expectRevealOver(2);
+    EXPECT_FALSE(p.run.screen().Picture_T.visible);
+    EXPECT_EQ(p.run.state().picture_mode, 0);
+}
+
+TEST(Reveal, StartedAgainMidwayEveryRevealTakesItsOwnTime) {
+    using enum Setting;
+    PictureRun p({{ExplainText, 1}, {AnimatedPicture, 1}}, {}, {{1, picture(180, 160)}});
+    p.run.start();
+    p.run.answer(1);
+    // The waits the host runs between the steps of one reveal, to its end.
+    const auto waitsToTheEnd = [&] {
+        std::vector<int> waits{p.run.host.timer2_interval};
+        while (p.run.screen().Timer2.enabled) {
+            p.run.window().Timer2_Timer();
+            if (p.run.screen().Timer2.enabled) {
+                waits.push_back(p.run.host.timer2_interval);
+            }
+        }
+        return waits;
+    };
+    p.run.window().cmdTest_Click(ExplainButton);
+    const std::vector<int> first = waitsToTheEnd();
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_EQ(std::accumulate(first.begin(), first.end(), 0), 5200);
+    // "Обясни" again at the slowest point and elsewhere: each new reveal
+    // starts at 2 ms and waits its 5.2 s, however often it was restarted.
+    for (const int restart_after : {51, 30, 51, 75, 99}) {
+        p.run.window().cmdTest_Click(ExplainButton);
+        for (int k = 0; k < restart_after; ++k) {
+            p.run.window().Timer2_Timer();
+        }
+        p.run.window().cmdTest_Click(ExplainButton);
+        EXPECT_EQ(waitsToTheEnd(), first) << restart_after;
+    }
+    // After the last one the clock runs again.
+    EXPECT_EQ(p.run.host.timer1_interval, 1000);
+}
+
+TEST(Reveal, TheCellsTileAPictureOfAnOddSizeExactly) {
+    using enum Setting;
+    // 245 x 173 pixels, neither a multiple of ten. In a box larger than the
+    // picture the grid covers the whole picture; in the design's box, which
+    // is narrower than the picture, its width is the box's 226 pixels.
+    const struct {
+        float client_width;
+        float client_height;
+        int width;
+        int height;
+    } cases[] = {
+        {28800, 15750, 245, 173},
+        {designClientWidth, designClientHeight, 226, 173},
+    };
+    for (const auto& c : cases) {
+        PictureRun p({{ExplainText, 1}, {AnimatedPicture, 1}}, {}, {{1, picture(245, 173)}});
+        p.run.load();
+        p.run.window().Form_Resize(c.client_width, c.client_height);
+        p.run.start();
+        p.run.answer(1);
+        p.run.window().cmdTest_Click(ExplainButton);
+        // Steps 0 to 99 drawn: step 0 the top-left cell, each step k of 1..99
+        // the cell of its own; the cell of step 100 is still to come.
+        for (int k = 1; k < 100; ++k) {
+            p.run.window().Timer2_Timer();
+        }
+        ASSERT_TRUE(p.run.screen().Timer2.enabled);
+        const std::vector<PictureDraw>& draws = p.shown().draws;
+        ASSERT_EQ(draws.size(), 100u);
+        const ScreenModel& s = p.run.screen();
+        std::vector<int> drawn(size_t(c.width * c.height), 0);
+        for (size_t k = 1; k < draws.size(); ++k) {
+            const PictureDraw& d = draws[k];
+            // Taken from and placed at the same whole-pixel edges.
+            ASSERT_EQ(
+                d.source.x % 15 + d.source.y % 15 + d.source.width % 15 + d.source.height % 15, 0);
+            EXPECT_EQ(d.part_x, d.source.x);
+            EXPECT_EQ(d.part_y, d.source.y);
+            EXPECT_EQ(d.x, s.VScroll_T.geometry.width);
+            EXPECT_EQ(d.y, s.HScroll_T.geometry.height);
+            for (int y = d.source.y / 15; y < (d.source.y + d.source.height) / 15; ++y) {
+                for (int x = d.source.x / 15; x < (d.source.x + d.source.width) / 15; ++x) {
+                    ASSERT_TRUE(x < c.width && y < c.height) << x << "," << y;
+                    ++drawn[size_t(y * c.width + x)];
+                }
+            }
+        }
+        // Every pixel once, but for one cell's: the last step's, which covers
+        // what is left.
+        const RevealCell last = revealCell(p.run.state().reveal_table.row(1), 100);
+        QRect left_over;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int times = drawn[size_t(y * c.width + x)];
+                ASSERT_LE(times, 1) << x << "," << y;
+                if (times == 0) {
+                    left_over |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        int missing = 0;
+        for (int times : drawn) {
+            missing += times == 0 ? 1 : 0;
+        }
+        ASSERT_EQ(last, (RevealCell{9, 9}));
+        EXPECT_EQ(missing, left_over.width() * left_over.height()) << "a gap between the cells";
+        const int from_x = 9 * c.width / 10;
+        const int from_y = 9 * c.height / 10;
+        EXPECT_EQ(left_over, QRect(from_x, from_y, c.width - from_x, c.height - from_y));
+        p.run.window().Timer2_Timer();
+        EXPECT_TRUE(p.shown().background);
+    }
 }

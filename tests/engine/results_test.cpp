@@ -177,6 +177,24 @@ TEST(ResultFiles, RegistrationTextsCannotSplitFieldsOrRunFormulas) {
               QStringLiteral("=HYPERLINK(\"x\")  Иван  Иванов"));
 }
 
+TEST(ResultFiles, EveryControlCharacterInARegistrationTextBecomesABlank) {
+    std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
+    // BEL, ESC, backspace, NUL, DEL, vertical tab, form feed, a C1 control.
+    run->start(QStringLiteral("Иван\aПетров\x1b[2J") + QChar(0) + QStringLiteral("Иванов\x7f"),
+               QStringLiteral("\v5\f"), QStringLiteral("10\u0085а\b"));
+    const QByteArray header = withoutFirstLine(run->folder().read(QStringLiteral("ABC00.CSV")));
+    const QList<QByteArray> fields = header.chopped(2).split(',');
+    ASSERT_EQ(fields.size(), 11);
+    EXPECT_EQ(fields[1], *toWindows1251(QStringLiteral("10 а ")));
+    EXPECT_EQ(fields[2], QByteArray(" 5 "));
+    EXPECT_EQ(fields[3], *toWindows1251(QStringLiteral("Иван Петров [2J Иванов ")));
+    for (const char c : header.chopped(2)) {
+        EXPECT_GE(uchar(c), 0x20) << int(c);
+        EXPECT_NE(uchar(c), 0x7f);
+    }
+    EXPECT_EQ(run->screen().Text_Dru[NameBox].text, QStringLiteral("Иван Петров [2J Иванов "));
+}
+
 TEST(ResultFiles, SemicolonsAndQuotesCannotShiftASpreadsheetsColumns) {
     std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     run->start(QStringLiteral("\"Иван; Петров"), QStringLiteral(" 5"), QStringLiteral("10а;б"));
@@ -419,7 +437,12 @@ TEST(ResultFiles, FullDiskIsReportedAsSuch) {
     const QStringList messages = run->takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nФайлът е станал твърде голям.\r\n")));
-    EXPECT_EQ(run->folder().read(QStringLiteral("ABC00.CSV")), QByteArray());
+    // The header went to the home folder; the failed attempt left nothing
+    // behind in the test folder.
+    EXPECT_FALSE(run->folder().exists(QStringLiteral("ABC00.CSV")));
+    QFile saved(QDir(home.path()).filePath(QStringLiteral("ABC00.CSV")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith(titles() + "ABC,"));
 }
 
 TEST(ResultFiles, ASignalLeavesLikeAConfirmedExit) {

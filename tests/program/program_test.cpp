@@ -7,10 +7,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,6 +71,34 @@ public:
         process_.start(program, arguments);
         return process_.waitForStarted(waitMs);
     }
+    // Started, but the program itself runs only at release(): a shell waits
+    // for a line on standard input and then becomes the program, so that two
+    // programs released one after the other start within microseconds.
+    bool startHeld(const QStringList& arguments) {
+        process_.start(u"/bin/sh"_s,
+                       QStringList{u"-c"_s, u"read -r go && exec \"$0\" \"$@\""_s, programPath} +
+                           arguments);
+        return process_.waitForStarted(waitMs);
+    }
+    // The program has the file open (the marker, for the whole run).
+    bool holdsOpen(const QString& path) const {
+        const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+        const QString fds = u"/proc/"_s + QString::number(process_.processId()) + u"/fd"_s;
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[PATH_MAX];
+            const ssize_t n =
+                ::readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target);
+            if (!wanted.isEmpty() && n > 0 && QByteArray(target, n) == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void release() {
+        process_.write("\n");
+        process_.waitForBytesWritten(waitMs);
+    }
     Ended runToEnd(const QStringList& arguments) {
         EXPECT_TRUE(start(arguments));
         EXPECT_TRUE(process_.waitForFinished(waitMs));
@@ -91,6 +123,33 @@ public:
     }
     bool running() const { return process_.state() == QProcess::Running; }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    // The program has set up its handler of SIGTERM: from here on the signal
+    // ends it in order instead of killing it. False when it ended or took
+    // too long.
+    bool catchesTerm() {
+        const QString proc = u"/proc/"_s + QString::number(process_.processId());
+        const QString program = QFileInfo(programPath).canonicalFilePath();
+        for (int waited = 0; waited < waitMs && running(); waited += 5) {
+            // Not the shell of startHeld any more: the program itself.
+            if (QFileInfo(proc + u"/exe"_s).canonicalFilePath() != program) {
+                QThread::msleep(5);
+                continue;
+            }
+            QFile file(proc + u"/status"_s);
+            if (file.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : file.readAll().split('\n')) {
+                    bool ok = false;
+                    if (line.startsWith("SigCgt:") &&
+                        (line.mid(7).trimmed().toULongLong(&ok, 16) >> (SIGTERM - 1) & 1) != 0 &&
+                        ok) {
+                        return true;
+                    }
+                }
+            }
+            QThread::msleep(5);
+        }
+        return false;
+    }
     // The exit status once the program has ended by itself, -1 if it was
     // killed or did not end.
     int waitForExit() {
@@ -195,6 +254,38 @@ TEST(ProgramTestFolder, AFolderThatCannotBeWrittenIsTold) {
     QFile::setPermissions(lab, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST(ProgramTestFolder, AFolderThatCannotBeWrittenOffAFixedDiskGivesPractice) {
+    // A folder on the RAM disk, not a fixed disk, that an ordinary user
+    // cannot write: as a CD or a read-only share is.
+    if (!QFileInfo(u"/dev/shm"_s).isDir()) {
+        GTEST_SKIP() << "no /dev/shm on this machine";
+    }
+    QTemporaryDir lab(u"/dev/shm/vedalin-XXXXXX"_s);
+    ASSERT_TRUE(lab.isValid());
+    const QFileInfo config(QStringLiteral(VEDALIN_SAMPLE_CONFIG));
+    ASSERT_TRUE(QFile::copy(config.filePath(), lab.filePath(config.fileName())));
+    const auto read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                           QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(lab.path(), read_only));
+    QFile::setPermissions(lab.filePath(config.fileName()),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    Program program(Start::AsOrdinaryUser);
+    if (!program.start({u"--folder"_s, lab.path()})) {
+        GTEST_SKIP() << "an unprivileged user cannot start " << programPath.toStdString();
+    }
+    // Not refused: the storage warning waits for its OK, the test after it.
+    QThread::msleep(2000);
+    EXPECT_TRUE(program.running());
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    const QString err = program.errorUntil(u"В папката"_s);
+    EXPECT_FALSE(err.contains(u"В папката на теста не може да се пише"_s)) << err.toStdString();
+    // Nothing was left in the folder: no marker, no result file.
+    EXPECT_EQ(QDir(lab.path()).entryList(QDir::Files), QStringList{config.fileName()});
+    QFile::setPermissions(lab.path(), read_only | QFile::WriteOwner);
+}
+
 namespace {
 
 // A lab folder holding the sample configuration; the marker's path.
@@ -239,6 +330,90 @@ TEST(ProgramSignals, AFatalMessageEndsWithAFailure) {
     ASSERT_TRUE(program.running());
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 1);
+}
+
+namespace {
+
+// Two programs started for one test folder.
+struct TwoStarts {
+    LabFolder lab;
+    Program programs[2];
+};
+
+// Which of the two holds the marker open (seen twice in a row: another start
+// looks at the marker only for a moment): 0 or 1, 2 when both do, -1 when
+// neither does in time.
+int markerHolder(TwoStarts& two) {
+    int holder = -1;
+    for (int waited = 0, seen = 0; waited < waitMs; waited += 10) {
+        const bool holds[] = {two.programs[0].holdsOpen(two.lab.marker),
+                              two.programs[1].holdsOpen(two.lab.marker)};
+        const int now = holds[0] && holds[1] ? 2 : holds[0] ? 0 : holds[1] ? 1 : -1;
+        seen = now >= 0 && now == holder ? seen + 1 : 1;
+        holder = now;
+        if (holder >= 0 && seen == 2) {
+            return holder;
+        }
+        QThread::msleep(10);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(ProgramRunMarker, OfTwoStartsAtOnceExactlyOneRuns) {
+    // A double click on a slow machine, a login script: two programs for one
+    // test folder started within microseconds, in several folders at once,
+    // half of them with the marker a finished run leaves.
+    // The one that runs holds its marker open; the other must be refused,
+    // however late it comes to the marker: a signal sent to it while the
+    // first still runs answers message 10's box, and it ends with a failure.
+    // Then the first leaves as "Изход" does.
+    constexpr int rounds = 15;
+    constexpr int folders = 4;
+    int first_ran = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<TwoStarts>> starts;
+        for (int f = 0; f < folders; ++f) {
+            starts.push_back(std::make_unique<TwoStarts>());
+            if (f % 2 == 1) {
+                // The line a run that ended by itself leaves: the marker is
+                // taken over, not made.
+                QFile finished(starts.back()->lab.marker);
+                ASSERT_TRUE(finished.open(QIODevice::WriteOnly));
+                finished.write(" \r\n");
+            }
+            for (Program& program : starts.back()->programs) {
+                ASSERT_TRUE(program.startHeld({u"--folder"_s, starts.back()->lab.dir.path()}));
+            }
+        }
+        for (auto& two : starts) {
+            for (Program& program : two->programs) {
+                program.release();
+            }
+        }
+        for (int f = 0; f < folders; ++f) {
+            TwoStarts& two = *starts[size_t(f)];
+            for (Program& program : two.programs) {
+                ASSERT_TRUE(program.catchesTerm()) << round << '/' << f;
+            }
+            const int runs = markerHolder(two);
+            ASSERT_TRUE(runs == 0 || runs == 1)
+                << "round " << round << ", folder " << f << ": "
+                << (runs == 2 ? "both programs run" : "no program holds the marker");
+            Program& refused = two.programs[1 - runs];
+            refused.signal(SIGTERM);
+            EXPECT_EQ(refused.waitForExit(), 1) << round << '/' << f;
+            EXPECT_TRUE(two.programs[runs].running()) << round << '/' << f;
+            two.programs[runs].signal(SIGTERM);
+            EXPECT_EQ(two.programs[runs].waitForExit(), 0) << round << '/' << f;
+            // The one that ran removed its marker; the refused one left it.
+            EXPECT_FALSE(QFileInfo::exists(two.lab.marker)) << round << '/' << f;
+            first_ran += runs == 0 ? 1 : 0;
+        }
+    }
+    // Either may win.
+    std::printf("the first started ran in %d of %d pairs\n", first_ran, rounds * folders);
 }
 
 namespace {

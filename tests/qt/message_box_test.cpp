@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -143,4 +144,26 @@ TEST(QtHostMessageBox, StorageWarningIsAPlainOkBox) {
     EXPECT_EQ(seen.title, QStringLiteral("Ведалин"));
     EXPECT_EQ(buttons, QMessageBox::Ok);
     EXPECT_EQ(icon, QMessageBox::NoIcon);
+}
+
+TEST(MessageBoxPlace, TheStartUpBoxesStandInTheMiddleOfTheScreen) {
+    // Before the window is shown: no window at all (the test folder's
+    // check), and the window that exists but is not on the screen yet (a
+    // start-up message of the engine).
+    QWidget hidden_window;
+    hidden_window.resize(640, 480);
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &hidden_window}) {
+        QRect placed;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            placed = box->frameGeometry();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        showMessageBox(parent, QStringLiteral("Липсва конфигурационен файл"),
+                       QStringLiteral("Ведалин"), stopBox);
+        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE((placed.center() - middle).manhattanLength(), 2)
+            << (parent != nullptr) << " at " << placed.x() << "," << placed.y();
+    }
 }

@@ -144,3 +144,54 @@ TEST(QtHost, TheColourDialogFromTheMenuChangesTheWindow) {
     EXPECT_NE(window.widget(QStringLiteral("Text_Dru(0)"))->palette().color(QPalette::Text),
               QColor(255, 0, 0));
 }
+
+TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
+    QTemporaryDir lab;
+    ConfigSource config;
+    config.test_code = QStringLiteral("IN_OHRA");
+    config.version = QStringLiteral("1.27");
+    QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writeConfigFile(config));
+    file.close();
+
+    QtHost host;
+    const TestContent content = *builtInContent();
+    Test_Nach engine(content, host, lab.path());
+    vedalin::qt::MainWindow window(engine, &host);
+    window.load();
+    window.showFilled();
+    ASSERT_FALSE(host.endRequested());
+    // "Изход" asks; while its box waits, the operating system asks the
+    // program to end.
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        window.requestEnd();
+    });
+    window.action(QStringLiteral("mnuKrajtest"))->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Желаете ли изход от теста?"));
+    EXPECT_TRUE(host.endRequested());
+    EXPECT_TRUE(engine.ended());
+    EXPECT_EQ(host.exitStatus(), ExitStatus::Normal);
+    EXPECT_FALSE(QFile::exists(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.0AS"))));
+
+    // From now on a box answers at once, as Escape would, and none is shown.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    EXPECT_EQ(host.messageBox(QStringLiteral("Да опитам ли отново?"), QStringLiteral("Ведалин"),
+                              yesNoDefaultNo),
+              MessageButton::No);
+    EXPECT_EQ(host.messageBox(QStringLiteral("Резултатите са записани"), QStringLiteral("Ведалин"),
+                              okBox),
+              MessageButton::Ok);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+}

@@ -170,34 +170,3 @@ TEST_F(WindowRun, AChosenOptionStaysVisibleWhenLocked) {
     const QImage locked = option(2)->grab().toImage();
     EXPECT_EQ(locked, enabled);
 }
-
-TEST_F(WindowRun, TicksDuringAMessageBoxWaitForIt) {
-    // Reopened with a per-question limit of a minute that may be skipped.
-    using enum Setting;
-    window_.reset();
-    engine_.reset();
-    // The first program start left its marker, as a killed run would.
-    QFile::remove(folder_.file(QStringLiteral("IN_OHRA.0AS")));
-    open(QMap<Setting, int>{{MinutesPerQuestion, 1}, {MaySkip, 1}, {GoingBack, 1}});
-    registerStudent();
-    QTest::mouseClick(button(0), Qt::LeftButton);
-    int seconds_inside = -1;
-    host_.on_box = [&](const auto&) {
-        seconds_inside = engine().state().question_seconds;
-        for (int i = 0; i < 3; ++i) {
-            window_->tick(TimerId::Timer1);
-        }
-        // Nothing ran inside the box.
-        EXPECT_EQ(engine().state().question_seconds, seconds_inside);
-    };
-    host_.answers = {MessageButton::No};
-    for (int i = 0; i < 60; ++i) {
-        window_->tick(TimerId::Timer1);
-    }
-    ASSERT_EQ(host_.shown.size(), 1u);
-    EXPECT_EQ(seconds_inside, 60);
-    // The three held seconds came after the box, one at a time, and opened
-    // no second box.
-    EXPECT_EQ(engine().state().question_seconds, 63);
-    EXPECT_EQ(host_.shown.size(), 1u);
-}

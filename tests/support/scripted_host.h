@@ -14,8 +14,8 @@
 namespace vedalin::testing {
 
 // A host for whole test runs without a window: message boxes are answered
-// from a queue (Escape's answer, No or OK, when it is empty) and everything
-// shown is recorded.
+// from a queue (Escape's answer, No or OK, when it is empty or the end was
+// requested) and everything shown is recorded.
 class ScriptedHost : public Host {
 public:
     struct Shown {
@@ -26,18 +26,30 @@ public:
 
     MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override {
         shown.push_back({text, title, style});
+        closing_ = false;
         if (on_box) {
             on_box(shown.back());
         }
-        if (!answers.empty()) {
+        // Closed by the program while it was open: Escape's answer.
+        if (closing_) {
+            closing_ = false;
+            return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+        }
+        // After a signal the box gets Escape's answer, as the shell gives it.
+        if (!answers.empty() && !end_requested) {
             const MessageButton answer = answers.front();
             answers.pop_front();
             return answer;
         }
         return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
     }
+    void closeOpenBox() override {
+        ++box_closes;
+        closing_ = true;
+    }
     void storageWarning(const QString& text) override { storage_warnings << text; }
     void endProgram(ExitStatus status) override { end_requests.push_back(status); }
+    bool endRequested() override { return end_requested; }
     QStringList screenFonts() override { return fonts; }
     QDateTime now() override { return clock; }
     DriveType driveType(const QString& folder) override {
@@ -68,9 +80,11 @@ public:
     // with "Отказ".
     void runColourDialog(Cwiat& dialog) override {
         ++colour_dialogs;
+        closing_ = false;
         if (in_colour_dialog) {
             in_colour_dialog(dialog);
         }
+        closing_ = false;
         if (!dialog.closed()) {
             dialog.mnu_Otkaz_Click();
         }
@@ -82,10 +96,15 @@ public:
 
     std::deque<MessageButton> answers;
     std::vector<Shown> shown;
+    // How often the program closed the open box or dialog itself.
+    int box_closes = 0;
     // Runs as each box is shown, before it is answered.
     std::function<void(const Shown&)> on_box;
     QStringList storage_warnings;
     std::vector<ExitStatus> end_requests;
+    // A signal asked the program to end (set it from on_box for one that
+    // comes while a box waits).
+    bool end_requested = false;
     QStringList fonts{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")};
     QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(9, 0));
     DriveType drive_type = DriveFixed;
@@ -106,6 +125,9 @@ public:
     std::function<void(Cwiat&)> in_colour_dialog;
     int colour_dialogs = 0;
     QString times_new_roman_drawn_as = QStringLiteral("Liberation Serif");
+
+private:
+    bool closing_ = false;
 };
 
 } // namespace vedalin::testing

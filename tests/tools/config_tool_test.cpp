@@ -155,6 +155,12 @@ TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
         {"words = \"Среден\"", "words = \"Среден; добър\"",
          "grade[2].words: \"Среден; добър\" holds \";\""},
         {"words = \"Среден\"", "words = \"Среден\\tдобър\"", "holds \"\\t\""},
+        // The program compares the file's code with its own: an empty one
+        // never matches (message 54).
+        {"test_code = \"МАТ_7\"", "test_code = \"\"",
+         "T.cfg.toml: test_code: empty: the program refuses a configuration without its test's "
+         "code"},
+        {"test_code = \"МАТ_7\"", "test_code = \"   \"", "test_code: empty"},
         // 30 questions at 1093 s each is more than 16 bits of seconds.
         {"hint_penalty = 100", "hint_penalty = 100\npace_seconds = 1093",
          "settings.pace_seconds: 1093 s a question for 30 questions"},
@@ -174,6 +180,13 @@ TEST(ConfigTool, AnotherBuildsTestCodeOnlyWhenAskedFor) {
     const ConfigTomlResult result = readSource(source, {QStringLiteral("МАТ_7"), 30, true});
     ASSERT_TRUE(result.source);
     EXPECT_EQ(result.source->test_code, QStringLiteral("ФИЗ_8"));
+    // No build's test has an empty code.
+    source.replace(QStringLiteral("ФИЗ_8"), QString());
+    const ConfigTomlResult empty = readSource(source, {QStringLiteral("МАТ_7"), 30, true});
+    EXPECT_FALSE(empty.source);
+    EXPECT_TRUE(empty.errors.join(u'\n').contains(QStringLiteral("test_code: empty")));
+    source = goodSource;
+    source.replace(QStringLiteral("МАТ_7"), QStringLiteral("ФИЗ_8"));
     // The code is compared as the program compares it, whatever the case.
     source.replace(QStringLiteral("ФИЗ_8"), QStringLiteral("мат_7"));
     EXPECT_TRUE(readSource(source).source);

@@ -34,10 +34,17 @@ public:
     // A modal box; returns the button pressed (closing the box answers the
     // way Escape does: No, or OK).
     virtual MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) = 0;
+    // Closes the box or the colour dialog that is open, as Escape does (the
+    // box answers No or OK, the dialog "Отказ"), once the current event is
+    // done; nothing when none is open.
+    virtual void closeOpenBox() = 0;
     // The storage warning: OK only, no icon, the program's default title.
     virtual void storageWarning(const QString& text) = 0;
     // Asks the platform to end the program once the current event is done.
     virtual void endProgram(ExitStatus status) = 0;
+    // The operating system asked the program to end (a signal): from then on
+    // no box waits for an answer, each gives Escape's answer at once.
+    virtual bool endRequested() = 0;
     // Names of the screen fonts in the order the system lists them.
     virtual QStringList screenFonts() = 0;
     // The current local date and time.

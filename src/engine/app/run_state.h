@@ -71,6 +71,11 @@ struct RunState {
     float client_height = designClientHeight;
     bool layout_captured = false;
     std::array<float, gaugeSlots> gauge{};
+    // Shape_Lenta(0..6) as the bars' procedures set them from the gauges, in
+    // twips of the client size the layout was taken at (the gauges' own
+    // units); the window shows them scaled to its present size, so that every
+    // bar shows at any size what it shows at the design size.
+    std::array<Geometry, 7> bar_shapes{};
     uint8_t picture_mode = 0;
     RevealTable reveal_table;
     int16_t reveal_row = 0;

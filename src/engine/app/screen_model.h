@@ -101,12 +101,17 @@ struct Control {
 
 // What the picture box shows: a stored picture as its background, from its
 // top-left corner at its own size, and parts of a picture drawn over it in
-// order, each unscaled. Positions and sizes in twips, of the picture and of
-// the box.
+// order, each unscaled. A part is the source rectangle of the picture, in
+// its twips; it is placed at (x, y), twips of the box, moved on by
+// (part_x, part_y), twips of the picture: a reveal's cell lies as far from
+// the grid's corner in the box as it lies from the picture's corner, pixel
+// for pixel, at any screen resolution.
 struct PictureDraw {
     Geometry source;
     int x = 0;
     int y = 0;
+    int part_x = 0;
+    int part_y = 0;
     bool operator==(const PictureDraw&) const = default;
 };
 

@@ -21,7 +21,7 @@ QString Test_Nach::testFilePath(const QString& extension) const {
 void Test_Nach::endProgram(ExitStatus status) {
     ended_ = true;
     // Like every file the program holds, the marker is closed at the end; a
-    // marker still open then gets its line.
+    // marker still open then gets its line (the run ended in order).
     marker_.finish();
     host_.endProgram(status);
 }
@@ -60,7 +60,6 @@ void Test_Nach::Form_Load() {
         state_.time_limit = seconds(setting(Setting::MinutesPerTest));
     }
     Check_Run_Marker();
-    Create_Run_Marker();
     if (ended_) {
         return;
     }

@@ -9,10 +9,12 @@
 #include "results/answer_journal.h"
 #include "results/result_writer.h"
 #include "timing/engine_timer.h"
+#include "timing/tick_gate.h"
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vedalin {
@@ -27,7 +29,7 @@ namespace vedalin {
 //   config/config_file.cpp         ReportFileStatus, Check_Config_File, Read_Config
 //   config/messages.cpp            Greska_Otgowor1, Fatal_Message
 //   guards/guards.cpp              Check_Drive_Type, Check_Retake_Interval,
-//                                  Check_Run_Marker, Create_Run_Marker
+//                                  Check_Run_Marker, Create_Run_Marker, Refuse_Restart
 //   guards/exit.cpp                mnuKrajtest_Click, Exit_Test, Finish_Test, leaveOnSignal
 //   flow/registration.cpp          Start_Test, Check_Student_Data, Poema_Nastrojki
 //   flow/question_sequence.cpp     Generate_Sequence, Position_To_Question, Select_Question
@@ -38,16 +40,18 @@ namespace vedalin {
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring/scoring.cpp            Evaluate, Show_Grade, Default_Grade_Scale
-//   timing/clock.cpp               Timer1_Timer, Show_Times, Penalty_Hold
+//   timing/clock.cpp               Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
+//                                  Ask_Move_On, runEvent
 //   timing/bars.cpp                Update_Progress, Update_Time_Bar, Reset_Time_Bar,
-//                                  Advance_Result_Bar
+//                                  Advance_Result_Bar, Place_Bars
 //   presentation/window_layout.cpp Capture_Layout, Form_Resize
 //   explain/explanations.cpp       Explain_Question
 //   results/result_files.cpp       Prepare_Result_File, Write_Result_Header, Write_Results,
-//                                  openJournal, closeJournal
+//                                  openJournal, Check_Journal, closeJournal
 //   presentation/picture_viewer.cpp Build_Permutation_Table, Show_Question_Picture,
 //                                  Load_Picture, Scroll_Picture, Timer2_Timer,
-//                                  Animate_Picture, Picture_T_Click and the scroll bars
+//                                  Animate_Picture, Stop_Reveal, Picture_T_Click and
+//                                  the scroll bars
 //   presentation/help_views.cpp    the help menu's views, Form_MouseDown
 //   presentation/appearance.cpp    Fill_Font_List, Apply_Appearance, Apply_Colours,
 //                                  mnu_cwiat_fint_Click
@@ -92,7 +96,8 @@ public:
     // enabled.
     void moveByKey(bool forward);
     // The operating system asks the program to end (Ctrl+C, a shutdown): the
-    // same as "Изход" confirmed.
+    // same as "Изход" confirmed, except that results that can be written
+    // nowhere leave the run broken off (Finish_Test).
     void leaveOnSignal();
 
     // The message catalogue: shows the box of a code, "Yes" or "No".
@@ -117,8 +122,11 @@ private:
     void Apply_Colours();
     void Read_Config(const QString& path);
     void Check_Retake_Interval();
+    // On a fixed disk the check runs Create_Run_Marker: one step.
     void Check_Run_Marker();
     void Create_Run_Marker();
+    // Message 10, naming a broken-off run's journal; ends the program.
+    void Refuse_Restart(MarkerClaim found);
 
     // Messages and the ways out.
     void Fatal_Message(Message code);
@@ -160,8 +168,19 @@ private:
     void Update_Time_Bar();
     void Reset_Time_Bar();
     void Advance_Result_Bar();
+    // The bar shapes at the window's size, from their geometry at the size
+    // the layout was taken at.
+    void Place_Bars();
 
-    // The clock and the penalty hold.
+    // The clock and the penalty hold. A second's counting (steps 1 to 4 of
+    // the tick), which goes on while a box is open; the time-out question.
+    void Count_Second();
+    bool timeOutQuestionDue() const;
+    bool testTimeRanOut() const;
+    void Ask_Move_On();
+    // Runs an event procedure that may open a box or the colour dialog, then
+    // what a second left waiting for it (the tick gate decides).
+    void runEvent(const std::function<void()>& procedure);
     void Show_Times();
     void Penalty_Hold();
     void flashPoints();
@@ -176,6 +195,10 @@ private:
     void Load_Picture();
     void Scroll_Picture();
     void Animate_Picture(uint8_t step);
+    // The end of a reveal, after its last step or when the student moves to
+    // another question: the reveal timer off, the clock on, the viewer and
+    // its bars usable again.
+    void Stop_Reveal();
 
     // Help views: selector 0 shows list 0 whole, any other value item 0 of
     // the list of the question on screen.
@@ -186,10 +209,13 @@ private:
     // Result files.
     void Prepare_Result_File();
     void Write_Result_Header();
-    void Write_Results();
+    // True when the results are on disk, or there were none to write.
+    bool Write_Results();
     // The answer journal of a run whose results are written: opened at the
     // start, deleted once the results are on disk.
     void openJournal();
+    // Tells the student once when the journal cannot be written.
+    void Check_Journal();
     void closeJournal(bool results_written);
 
     int16_t setting(Setting s) const { return state_.config.settings[s]; }
@@ -204,6 +230,7 @@ private:
     RunMarker marker_;
     EngineTimer Timer1;
     EngineTimer Timer2;
+    TickGate tick_gate_;
     ResultWriter result_writer_;
     std::optional<AnswerJournal> journal_;
     QDateTime run_started_at_;

@@ -122,6 +122,21 @@ QString resultsNowhereText(const QStringList& places_and_reasons) {
     return text.join(crlf);
 }
 
+QString brokenOffJournalText(const QString& journal_path, const QString& marker_path) {
+    return lines({QStringLiteral("Отговорите от прекъснатия тест са запазени във файла"),
+                  journal_path,
+                  QStringLiteral("Учителят може да ги добави към резултатите с командата"),
+                  QStringLiteral("vedalin-results recover"),
+                  QStringLiteral("и едва след това да изтрие"), marker_path});
+}
+
+QString journalWriteFailedText(const QString& path, const QString& reason) {
+    return lines({QStringLiteral("Отговорите не могат да бъдат записани във файла"), path, reason,
+                  QStringLiteral("Тестът продължава, а програмата ще опитва отново."),
+                  QStringLiteral("Съобщете на учителя: ако тестът бъде прекъснат сега,"),
+                  QStringLiteral("отговорите може да бъдат загубени.")});
+}
+
 QString systemErrorText(int error_number) {
     switch (error_number) {
     case ENOSPC:

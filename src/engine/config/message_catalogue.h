@@ -37,6 +37,13 @@ QString resultsSavedElsewhereText(const QString& path);
 // Every place refused the lines: each place with its reason, a warning that
 // the answers are lost unless tried again, and the offer to try again.
 QString resultsNowhereText(const QStringList& places_and_reasons);
+// Added to message 10 when the broken-off run left its answer journal: where
+// the answers are, and that the teacher recovers them before deleting the
+// marker.
+QString brokenOffJournalText(const QString& journal_path, const QString& marker_path);
+// The answer journal cannot be written (a full disk): the path, the reason,
+// and that the test goes on while the program tries again.
+QString journalWriteFailedText(const QString& path, const QString& reason);
 // Why the program cannot work in its test folder; empty for None.
 QString folderProblemText(FolderProblem problem, const QString& folder);
 // The built program carries no usable test.

@@ -9,38 +9,40 @@ void Test_Nach::cmdTest_Click(int index) {
     if (ended_) {
         return;
     }
-    switch (index) {
-    case StartHelpButton:
-        if (state_.nav.question == 0) {
-            Start_Test();
-        } else {
-            host_.popupHelpMenu();
+    runEvent([this, index] {
+        switch (index) {
+        case StartHelpButton:
+            if (state_.nav.question == 0) {
+                Start_Test();
+            } else {
+                host_.popupHelpMenu();
+            }
+            break;
+        case EvaluateButton:
+            if (state_.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
+                Evaluate();
+            }
+            break;
+        case ExplainButton:
+            Explain_Question();
+            break;
+        case BackButton:
+            Previous_Question();
+            break;
+        case ForwardButton:
+            // Before the start there is no question to move on from (the
+            // start itself shows the first one).
+            if (state_.nav.question != 0) {
+                Next_Question();
+            }
+            break;
+        case HintButton:
+            Remove_Wrong_Option();
+            break;
+        default:
+            break;
         }
-        break;
-    case EvaluateButton:
-        if (state_.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
-            Evaluate();
-        }
-        break;
-    case ExplainButton:
-        Explain_Question();
-        break;
-    case BackButton:
-        Previous_Question();
-        break;
-    case ForwardButton:
-        // Before the start there is no question to move on from (the start
-        // itself shows the first one).
-        if (state_.nav.question != 0) {
-            Next_Question();
-        }
-        break;
-    case HintButton:
-        Remove_Wrong_Option();
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 void Test_Nach::Otgowor_Click(int k) {

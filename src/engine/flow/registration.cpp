@@ -94,6 +94,7 @@ void Test_Nach::Start_Test() {
 
     Write_Result_Header();
     openJournal();
+    Check_Journal();
     Next_Question();
 }
 

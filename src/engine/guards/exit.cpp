@@ -6,7 +6,7 @@ void Test_Nach::mnuKrajtest_Click() {
     if (ended_) {
         return;
     }
-    Exit_Test();
+    runEvent([this] { Exit_Test(); });
 }
 
 void Test_Nach::leaveOnSignal() {
@@ -14,7 +14,7 @@ void Test_Nach::leaveOnSignal() {
         return;
     }
     remove_marker_at_end_ = state_.drive_type == DriveFixed;
-    Finish_Test();
+    runEvent([this] { Finish_Test(); });
 }
 
 void Test_Nach::Exit_Test() {
@@ -32,8 +32,19 @@ void Test_Nach::Finish_Test() {
     if (ended_) {
         return;
     }
-    if (setting(Setting::ResultFile) > 0) {
-        Write_Results();
+    // The test run is over: the clock counts no more seconds, also while a
+    // box about the result file waits.
+    tick_gate_.finish();
+    const bool results_kept = setting(Setting::ResultFile) <= 0 || Write_Results();
+    if (!results_kept && host_.endRequested()) {
+        // The results could be written nowhere and the program is being
+        // ended: nobody chose to give the answers up. The run is left as a
+        // broken-off one, its empty marker refusing the next start and
+        // pointing to the journal that keeps the answers.
+        marker_.abandon();
+        closeJournal(false);
+        endProgram(ExitStatus::Failed);
+        return;
     }
     if (remove_marker_at_end_) {
         marker_.remove();

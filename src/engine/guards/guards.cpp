@@ -3,6 +3,7 @@
 #include "app/test_nach.h"
 #include "config/message_catalogue.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vedalin {
@@ -70,26 +71,43 @@ void Test_Nach::Check_Run_Marker() {
     if (ended_) {
         return;
     }
-    const QFileInfo marker(state_.marker_path);
-    if (!marker.exists() || !marker.isFile()) {
-        return;
-    }
-    if (marker.size() == 0) {
-        Fatal_Message(Message::RestartRefused);
-        return;
-    }
     if (state_.drive_type == DriveFixed) {
-        QFile::remove(state_.marker_path);
+        // The check and the creation are one step: of two programs started
+        // at once for this folder, only one may find no marker.
+        Create_Run_Marker();
+        return;
+    }
+    // Off a fixed disk no marker is made or deleted; an empty one still
+    // refuses the start.
+    const QFileInfo marker(state_.marker_path);
+    if (marker.exists() && marker.isFile() && marker.size() == 0) {
+        Refuse_Restart(MarkerClaim::BrokenOff);
     }
 }
 
 void Test_Nach::Create_Run_Marker() {
-    if (ended_ || state_.drive_type != DriveFixed) {
-        return;
-    }
+    const MarkerClaim claim = marker_.claim(state_.marker_path);
     // A marker that cannot be created (no rights on the folder) only costs
     // the guard against restarts: the test run goes on without it.
-    marker_.create(state_.marker_path);
+    if (claim == MarkerClaim::BrokenOff || claim == MarkerClaim::InUse) {
+        Refuse_Restart(claim);
+    }
+}
+
+void Test_Nach::Refuse_Restart(MarkerClaim found) {
+    CatalogueMessage message =
+        catalogueMessage(Message::RestartRefused, state_.config_path, state_.test_code);
+    // A broken-off run's answers wait in its journal: the box says where, so
+    // that the teacher recovers them before deleting the marker. A journal
+    // beside a marker in use belongs to the run going on.
+    const QString journal = testFilePath(QStringLiteral(".0AJ"));
+    if (found == MarkerClaim::BrokenOff && QFileInfo(journal).size() > 0) {
+        message.text += QStringLiteral("\r\n\r\n") +
+                        brokenOffJournalText(QDir::toNativeSeparators(journal),
+                                             QDir::toNativeSeparators(state_.marker_path));
+    }
+    host_.messageBox(message.text, messageTitle, message.style);
+    endProgram(ExitStatus::Failed);
 }
 
 } // namespace vedalin

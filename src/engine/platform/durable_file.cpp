@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +66,85 @@ int DurableFile::create(const QString& path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-int DurableFile::openForAppend(const QString& path) {
-    return open(path, O_WRONLY | O_CREAT | O_APPEND);
+int DurableFile::createExclusive(const QString& path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+}
+
+int DurableFile::openExisting(const QString& path) {
+    return open(path, O_RDONLY);
+}
+
+int DurableFile::openForAppend(const QString& path, AppendTarget target) {
+    if (target == AppendTarget::AnyFile) {
+        return open(path, O_WRONLY | O_CREAT | O_APPEND);
+    }
+    // Read and write, so that the last byte is read through the same open
+    // file; O_NONBLOCK keeps a FIFO from holding the open.
+    if (const int failure = open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
+        failure != 0) {
+        return failure;
+    }
+    struct stat st {};
+    int failure = 0;
+    if (::fstat(fd_, &st) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = EINVAL;
+    } else if (st.st_nlink != 1) {
+        failure = EMLINK;
+    }
+    if (failure != 0) {
+        close();
+    }
+    return failure;
+}
+
+char DurableFile::lastByte() const {
+    char last = '\n';
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size > 0 &&
+        ::pread(fd_, &last, 1, st.st_size - 1) != 1) {
+        last = '\n';
+    }
+    return last;
+}
+
+int DurableFile::tryLock() {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    // flock: the lock belongs to this open file, not to the process, so no
+    // other open or close of the same file in the program drops it.
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+bool DurableFile::isStillAtItsPath() const {
+    struct stat open_file {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &open_file) == 0 &&
+           ::stat(nativePath(path_).constData(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+qint64 DurableFile::size() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+int DurableFile::removeName() {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    if (::unlink(nativePath(path_).constData()) != 0) {
+        return errno;
+    }
+    syncFolderOf(path_);
+    return 0;
 }
 
 int DurableFile::writeDurably(const QByteArray& bytes) {
@@ -110,21 +188,41 @@ void DurableFile::close() {
     }
 }
 
-int appendDurably(const QString& path, const QByteArray& bytes) {
+int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget target) {
     QByteArray out = bytes;
-    if (QFileInfo::exists(path)) {
-        const char last = lastByte(path);
+    const auto mend_cut_line = [&out](char last) {
         if (last == '\r') {
             out.prepend("\n");
         } else if (last != '\n') {
             out.prepend("\r\n");
         }
+    };
+    // The program's own file is read apart from the append, so that a file it
+    // may append to but not read still takes the lines.
+    if (target == AppendTarget::AnyFile && QFileInfo::exists(path)) {
+        mend_cut_line(lastByte(path));
     }
     DurableFile file;
-    if (const int failure = file.openForAppend(path); failure != 0) {
+    // O_EXCL never follows a link in the last place: a name that is there,
+    // whatever it is, is opened as the target allows.
+    int failure = file.createExclusive(path);
+    const bool created = failure == 0;
+    if (failure == EEXIST) {
+        failure = file.openForAppend(path, target);
+        if (failure == 0 && target == AppendTarget::RegularFileHere) {
+            mend_cut_line(file.lastByte());
+        }
+    }
+    if (failure != 0) {
         return failure;
     }
-    return file.writeDurably(out);
+    failure = file.writeDurably(out);
+    if (failure != 0 && created && file.size() == 0) {
+        // The lines go elsewhere, or nowhere: a file made for them and left
+        // empty would only stand in the folder as a result file with no run.
+        file.removeName();
+    }
+    return failure;
 }
 
 } // namespace vedalin

@@ -25,4 +25,9 @@ FolderProblem testFolderProblem(const QString& folder) {
     return FolderProblem::None;
 }
 
+FolderProblem startUpProblem(FolderProblem problem, DriveType drive) {
+    return problem == FolderProblem::NotWritable && drive != DriveFixed ? FolderProblem::None
+                                                                        : problem;
+}
+
 } // namespace vedalin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/drive_type.h"
+
 #include <QString>
 
 namespace vedalin {
@@ -10,5 +12,12 @@ namespace vedalin {
 enum class FolderProblem { None, Missing, Unreachable, NotAFolder, NotWritable };
 
 FolderProblem testFolderProblem(const QString& folder);
+
+// What of the folder's problem stops the start, with the storage check
+// (the drive type) taken first: a folder the program cannot write to stops
+// it only on a fixed disk. Off a fixed disk (a CD, a read-only share) the
+// program keeps no files anyway: after the storage warning the test runs
+// without run marker, result file and re-take check, as practice.
+FolderProblem startUpProblem(FolderProblem problem, DriveType drive);
 
 } // namespace vedalin

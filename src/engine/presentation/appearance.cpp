@@ -74,8 +74,10 @@ void Test_Nach::mnu_cwiat_fint_Click() {
         screen_.List_font, [this](const FontModel& font) { return host_.receivedFontSize(font); },
         [this](const QString& name) { return host_.resolvedFontFamily(name); });
     dialog.Form_Load();
-    host_.runColourDialog(dialog);
-    Apply_Colours();
+    runEvent([&] {
+        host_.runColourDialog(dialog);
+        Apply_Colours();
+    });
 }
 
 } // namespace vedalin

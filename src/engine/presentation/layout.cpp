@@ -83,6 +83,16 @@ float ratioHeight(const LayoutRatios& r, int slot, float client_height) {
     return client_height / r[slot][RatioHeight];
 }
 
+Geometry scaleFromCapture(const Geometry& at_capture, float client_width, float client_height) {
+    const double sx = double(client_width) / designClientWidth;
+    const double sy = double(client_height) / designClientHeight;
+    const auto edge = [](int twips, double scale) { return int(std::lround(twips * scale)); };
+    const int left = edge(at_capture.x, sx);
+    const int top = edge(at_capture.y, sy);
+    return {left, top, edge(at_capture.x + at_capture.width, sx) - left,
+            edge(at_capture.y + at_capture.height, sy) - top};
+}
+
 void applyLayout(ScreenModel& screen, const LayoutRatios& ratios, float client_width,
                  float client_height) {
     const auto twips = [](float value) { return int(std::lround(value)); };

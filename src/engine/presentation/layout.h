@@ -40,6 +40,12 @@ LayoutRatios captureLayout(const ScreenModel& screen, float client_width, float 
 void applyLayout(ScreenModel& screen, const LayoutRatios& ratios, float client_width,
                  float client_height);
 
+// A geometry taken at the size the layout was captured at, at another client
+// size: each edge scaled on its own and taken to whole twips, so that shapes
+// that meet at the capture size meet at every size, and none that stand
+// apart comes to overlap another.
+Geometry scaleFromCapture(const Geometry& at_capture, float client_width, float client_height);
+
 // A control's geometry from its row of ratios.
 float ratioLeft(const LayoutRatios& r, int slot, float client_width);
 float ratioTop(const LayoutRatios& r, int slot, float client_height);

@@ -11,8 +11,9 @@ namespace {
 
 constexpr float minimumOverhang = 10;
 constexpr int changeDivisor = 10;
-constexpr int slowestStep = 52;
+// The interval grows by this much a step up to the slowest step, then falls.
 constexpr int intervalChange = 2;
+constexpr int slowestStep = 51;
 
 } // namespace
 
@@ -26,12 +27,18 @@ ScrollRange scrollRange(float picture_extent, float box_inner_extent) {
     return {maximum, change, change};
 }
 
-int revealCellSide(float slot_outer, float box_outer) {
-    return int(std::nearbyint(std::min(slot_outer, box_outer))) / revealGridSide;
+RevealSpan revealSpan(float slot_outer, float box_outer, int index) {
+    const int extent_twips = int(std::nearbyint(std::min(slot_outer, box_outer)));
+    const int pixels = extent_twips / twipsPerPicturePixel;
+    const int from = index * pixels / revealGridSide;
+    const int to = (index + 1) * pixels / revealGridSide;
+    return {from * twipsPerPicturePixel, (to - from) * twipsPerPicturePixel};
 }
 
-int nextRevealInterval(int interval, int steps_done) {
-    return steps_done < slowestStep ? interval + intervalChange : interval - intervalChange;
+int revealInterval(int steps_done) {
+    const int rising = std::min(steps_done, slowestStep);
+    const int falling = std::max(steps_done - slowestStep, 0);
+    return intervalChange * (rising - falling);
 }
 
 } // namespace vedalin

@@ -24,12 +24,29 @@ struct ScrollRange {
 // by up to 10 twips).
 ScrollRange scrollRange(float picture_extent, float box_inner_extent);
 
-// A cell of the reveal grid: a tenth of the smaller of the slot's and the
-// box's outer size, in whole twips.
-int revealCellSide(float slot_outer, float box_outer);
+// Where one column (or line) of the reveal grid lies along one direction,
+// in twips from the picture's edge.
+struct RevealSpan {
+    int start = 0;
+    int length = 0;
+    bool operator==(const RevealSpan&) const = default;
+};
 
-// The reveal timer's next interval: longer by 2 ms up to step 51, then
-// shorter by 2 ms.
-int nextRevealInterval(int interval, int steps_done);
+// Column (or line) `index` of the reveal grid over the smaller of the slot's
+// and the box's outer extent. The grid's edges lie on whole pixels of the
+// picture: the extent in whole pixels, split into ten as evenly as whole
+// pixels allow, so that a cell is taken from the picture and placed in the
+// box at the same pixel edges, and the hundred cells cover the extent once,
+// without gaps between them and without overlap. (A tenth of the extent in
+// twips, rounded down, would leave columns of pixels between the cells and
+// at the far edge whenever the extent is not a multiple of ten pixels.)
+RevealSpan revealSpan(float slot_outer, float box_outer, int index);
+
+// The reveal timer's interval after `steps_done` steps: 2 ms after the
+// first, longer by 2 ms a step up to 102 ms after step 51, then shorter by
+// 2 ms a step, back at 2 ms after the last. So every reveal waits the same
+// 5.2 s in all, whenever it starts, also when it starts again before the
+// last one ended.
+int revealInterval(int steps_done);
 
 } // namespace vedalin

@@ -29,6 +29,12 @@ void Test_Nach::Build_Permutation_Table() {
 }
 
 void Test_Nach::Show_Question_Picture() {
+    // A move to another question ends a reveal still running: the
+    // explanation belongs to the question it explains, and the clock goes on
+    // as after a finished reveal.
+    if (Timer2.enabled()) {
+        Stop_Reveal();
+    }
     screen_.Picture_T.visible = false;
     state_.picture_mode = NoPicture;
     if (!(content_.pictureFlag(PictureSet::Test_GraW, state_.nav.question) > 0)) {
@@ -88,33 +94,43 @@ void Test_Nach::Timer2_Timer() {
     screen_.Picture_T.enabled = false;
     Animate_Picture(uint8_t(state_.reveal_step));
     ++state_.reveal_step;
-    // Also after the last step, which switched the timer off: the next
-    // reveal starts from the interval this one ended with.
-    Timer2.setInterval(nextRevealInterval(Timer2.interval(), state_.reveal_step));
+    // Also after the last step, which switched the timer off. The interval
+    // is never set back to the design's 0 (which would never fire): it
+    // follows the steps done, so the last step leaves the 2 ms every reveal
+    // starts with, and a reveal started again midway goes at the pace of
+    // its own steps, not at the pace the one before had reached.
+    Timer2.setInterval(revealInterval(state_.reveal_step));
 }
 
 void Test_Nach::Animate_Picture(uint8_t step) {
     const Picture picture = content_.picture(PictureSet::Test_GraO, state_.nav.question);
     const Geometry& box = screen_.Picture_T.geometry;
-    const int cw = revealCellSide(slotWidth(picture), float(box.width));
-    const int ch = int16_t(revealCellSide(slotHeight(picture), float(box.height)));
     const RevealCell cell = revealCell(state_.reveal_table.row(state_.reveal_row), step);
+    const RevealSpan column = revealSpan(slotWidth(picture), float(box.width), cell.column);
+    const RevealSpan line = revealSpan(slotHeight(picture), float(box.height), cell.line);
     PictureContent& shown = screen_.Picture_T_content;
     shown.set = PictureSet::Test_GraO;
     shown.slot = state_.nav.question;
-    // The scroll position does not count while the picture is revealed.
-    shown.draws.push_back({{cw * cell.column, ch * cell.line, cw, ch},
-                           screen_.VScroll_T.geometry.width + cw * cell.column,
-                           screen_.HScroll_T.geometry.height + ch * cell.line});
+    // The scroll position does not count while the picture is revealed: the
+    // grid starts right of and below the bars.
+    shown.draws.push_back({{column.start, line.start, column.length, line.length},
+                           screen_.VScroll_T.geometry.width,
+                           screen_.HScroll_T.geometry.height,
+                           column.start,
+                           line.start});
     if (step == revealLastStep) {
-        Timer2.setEnabled(false);
-        Timer1.setEnabled(true);
-        screen_.HScroll_T.enabled = true;
-        screen_.VScroll_T.enabled = true;
-        screen_.Picture_T.enabled = true;
+        Stop_Reveal();
         Load_Picture();
         Scroll_Picture();
     }
+}
+
+void Test_Nach::Stop_Reveal() {
+    Timer2.setEnabled(false);
+    Timer1.setEnabled(true);
+    screen_.HScroll_T.enabled = true;
+    screen_.VScroll_T.enabled = true;
+    screen_.Picture_T.enabled = true;
 }
 
 void Test_Nach::Picture_T_Click() {

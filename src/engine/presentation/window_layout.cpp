@@ -46,6 +46,9 @@ void Test_Nach::Capture_Layout() {
     g[RowsWrittenWidth] = ratioWidth(r, s + RowsWrittenShape, w);
     g[RowSteps] = 0;
     g[RowStep] = float(nearest(ratioWidth(r, s + RowsLeftShape, w)) / state_.question_count);
+    for (size_t i = 0; i < state_.bar_shapes.size(); ++i) {
+        state_.bar_shapes[i] = screen_.Shape_Lenta[i].geometry;
+    }
     state_.layout_captured = true;
 }
 
@@ -59,6 +62,12 @@ void Test_Nach::Form_Resize(float client_width, float client_height) {
         return;
     }
     applyLayout(screen_, state_.layout_ratio, client_width, client_height);
+    // The bars keep what they show: their gauges stay in the units of the
+    // size the layout was taken at, and their shapes are scaled from there
+    // with the rest of the window. (Scaling the shapes alone would put them
+    // back at their design state, and drawing the gauges unscaled would
+    // leave the bars at the design size while their legends grow.)
+    Place_Bars();
     // A picture shown before the box had its new size (the title picture at
     // start-up) is drawn again for it: its ranges and the part shown follow
     // the box. A reveal in progress finishes at the size it started with.

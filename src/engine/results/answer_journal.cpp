@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vedalin {
@@ -78,6 +79,11 @@ AnswerJournal::AnswerJournal(QString path, std::chrono::milliseconds sync_interv
 AnswerJournal::~AnswerJournal() {
     stopSyncing();
     if (fd_ >= 0) {
+        {
+            // A last try for lines still waiting.
+            std::lock_guard lock(write_mutex_);
+            writePending();
+        }
         if (dirty_.load()) {
             sync_(fd_);
         }
@@ -172,25 +178,54 @@ void AnswerJournal::append(const QByteArray& line) {
     if (fd_ < 0) {
         return;
     }
-    // One write: the line is in the kernel's hands when this returns, so a
-    // kill cannot lose it. A write cut short (a full disk) gets its line
-    // break, so the next line still starts a line of its own.
+    std::lock_guard lock(write_mutex_);
+    pending_ += line;
+    writePending();
+}
+
+void AnswerJournal::writePending() {
+    if (pending_.isEmpty()) {
+        return;
+    }
+    struct stat st {};
+    const bool sized = ::fstat(fd_, &st) == 0;
+    // One write: the lines are in the kernel's hands when this returns, so a
+    // kill cannot lose them.
     qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.constData() + done, size_t(line.size() - done));
+    int failure = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.constData() + done, size_t(pending_.size() - done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            failed_.store(true);
-            if (done > 0) {
-                [[maybe_unused]] const ssize_t ignored = ::write(fd_, "\n", 1);
-            }
+            failure = n < 0 ? errno : ENOSPC;
             break;
         }
         done += n;
     }
-    dirty_.store(true, std::memory_order_release);
+    if (failure == 0) {
+        pending_.clear();
+        failing_.store(false);
+        dirty_.store(true, std::memory_order_release);
+        return;
+    }
+    // Whatever part got in is taken out again: the lines wait whole.
+    if (done > 0 && sized) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, st.st_size);
+    }
+    failing_.store(true);
+    int none = 0;
+    first_failure_.compare_exchange_strong(none, failure);
+}
+
+int AnswerJournal::takeFirstFailure() {
+    if (failure_taken_) {
+        return 0;
+    }
+    const int failure = first_failure_.load();
+    failure_taken_ = failure != 0;
+    return failure;
 }
 
 void AnswerJournal::startSyncing() {
@@ -213,6 +248,11 @@ void AnswerJournal::stopSyncing() {
 void AnswerJournal::syncLoop() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, interval_, [this] { return stopping_; })) {
+        if (failing_.load()) {
+            // The disk may have room again.
+            std::lock_guard write_lock(write_mutex_);
+            writePending();
+        }
         if (!dirty_.exchange(false, std::memory_order_acq_rel)) {
             continue;
         }

@@ -74,6 +74,11 @@ struct JournalRegistration {
 // once a sync interval (a second) when something was written, so a power
 // loss loses at most the last interval; no event waits for the disk. A line
 // cut short by a power loss is the file's last, without its LF.
+//
+// Lines that cannot be written (a full disk) are kept, in order, and written
+// with the next event or at the next sync, whichever comes first; a write
+// that got only part of them in is taken back, so the file holds whole lines
+// only. A kill while they wait loses them.
 class AnswerJournal {
 public:
     using SyncFunction = std::function<int(int fd)>;
@@ -109,13 +114,18 @@ public:
 
     // After the run's results are written: closes and deletes the journal.
     void remove();
-    // A write failed (a full disk): later events may be missing.
-    bool failed() const { return failed_.load(); }
+    // Lines wait to be written: the last write failed.
+    bool failing() const { return failing_.load(); }
+    // The errno of the first failed write, once: 0 afterwards, and while
+    // nothing failed. The program tells the student once.
+    int takeFirstFailure();
     // How often the file was synced, for the tests.
     int syncCount() const { return syncs_.load(); }
 
 private:
     void append(const QByteArray& line);
+    // Writes the waiting lines; with write_mutex_ held.
+    void writePending();
     void startSyncing();
     void stopSyncing();
     void syncLoop();
@@ -125,8 +135,12 @@ private:
     std::chrono::milliseconds interval_;
     SyncFunction sync_;
     int fd_ = -1;
+    std::mutex write_mutex_;
+    QByteArray pending_;
     std::atomic<bool> dirty_{false};
-    std::atomic<bool> failed_{false};
+    std::atomic<bool> failing_{false};
+    std::atomic<int> first_failure_{0};
+    bool failure_taken_ = false;
     std::atomic<int> syncs_{0};
     bool folder_synced_ = false;
     std::mutex mutex_;

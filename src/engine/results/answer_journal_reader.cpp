@@ -230,7 +230,12 @@ QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_word
 
     QByteArray lines =
         resultLine(summaryFields(numberText(percent) + u'%', grade_words), r.separator);
-    const QStringList who{r.test_code, r.class_name, r.class_number, r.student_name};
+    // The registration texts cleaned as the program cleans its own, whatever
+    // the journal holds: no separator, line break or formula gets into the
+    // result file through a journal.
+    const QStringList who =
+        whoFields(r.test_code, Replace_Commas(r.class_name), Replace_Commas(r.class_number),
+                  Replace_Commas(r.student_name));
     for (int g = 1; g <= r.question_count; ++g) {
         const int given = run.given_answer[g];
         if (given < 0) {

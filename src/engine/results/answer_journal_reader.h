@@ -43,7 +43,9 @@ JournalReading readJournal(const QByteArray& bytes);
 // The summary line and question lines the program writes at the end of a run
 // (result_files.cpp), for the run as the journal left it, with the given
 // grade words; empty when no question was ever shown, as the program then
-// writes nothing.
+// writes nothing. The registration texts are cleaned as the program cleans
+// them (Replace_Commas, registrationField), so a journal that holds a line
+// break or a formula writes neither.
 QByteArray recoveredResultLines(const JournalRun& run, const QString& grade_words = brokenOffGrade);
 
 } // namespace vedalin

@@ -1,9 +1,12 @@
 #include "app/controls.h"
 #include "app/test_nach.h"
+#include "config/message_catalogue.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
 #include "results/result_lines.h"
 #include "scoring/scoring.h"
+
+#include <QDir>
 
 namespace vedalin {
 
@@ -52,10 +55,10 @@ void Test_Nach::Write_Result_Header() {
                           resultLine(columnTitleFields(), separator));
 }
 
-void Test_Nach::Write_Results() {
+bool Test_Nach::Write_Results() {
     // The run has begun once a question has been shown.
     if (state_.nav.max_position < 1 || setting(Setting::ResultFile) < 1) {
-        return;
+        return true;
     }
     Prepare_Result_File();
     const QChar separator = resultSeparator(setting(Setting::ResultFile));
@@ -92,12 +95,14 @@ void Test_Nach::Write_Results() {
         lines += resultLineText(questionFields(who, questionRecord(outcome, state_.option_order)),
                                 separator);
     }
-    if (result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
-                              resultLine(columnTitleFields(), separator))) {
-        // The run's answers are on disk: its journal is no longer needed. When
-        // the teacher gave the lines up, the journal keeps them.
-        closeJournal(true);
+    if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
+                               resultLine(columnTitleFields(), separator))) {
+        // Given up: the journal keeps the answers.
+        return false;
     }
+    // The run's answers are on disk: its journal is no longer needed.
+    closeJournal(true);
+    return true;
 }
 
 void Test_Nach::openJournal() {
@@ -134,6 +139,19 @@ void Test_Nach::openJournal() {
         r.weights << content_.item(Family::Otgowori, 1, q);
     }
     journal_->registration(r);
+}
+
+void Test_Nach::Check_Journal() {
+    if (!journal_) {
+        return;
+    }
+    // Once a run: the journal goes on trying by itself, and a box every
+    // second would only keep the student from the test.
+    if (const int failure = journal_->takeFirstFailure(); failure != 0) {
+        host_.messageBox(journalWriteFailedText(QDir::toNativeSeparators(journal_->path()),
+                                                systemErrorText(failure)),
+                         messageTitle, stopBox);
+    }
 }
 
 void Test_Nach::closeJournal(bool results_written) {

@@ -20,7 +20,9 @@ QChar resultSeparator(int format) {
 QString Replace_Commas(const QString& text) {
     QString cleaned = text;
     for (QChar& c : cleaned) {
-        if (c == u',' || c == u';' || c == u'\t' || c == u'\r' || c == u'\n') {
+        // Tab, CR and LF among the control characters; the others (BEL, ESC,
+        // NUL ...) have no place in a teacher's file either.
+        if (c == u',' || c == u';' || c.category() == QChar::Other_Control) {
             c = u' ';
         }
     }
@@ -28,7 +30,7 @@ QString Replace_Commas(const QString& text) {
 }
 
 QString registrationField(const QString& text) {
-    if (!text.isEmpty() && QStringLiteral("=+-@\"").contains(text[0])) {
+    if (!text.isEmpty() && QStringLiteral("=+-@\"\t\r").contains(text[0])) {
         return u'\'' + text;
     }
     return text;

@@ -22,12 +22,13 @@ QChar resultSeparator(int format);
 
 // Registration texts in the result file: commas, tabs and line breaks would
 // split a field or a line, and a semicolon would where a spreadsheet splits
-// on it too, so they become blanks.
+// on it too, so they become blanks, as does every other control character.
 QString Replace_Commas(const QString& text);
 
 // A registration text as a field: a text a spreadsheet would run as a formula
-// (first character =, +, - or @) or read as the start of a quoted field (")
-// gets a leading apostrophe.
+// (first character =, +, - or @, or a tab or CR before one) or read as the
+// start of a quoted field (") gets a leading apostrophe. The teacher's tool
+// neutralises every text it passes on to a spreadsheet the same way.
 QString registrationField(const QString& text);
 
 // The line of column titles a new result file begins with: the titles of

@@ -51,24 +51,25 @@ void Test_Nach::Update_Progress() {
         g[GreenTop] += g[GreenHeight];
         g[GreenHeight] = 0;
     }
-    Control& red = screen_.Shape_Lenta[WrongShape];
-    Control& green_shape = screen_.Shape_Lenta[CorrectShape];
+    Geometry& red = state_.bar_shapes[WrongShape];
+    Geometry& green_shape = state_.bar_shapes[CorrectShape];
     g[GreenTop] -= g[AnswerStep];
     g[GreenHeight] += g[AnswerStep];
-    green_shape.geometry.y = twips(g[GreenTop]);
-    green_shape.geometry.height = twips(g[GreenHeight]);
+    green_shape.y = twips(g[GreenTop]);
+    green_shape.height = twips(g[GreenHeight]);
     g[WhiteHeight] -= g[AnswerStep];
     if (g[WhiteHeight] >= 0) {
-        screen_.Shape_Lenta[ToComeShape].geometry.height = twips(g[WhiteHeight]);
+        state_.bar_shapes[ToComeShape].height = twips(g[WhiteHeight]);
     }
     if (!green) {
         g[GreenHeight] -= g[AnswerStep];
-        green_shape.geometry.height = twips(g[GreenHeight]);
+        green_shape.height = twips(g[GreenHeight]);
         g[RedTop] -= g[AnswerStep];
         g[RedHeight] += g[AnswerStep];
-        red.geometry.y = twips(g[RedTop]);
-        red.geometry.height = twips(g[RedHeight]);
+        red.y = twips(g[RedTop]);
+        red.height = twips(g[RedHeight]);
     }
+    Place_Bars();
 }
 
 void Test_Nach::Update_Time_Bar() {
@@ -86,21 +87,26 @@ void Test_Nach::Update_Time_Bar() {
         g[TimeLeftHeight] = 0;
     }
     g[TimeUsedHeight] += g[TimeStep];
-    screen_.Shape_Lenta[TimeLeftShape].geometry.height = twips(g[TimeLeftHeight]);
-    Control& used = screen_.Shape_Lenta[TimeUsedShape];
-    used.geometry.y = twips(g[TimeUsedTop]);
-    used.geometry.height = twips(g[TimeUsedHeight]);
+    state_.bar_shapes[TimeLeftShape].height = twips(g[TimeLeftHeight]);
+    Geometry& used = state_.bar_shapes[TimeUsedShape];
+    used.y = twips(g[TimeUsedTop]);
+    used.height = twips(g[TimeUsedHeight]);
+    Place_Bars();
 }
 
 void Test_Nach::Reset_Time_Bar() {
     if (setting(Setting::MinutesPerTest) > 0) {
         return;
     }
-    // From the recorded proportions at the window's present size.
+    // From the recorded proportions, in the gauges' own units: the client
+    // height the layout was taken at. The window's present size comes in when
+    // the shapes are placed, as it does for the gauges taken at start-up, so
+    // the time-used shape grows into the room the time-left shape frees at
+    // every size and on every question, the first included.
     std::array<float, gaugeSlots>& g = state_.gauge;
     const LayoutRatios& r = state_.layout_ratio;
     const int s = state_.shape_slot;
-    const float h = state_.client_height;
+    const float h = designClientHeight;
     g[TimeLeftTop] = ratioTop(r, s + TimeLeftShape, h);
     g[TimeUsedTop] = ratioTop(r, s + TimeUsedShape, h);
     g[TimeLeftHeight] = ratioHeight(r, s + TimeLeftShape, h);
@@ -123,10 +129,21 @@ void Test_Nach::Advance_Result_Bar() {
         g[RowsLeftWidth] = 0;
     }
     g[RowsWrittenWidth] += g[RowStep];
-    Control& left = screen_.Shape_Lenta[RowsLeftShape];
-    left.geometry.x = twips(g[RowsLeftLeft]);
-    left.geometry.width = twips(g[RowsLeftWidth]);
-    screen_.Shape_Lenta[RowsWrittenShape].geometry.width = twips(g[RowsWrittenWidth]);
+    Geometry& left = state_.bar_shapes[RowsLeftShape];
+    left.x = twips(g[RowsLeftLeft]);
+    left.width = twips(g[RowsLeftWidth]);
+    state_.bar_shapes[RowsWrittenShape].width = twips(g[RowsWrittenWidth]);
+    Place_Bars();
+}
+
+void Test_Nach::Place_Bars() {
+    if (!state_.layout_captured) {
+        return;
+    }
+    for (size_t i = 0; i < state_.bar_shapes.size(); ++i) {
+        screen_.Shape_Lenta[i].geometry =
+            scaleFromCapture(state_.bar_shapes[i], state_.client_width, state_.client_height);
+    }
 }
 
 } // namespace vedalin

@@ -19,10 +19,35 @@ const QString holdPrefix = QStringLiteral("Наказателно задържа
 
 } // namespace
 
+// Time goes on while a box or the colour dialog is open (the tick gate says
+// how far a second goes then): each second is counted at once to the
+// question on the screen; the time-out question waits until the open box is
+// closed, and the end of the whole-test time closes that box as its "Не".
 void Test_Nach::Timer1_Timer() {
-    if (ended_) {
+    if (ended_ || tick_gate_.stopped()) {
         return;
     }
+    Count_Second();
+    if (tick_gate_.boxOpen()) {
+        if (timeOutQuestionDue()) {
+            tick_gate_.timeOutDue(state_.question_seconds);
+        }
+        if (testTimeRanOut() && tick_gate_.timeUp()) {
+            host_.closeOpenBox();
+        }
+        return;
+    }
+    runEvent([this] {
+        if (timeOutQuestionDue()) {
+            Ask_Move_On();
+        }
+        if (testTimeRanOut()) {
+            Finish_Test();
+        }
+    });
+}
+
+void Test_Nach::Count_Second() {
     ++state_.question_seconds;
     ++state_.test_seconds;
     Show_Times();
@@ -47,17 +72,44 @@ void Test_Nach::Timer1_Timer() {
     }
     if (journal_) {
         journal_->questionTime(state_.nav.question, state_.question_time[state_.nav.question]);
+        // A click's line that failed since the last tick is told here.
+        Check_Journal();
     }
-    if (state_.question_seconds > 0 && state_.question_seconds % state_.time_limit == 0 &&
-        setting(Setting::MinutesPerQuestion) > 0 && setting(Setting::MaySkip) > 0 &&
-        state_.nav.max_position < state_.question_count) {
-        if (Greska_Otgowor1(Message::MoveOnAfterTimeOut) == QStringLiteral("Yes")) {
-            state_.question_seconds = 0;
-            Next_Question();
-        }
+}
+
+bool Test_Nach::timeOutQuestionDue() const {
+    return state_.question_seconds > 0 && state_.question_seconds % state_.time_limit == 0 &&
+           setting(Setting::MinutesPerQuestion) > 0 && setting(Setting::MaySkip) > 0 &&
+           state_.nav.max_position < state_.question_count;
+}
+
+bool Test_Nach::testTimeRanOut() const {
+    return state_.question_seconds > state_.time_limit && setting(Setting::MinutesPerTest) > 0;
+}
+
+void Test_Nach::Ask_Move_On() {
+    if (Greska_Otgowor1(Message::MoveOnAfterTimeOut) == QStringLiteral("Yes")) {
+        state_.question_seconds = 0;
+        Next_Question();
     }
-    if (state_.question_seconds > state_.time_limit && setting(Setting::MinutesPerTest) > 0) {
+}
+
+void Test_Nach::runEvent(const std::function<void()>& procedure) {
+    tick_gate_.procedureBegins();
+    procedure();
+    const TickGate::Waiting waiting = tick_gate_.procedureEnds(state_.question_seconds);
+    if (ended_) {
+        return;
+    }
+    switch (waiting) {
+    case TickGate::Waiting::TimeOutQuestion:
+        runEvent([this] { Ask_Move_On(); });
+        break;
+    case TickGate::Waiting::EndOfTest:
         Finish_Test();
+        break;
+    case TickGate::Waiting::Nothing:
+        break;
     }
 }
 

@@ -38,7 +38,8 @@ private:
     void checkTimeLimits();
     std::optional<QString> text(const toml::node* node, const QString& key);
     std::optional<int64_t> integer(const toml::node* node, const QString& key);
-    void readField(const toml::table& root, const char* key, QString& into);
+    // False when the key is missing or not a text.
+    bool readField(const toml::table& root, const char* key, QString& into);
     void readSettings(const toml::table& root);
     void readGrades(const toml::table& root);
 
@@ -74,11 +75,11 @@ std::optional<int64_t> SourceReader::integer(const toml::node* node, const QStri
     return *node->value<int64_t>();
 }
 
-void SourceReader::readField(const toml::table& root, const char* key, QString& into) {
+bool SourceReader::readField(const toml::table& root, const char* key, QString& into) {
     const QString name = QLatin1String(key);
     const std::optional<QString> value = text(root.get(key), name);
     if (!value) {
-        return;
+        return false;
     }
     const std::optional<QByteArray> bytes = toWindows1251(*value);
     if (!bytes) {
@@ -90,6 +91,7 @@ void SourceReader::readField(const toml::table& root, const char* key, QString& 
                   .arg(scrambler::maxFieldLength));
     }
     into = *value;
+    return true;
 }
 
 void SourceReader::readSettings(const toml::table& root) {
@@ -261,7 +263,12 @@ ConfigTomlResult SourceReader::read() {
             error(QString::fromStdString(k), QStringLiteral("unknown key"));
         }
     }
-    readField(root, "test_code", source_.test_code);
+    if (readField(root, "test_code", source_.test_code) && source_.test_code.trimmed().isEmpty()) {
+        // The program compares the file's code with its own test's, which is
+        // never empty: it would refuse the file (message 54).
+        error(QStringLiteral("test_code"),
+              QStringLiteral("empty: the program refuses a configuration without its test's code"));
+    }
     readField(root, "version", source_.version);
     readSettings(root);
     readGrades(root);

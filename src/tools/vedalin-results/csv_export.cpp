@@ -1,10 +1,18 @@
 #include "csv_export.h"
 
+#include "results/result_lines.h"
+
 #include <QStringList>
 
 namespace vedalin {
 
 namespace {
+
+// A text from a result file, as the program's result files hold their
+// texts: one a spreadsheet would run as a formula gets an apostrophe first.
+QString textField(const QString& text) {
+    return registrationField(text);
+}
 
 QString csvField(const QString& text) {
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
@@ -41,22 +49,22 @@ QByteArray runsCsv(const QList<ResultRun>& runs) {
             right += a.correct() ? 1 : 0;
         }
         const QStringList fields{
-            run.test_code,
-            run.class_name,
-            run.class_number.trimmed(),
-            run.student_name,
+            textField(run.test_code),
+            textField(run.class_name.trimmed()),
+            textField(run.class_number.trimmed()),
+            textField(run.student_name),
             run.date.isValid() ? run.date.toString(Qt::ISODate) : QString(),
             run.time.isValid() ? run.time.toString(QStringLiteral("HH:mm:ss")) : QString(),
-            run.option_order,
+            textField(run.option_order),
             status(run),
             run.percent ? QString::number(*run.percent) : QString(),
-            run.grade,
+            textField(run.grade),
             run.has_results ? QString::number(run.answers.size()) : QString(),
             run.has_results ? QString::number(right) : QString(),
             run.has_results ? QString::number(run.totalSeconds()) : QString(),
             run.has_results ? QString::number(run.helpCount(HelpKind::Hint)) : QString(),
             run.has_results ? QString::number(run.helpCount(HelpKind::Explanation)) : QString(),
-            run.source};
+            textField(run.source)};
         QStringList quoted;
         for (const QString& field : fields) {
             quoted << csvField(field);

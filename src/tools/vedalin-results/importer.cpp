@@ -1,11 +1,12 @@
 #include "importer.h"
 
+#include "lab_file.h"
 #include "result_file_reader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace vedalin {
 
@@ -49,54 +50,113 @@ bool Importer::finish() {
     return true;
 }
 
+void Importer::skipped(const QString& path, const QString& why) {
+    problems_(printable(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + why +
+              QStringLiteral(", пропуснат"));
+    ++totals_.skipped_files;
+}
+
 void Importer::importPath(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        problems_(QDir::toNativeSeparators(path) + QStringLiteral(": няма такъв файл или папка"));
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0) {
+        problems_(printable(QDir::toNativeSeparators(path)) +
+                  QStringLiteral(": няма такъв файл или папка"));
         ++totals_.failed_files;
         return;
     }
-    if (!info.isDir()) {
+    // A link the teacher names is followed, as any link is.
+    const bool is_link = S_ISLNK(st.st_mode);
+    if (is_link && ::stat(native.constData(), &st) != 0) {
+        skipped(path, QStringLiteral("връзка към нищо"));
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         importFile(path, true);
         return;
     }
+    QSet<QPair<quint64, quint64>> searched;
     QStringList files;
     QStringList journals;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString suffix = QFileInfo(file).suffix().toUpper();
-        if (suffix == QStringLiteral("CSV") || suffix == QStringLiteral("TXT")) {
-            files << file;
-        } else if (suffix == QStringLiteral("0AJ")) {
-            journals << file;
-        }
-    }
+    findFiles(path, &searched, &files, &journals);
     files.sort();
     for (const QString& file : files) {
         importFile(file, false);
     }
     journals.sort();
     for (const QString& journal : journals) {
-        problems_(QDir::toNativeSeparators(journal) +
+        problems_(printable(QDir::toNativeSeparators(journal)) +
                   QStringLiteral(": дневник на прекъснат тест; резултатите му се възстановяват "
                                  "с „vedalin-results recover ") +
-                  QDir::toNativeSeparators(QFileInfo(journal).path()) + QStringLiteral("“"));
+                  printable(QDir::toNativeSeparators(QFileInfo(journal).path())) +
+                  QStringLiteral("“"));
+    }
+}
+
+void Importer::findFiles(const QString& folder, QSet<QPair<quint64, quint64>>* searched,
+                         QStringList* files, QStringList* journals) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        skipped(folder, QStringLiteral("папката не може да бъде прочетена"));
+        return;
+    }
+    const QPair<quint64, quint64> identity{quint64(st.st_dev), quint64(st.st_ino)};
+    if (searched->contains(identity)) {
+        skipped(folder, QStringLiteral("връзка към папка, която вече е претърсена"));
+        return;
+    }
+    searched->insert(identity);
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        if (::lstat(native.constData(), &st) != 0) {
+            continue; // gone since the listing
+        }
+        const bool is_link = S_ISLNK(st.st_mode);
+        const QString suffix = QFileInfo(name).suffix().toUpper();
+        const bool result_file = suffix == QStringLiteral("CSV") || suffix == QStringLiteral("TXT");
+        if (is_link && ::stat(native.constData(), &st) != 0) {
+            if (result_file) {
+                skipped(path, QStringLiteral("връзка към нищо"));
+            }
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            findFiles(path, searched, files, journals);
+        } else if (!result_file && suffix == QStringLiteral("0AJ") && S_ISREG(st.st_mode)) {
+            *journals << path;
+        } else if (result_file && S_ISREG(st.st_mode)) {
+            *files << path;
+        } else if (result_file) {
+            skipped(path, is_link ? QStringLiteral("връзка към нещо, което не е обикновен файл")
+                                  : QStringLiteral("не е обикновен файл"));
+        }
     }
 }
 
 void Importer::importFile(const QString& path, bool named) {
-    const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems_(name + QStringLiteral(": ") + file.errorString());
+    const QString name = printable(QDir::toNativeSeparators(path));
+    const LabFile file = readLabFile(path, LinkRule::Follow);
+    if (file.refused) {
+        skipped(path, file.error);
+        return;
+    }
+    if (!file.error.isEmpty()) {
+        problems_(name + QStringLiteral(": ") + file.error);
         ++totals_.failed_files;
         return;
     }
-    const QByteArray bytes = file.readAll();
     const ResultFileContents contents =
-        readResultFile(bytes, resultFileSeparator(path, bytes), path);
-    if (contents.result_lines == 0 && !bytes.isEmpty()) {
+        readResultLines(file.lines, file.cut_tail, resultFileSeparator(path, file.lines), path);
+    if (!contents.refused.isEmpty()) {
+        skipped(path, contents.refused);
+        return;
+    }
+    const bool empty = file.lines.isEmpty() || (file.lines.size() == 1 && file.lines[0].isEmpty());
+    if (contents.result_lines == 0 && !empty) {
         if (named) {
             problems_(name + QStringLiteral(": не е файл с резултати"));
             ++totals_.failed_files;
@@ -138,11 +198,12 @@ void Importer::importFile(const QString& path, bool named) {
         t->completed += count.completed;
         t->known += count.known;
     }
-    done_(QStringLiteral("%1: %2 нови работи, %3 допълнени, %4 вече в архива")
+    done_(QStringLiteral("%1: %2 нови работи, %3 допълнени, %4 вече в архива%5")
               .arg(name)
               .arg(count.added)
               .arg(count.completed)
-              .arg(count.known));
+              .arg(count.known)
+              .arg(contents.utf8 ? QStringLiteral(" (прочетен като UTF-8)") : QString()));
     if (archive_.batchAge() > batchCommitMs) {
         finish();
     }

@@ -4,12 +4,14 @@
 #include "csv_export.h"
 #include "importer.h"
 #include "journal_recovery.h"
+#include "lab_file.h"
 #include "output_file.h"
 #include "report.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
@@ -19,7 +21,10 @@ using namespace vedalin;
 
 namespace {
 
-enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, LinesSkipped = 3 };
+enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, SomethingSkipped = 3, NothingChosen = 4 };
+
+// The beginning of a run's key that the listing of remove shows.
+constexpr int shownKeyLength = 12;
 
 const QString defaultArchive = QStringLiteral("vedalin-archive.sqlite");
 
@@ -33,13 +38,17 @@ const QString help = QStringLiteral(
     "Команди:\n"
     "  import [--db АРХИВ] ФАЙЛ|ПАПКА...\n"
     "      Внася файловете с резултати (.CSV и .TXT, от папките и подпапките им) в\n"
-    "      архива. Всяка работа влиза веднъж, колкото и пъти да се внесе файлът.\n"
-    "      Неразбираем ред се съобщава с файла и номера си и се пропуска.\n"
+    "      архива; създава архива, ако го няма. Всяка работа влиза веднъж, колкото и\n"
+    "      пъти да се внесе файлът. Неразбираем ред се съобщава с файла и номера си и\n"
+    "      се пропуска. Чете само обикновени файлове до 64 MiB.\n"
     "  report [--db АРХИВ] [ИЗБОР] [--all-attempts] [--unreached-zero] --out ПАПКА\n"
     "      Справка в ПАПКА: report.html (таблица на учениците, показатели на теста,\n"
     "      оценки, анализ на въпросите) и графиките като SVG и PNG.\n"
     "  export [--db АРХИВ] [ИЗБОР] --csv ФАЙЛ\n"
     "      Работите от архива като CSV (UTF-8, със заглавен ред) за електронна таблица.\n"
+    "  remove [--db АРХИВ] ИЗБОР [--name ИМЕ] [--run КЛЮЧ] [--yes]\n"
+    "      Показва работите от избора; с --yes ги изтрива от архива. Архивът ги\n"
+    "      помни като изтрити и повторното внасяне не ги връща.\n"
     "  recover ПАПКА\n"
     "      Превръща дневника (*.0AJ) на прекъснат тест в ПАПКА в редове на файла с\n"
     "      резултати, с оценка „прекъснат“.\n"
@@ -57,9 +66,16 @@ const QString help = QStringLiteral(
     "  --unreached-zero\n"
     "                  недостигнат въпрос носи 0 точки в показателите на теста\n"
     "                  (иначе се брои както при оценката)\n"
+    "  --name ИМЕ      (remove) само работите на този ученик\n"
+    "  --run КЛЮЧ      (remove) само работата с този ключ (началото му, както го\n"
+    "                  показва remove)\n"
+    "  --yes           (remove) наистина изтрива\n"
     "  -h, --help      тази помощ\n"
     "\n"
-    "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати редове.\n");
+    "Тестът, класът и името се сравняват без значение от главни и малки букви.\n"
+    "\n"
+    "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати\n"
+    "редове или файлове; 4 изборът не обхваща нито една работа.\n");
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -88,13 +104,14 @@ std::optional<QDate> parseDate(const QString& text) {
     return std::nullopt;
 }
 
-std::unique_ptr<Archive> openArchive(const QCommandLineParser& parser) {
+std::unique_ptr<Archive> openArchive(const QCommandLineParser& parser, Archive::Opening opening) {
     const QString location =
         parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db")) : defaultArchive;
     QString error;
-    std::unique_ptr<Archive> archive = Archive::open(location, &error);
+    std::unique_ptr<Archive> archive = Archive::open(location, &error, opening);
     if (!archive) {
-        err() << location << ": архивът не може да бъде отворен: " << error << "\n";
+        err() << Archive::displayLocation(location)
+              << ": архивът не може да бъде отворен: " << error << "\n";
     }
     return archive;
 }
@@ -103,7 +120,7 @@ int runImport(const QCommandLineParser& parser, const QStringList& paths) {
     if (paths.isEmpty()) {
         return wrongUse(QStringLiteral("import: посочете файл или папка"));
     }
-    std::unique_ptr<Archive> archive = openArchive(parser);
+    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::CreateIfMissing);
     if (!archive) {
         return Failed;
     }
@@ -124,10 +141,13 @@ int runImport(const QCommandLineParser& parser, const QStringList& paths) {
                  .arg(t.completed)
                  .arg(t.known)
                  .arg(t.skipped_lines);
+    if (t.skipped_files > 0) {
+        out() << QStringLiteral("Пропуснати файлове: %1.\n").arg(t.skipped_files);
+    }
     if (t.failed_files > 0) {
         return Failed;
     }
-    return t.skipped_lines > 0 ? LinesSkipped : Done;
+    return t.skipped_lines > 0 || t.skipped_files > 0 ? SomethingSkipped : Done;
 }
 
 std::optional<RunFilter> filterFrom(const QCommandLineParser& parser, QString* error) {
@@ -147,7 +167,70 @@ std::optional<RunFilter> filterFrom(const QCommandLineParser& parser, QString* e
         }
         *date = *parsed;
     }
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
+        *error = QStringLiteral("--from %1 е след --to %2")
+                     .arg(filter.from.toString(QStringLiteral("dd.MM.yyyy")),
+                          filter.to.toString(QStringLiteral("dd.MM.yyyy")));
+        return std::nullopt;
+    }
+    filter.student_name = parser.value(QStringLiteral("name"));
+    filter.run_id = parser.value(QStringLiteral("run"));
+    static const QRegularExpression key_start(QStringLiteral("^[0-9a-fA-F][0-9a-fA-F-]*$"));
+    if (parser.isSet(QStringLiteral("run")) && !key_start.match(filter.run_id).hasMatch()) {
+        *error = QStringLiteral("--run: „%1“ не е ключ на работа (цифри и букви a–f, както ги "
+                                "показва remove)")
+                     .arg(printable(filter.run_id));
+        return std::nullopt;
+    }
     return filter;
+}
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
+}
+
+// The runs a selection takes, or the status to end with: when it takes none,
+// the teacher is told so and what the archive holds.
+std::optional<QList<ResultRun>> chosenRuns(const Archive& archive, const RunFilter& filter,
+                                           int* status) {
+    QList<ResultRun> runs;
+    QString error;
+    if (!archive.runs(filter, &runs, &error)) {
+        err() << "архивът не може да бъде прочетен: " << error << "\n";
+        *status = Failed;
+        return std::nullopt;
+    }
+    int undated = 0;
+    if ((filter.from.isValid() || filter.to.isValid()) &&
+        archive.undatedRuns(filter, &undated, &error) && undated > 0) {
+        err() << QStringLiteral("Бележка: %1 работи без дата (без заглавен ред, например от "
+                                "машина, която заменя файла си при всяка работа) не са в избора "
+                                "по дати.\n")
+                     .arg(undated);
+    }
+    if (!runs.isEmpty()) {
+        return runs;
+    }
+    QList<Archive::Holding> holdings;
+    if (!archive.holdings(&holdings, &error)) {
+        err() << "архивът не може да бъде прочетен: " << error << "\n";
+        *status = Failed;
+        return std::nullopt;
+    }
+    err() << "Изборът не обхваща нито една работа.";
+    if (holdings.isEmpty()) {
+        err() << " Архивът е празен.\n";
+    } else {
+        err() << " В архива има:\n";
+        for (const Archive::Holding& h : holdings) {
+            err() << QStringLiteral("  тест %1, клас %2: %3 работи, %4 – %5\n")
+                         .arg(printable(h.test_code), printable(h.class_name))
+                         .arg(h.runs)
+                         .arg(dateText(h.first), dateText(h.last));
+        }
+    }
+    *status = NothingChosen;
+    return std::nullopt;
 }
 
 int runReportOrExport(const QCommandLineParser& parser, bool report) {
@@ -161,15 +244,16 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
         return wrongUse(report ? QStringLiteral("report: посочете папка с --out")
                                : QStringLiteral("export: посочете файл с --csv"));
     }
-    std::unique_ptr<Archive> archive = openArchive(parser);
+    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::ExistingOnly);
     if (!archive) {
         return Failed;
     }
-    QList<ResultRun> runs;
-    if (!archive->runs(*filter, &runs, &error)) {
-        err() << "архивът не може да бъде прочетен: " << error << "\n";
-        return Failed;
+    int status = Done;
+    const std::optional<QList<ResultRun>> chosen = chosenRuns(*archive, *filter, &status);
+    if (!chosen) {
+        return status;
     }
+    const QList<ResultRun>& runs = *chosen;
     if (report) {
         ReportChoice choice;
         if (parser.isSet(QStringLiteral("all-attempts"))) {
@@ -191,6 +275,70 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
         return Failed;
     }
     out() << QStringLiteral("%1 работи в %2\n").arg(runs.size()).arg(target);
+    return Done;
+}
+
+QString describeRun(const ResultRun& run) {
+    QString when = run.date.isValid()
+                       ? dateText(run.date) + u' ' + run.time.toString(QStringLiteral("HH:mm"))
+                       : QStringLiteral("без дата");
+    QString result = !run.has_results ? QStringLiteral("без резултат")
+                     : run.percent
+                         ? QStringLiteral("%1 % %2").arg(*run.percent).arg(printable(run.grade))
+                         : printable(run.grade);
+    QStringList who{printable(run.test_code)};
+    if (!run.class_name.isEmpty()) {
+        who << QStringLiteral("клас ") + printable(run.class_name);
+    }
+    if (!run.class_number.isEmpty()) {
+        who << QStringLiteral("№ ") + printable(run.class_number);
+    }
+    who << printable(run.student_name);
+    return QStringLiteral("  %1  %2; %3; %4 (%5)")
+        .arg(run.key.left(shownKeyLength), who.join(QStringLiteral(", ")), when, result,
+             printable(run.source));
+}
+
+int runRemove(const QCommandLineParser& parser) {
+    QString error;
+    const std::optional<RunFilter> filter = filterFrom(parser, &error);
+    if (!filter) {
+        return wrongUse(error);
+    }
+    if (filter->takesAll()) {
+        return wrongUse(QStringLiteral("remove: посочете кои работи (--test, --class, --from, "
+                                       "--to, --name или --run)"));
+    }
+    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::ExistingOnly);
+    if (!archive) {
+        return Failed;
+    }
+    int status = Done;
+    const std::optional<QList<ResultRun>> chosen = chosenRuns(*archive, *filter, &status);
+    if (!chosen) {
+        return status;
+    }
+    const bool really = parser.isSet(QStringLiteral("yes"));
+    out() << (really ? QStringLiteral("Изтриват се %1 работи:\n")
+                     : QStringLiteral("Изборът обхваща %1 работи:\n"))
+                 .arg(chosen->size());
+    QStringList keys;
+    for (const ResultRun& run : *chosen) {
+        out() << describeRun(run) << "\n";
+        keys << run.key;
+    }
+    if (!really) {
+        out() << "Нищо не е изтрито. За да ги изтриете, повторете командата с --yes.\n";
+        return Done;
+    }
+    int removed = 0;
+    if (!archive->removeRuns(keys, &removed, &error)) {
+        err() << "работите не са изтрити: " << error << "\n";
+        return Failed;
+    }
+    out() << QStringLiteral("Изтрити: %1 работи. Архивът ги помни като изтрити: внасянето на "
+                            "файловете им отново не ги връща.\n")
+                 .arg(removed);
     return Done;
 }
 
@@ -227,10 +375,11 @@ int main(int argc, char* argv[]) {
     for (const QString& name :
          {QStringLiteral("db"), QStringLiteral("test"), QStringLiteral("class"),
           QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("out"),
-          QStringLiteral("csv")}) {
+          QStringLiteral("csv"), QStringLiteral("name"), QStringLiteral("run")}) {
         parser.addOption({name, QString(), QStringLiteral("value")});
     }
-    for (const QString& name : {QStringLiteral("all-attempts"), QStringLiteral("unreached-zero")}) {
+    for (const QString& name : {QStringLiteral("all-attempts"), QStringLiteral("unreached-zero"),
+                                QStringLiteral("yes")}) {
         parser.addOption({name, QString()});
     }
     if (!parser.parse(app->arguments())) {
@@ -261,6 +410,9 @@ int main(int argc, char* argv[]) {
                                             QStringLiteral("unreached-zero")};
     } else if (command == QStringLiteral("export")) {
         allowed = selection + QSet<QString>{QStringLiteral("csv")};
+    } else if (command == QStringLiteral("remove")) {
+        allowed = selection + QSet<QString>{QStringLiteral("name"), QStringLiteral("run"),
+                                            QStringLiteral("yes")};
     } else if (command != QStringLiteral("recover")) {
         return wrongUse(QStringLiteral("непозната команда „%1“").arg(command));
     }
@@ -277,6 +429,9 @@ int main(int argc, char* argv[]) {
     }
     if (!args.isEmpty()) {
         return wrongUse(QStringLiteral("%1: излишен аргумент „%2“").arg(command, args.first()));
+    }
+    if (command == QStringLiteral("remove")) {
+        return runRemove(parser);
     }
     return runReportOrExport(parser, command == QStringLiteral("report"));
 }

@@ -3,9 +3,10 @@
 #include "platform/windows1251.h"
 #include "results/result_lines.h"
 
-#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
@@ -17,15 +18,42 @@ constexpr int lineFields = 11;
 constexpr int flagCount = 5;
 constexpr int largestQuestion = 70;
 
+// Labels are compared without the blanks around them, which a spreadsheet's
+// "trim spaces" takes away.
+QStringList trimmed(const QStringList& fields) {
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& f : fields) {
+        out << f.trimmed();
+    }
+    return out;
+}
+
 const QStringList& columnTitles() {
-    static const QStringList titles = columnTitleFields();
+    static const QStringList titles = trimmed(columnTitleFields());
     return titles;
 }
 
 // The fixed fields 5..11 of a summary line.
 const QStringList& summaryLabels() {
-    static const QStringList labels = summaryFields(QString(), QString()).mid(4);
+    static const QStringList labels = trimmed(summaryFields(QString(), QString()).mid(4));
     return labels;
+}
+
+const QStringList& headerLabels() {
+    static const QStringList labels =
+        trimmed(headerFields({QString(), QString(), QString(), QString()}, QDateTime(), QString()));
+    return labels;
+}
+
+const QString& summaryStart() {
+    static const QString label = summaryFields(QString(), QString())[0].trimmed();
+    return label;
+}
+
+const QString& gradeLabel() {
+    static const QString label = summaryFields(QString(), QString())[2].trimmed();
+    return label;
 }
 
 enum class LineKind { Empty, Titles, Header, Summary, Question, Bad };
@@ -73,19 +101,26 @@ bool validOptionOrder(const QString& order) {
     return !order.isEmpty();
 }
 
+// The test code and the registration texts of a header or question line. A
+// number or class chosen from its list begins with a blank (" 2", " 9б"), a
+// typed one does not ("2"): both are the same number and class.
+QStringList whoOf(const QStringList& f) {
+    return {f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3]};
+}
+
 ParsedLine parseHeader(const QStringList& f) {
     ParsedLine line;
     line.kind = LineKind::Header;
-    line.date = QDate::fromString(f[5], QStringLiteral("MM-dd-yyyy"));
-    line.time = QTime::fromString(f[7], QStringLiteral("HH:mm:ss"));
+    line.date = QDate::fromString(f[5].trimmed(), QStringLiteral("MM-dd-yyyy"));
+    line.time = QTime::fromString(f[7].trimmed(), QStringLiteral("HH:mm:ss"));
     if (!line.date.isValid() || !line.time.isValid()) {
         return bad(QStringLiteral("заглавен ред с неверни дата или час"));
     }
-    if (!validOptionOrder(f[9])) {
+    line.option_order = f[9].trimmed();
+    if (!validOptionOrder(line.option_order)) {
         return bad(QStringLiteral("заглавен ред с неверен ред на отговорите"));
     }
-    line.option_order = f[9];
-    line.who = f.mid(0, 4);
+    line.who = whoOf(f);
     return line;
 }
 
@@ -117,7 +152,7 @@ ParsedLine parseQuestion(const QStringList& f) {
     const std::optional<double> weight = decimalNumber(f[7]);
     const std::optional<int> seconds = wholeNumber(f[8]);
     const std::optional<int> attempts = wholeNumber(f[9]);
-    const QString& flags = f[10];
+    const QString flags = f[10].trimmed();
     if (!question || *question < 1 || *question > largestQuestion) {
         return bad(QStringLiteral("неверен номер на въпрос"));
     }
@@ -145,7 +180,7 @@ ParsedLine parseQuestion(const QStringList& f) {
     a.seconds = *seconds;
     a.attempts = *attempts;
     a.help_flags = flags.mid(1);
-    line.who = f.mid(0, 4);
+    line.who = whoOf(f);
     return line;
 }
 
@@ -157,17 +192,25 @@ ParsedLine parseLine(const QString& text, QChar separator) {
     }
     const QStringList f = text.split(separator);
     ParsedLine line;
-    if (f == columnTitles()) {
+    // Whether the fields from `from` on are the labels.
+    const auto labelsAt = [&f](const QStringList& labels, qsizetype from) {
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (from + i >= f.size() || f[from + i].trimmed() != labels[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (f.size() == columnTitles().size() && trimmed(f) == columnTitles()) {
         line.kind = LineKind::Titles;
-    } else if (f.size() >= lineFields && f[0] == QStringLiteral("% успеваемост: ") &&
-               f[2] == QStringLiteral("Словесна оценка ") &&
-               f.mid(f.size() - summaryLabels().size()) == summaryLabels()) {
+    } else if (f.size() >= lineFields && f[0].trimmed() == summaryStart() &&
+               f[2].trimmed() == gradeLabel() &&
+               labelsAt(summaryLabels(), f.size() - summaryLabels().size())) {
         line = parseSummary(f, separator);
     } else if (f.size() != lineFields) {
         return bad(QStringLiteral("%1 полета вместо %2").arg(f.size()).arg(lineFields));
-    } else if (f[4] == QStringLiteral(" Дата ") && f[6] == QStringLiteral(" Час ") &&
-               f[8] == QStringLiteral(" Вид пермутация ") &&
-               f[10] == QStringLiteral(" Допълнителни ")) {
+    } else if (f[4].trimmed() == headerLabels()[4] && f[6].trimmed() == headerLabels()[6] &&
+               f[8].trimmed() == headerLabels()[8] && f[10].trimmed() == headerLabels()[10]) {
         line = parseHeader(f);
     } else {
         line = parseQuestion(f);
@@ -176,20 +219,11 @@ ParsedLine parseLine(const QString& text, QChar separator) {
     return line;
 }
 
-QString contentKey(QChar kind, const QList<QStringList>& lines) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArray(1, char(kind.unicode())));
-    for (const QStringList& fields : lines) {
-        hash.addData(fields.join(QChar(0x1f)).toUtf8());
-        hash.addData("\n");
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 // The summary line and question lines written at the end of one run.
 struct ResultsBlock {
     std::optional<ParsedLine> summary;
     QList<ParsedLine> questions;
+    QList<int> question_lines; // the line number of each question line
     int first_line = 0;
     QSet<int> numbers;
 
@@ -203,12 +237,12 @@ public:
     void header(const ParsedLine& line, int number) {
         close();
         ResultRun run;
-        run.key = contentKey(u'H', {line.fields.mid(0, lineFields - 1)});
         setWho(run, line.who);
         run.has_header = true;
         run.date = line.date;
         run.time = line.time;
         run.option_order = line.option_order;
+        run.key = headerKey(run);
         run.source = where(number);
         out_.runs << run;
     }
@@ -234,41 +268,40 @@ public:
         }
         block_.numbers.insert(line.answer.question);
         block_.questions << line;
+        block_.question_lines << number;
     }
 
     void close() {
         if (block_.empty()) {
             return;
         }
+        if (!block_.summary) {
+            completeEarlierRun();
+            block_ = ResultsBlock();
+            return;
+        }
         ResultRun* target = findTarget();
         ResultRun fresh;
         if (!target) {
-            QList<QStringList> lines;
-            if (block_.summary) {
-                lines << block_.summary->fields;
+            if (block_.questions.isEmpty()) {
+                // A damaged line, or a replace-mode file cut after its
+                // summary: whose results these were is not known.
+                out_.problems << ReadProblem{block_.first_line,
+                                             QStringLiteral("обобщаващ ред без заглавен ред и без "
+                                                            "редове на въпроси")};
+                block_ = ResultsBlock();
+                return;
             }
-            for (const ParsedLine& q : block_.questions) {
-                lines << q.fields;
-            }
-            fresh.key = contentKey(u'R', lines);
-            if (!block_.questions.isEmpty()) {
-                setWho(fresh, block_.questions.first().who);
-            }
+            setWho(fresh, block_.questions.first().who);
             fresh.source = where(block_.first_line);
             target = &fresh;
         }
         target->has_results = true;
-        if (block_.summary) {
-            target->percent = block_.summary->percent;
-            target->grade = block_.summary->grade;
-        }
-        for (const ParsedLine& q : block_.questions) {
-            target->answers << q.answer;
-        }
-        std::sort(
-            target->answers.begin(), target->answers.end(),
-            [](const ResultAnswer& a, const ResultAnswer& b) { return a.question < b.question; });
+        target->percent = block_.summary->percent;
+        target->grade = block_.summary->grade;
+        addAnswers(*target);
         if (target == &fresh) {
+            fresh.key = resultsKey(fresh);
             out_.runs << fresh;
         }
         block_ = ResultsBlock();
@@ -289,13 +322,52 @@ private:
         const QStringList& who = block_.questions.first().who;
         for (qsizetype i = out_.runs.size() - 1; i >= 0; --i) {
             ResultRun& run = out_.runs[i];
-            if (run.has_header && !run.has_results &&
-                QStringList{run.test_code, run.class_name, run.class_number, run.student_name} ==
-                    who) {
+            if (run.has_header && !run.has_results && whoOfRun(run) == who) {
                 return &run;
             }
         }
         return nullptr;
+    }
+
+    // Question lines after no summary line: the rest of a run whose results
+    // reached the file in part, added by a recovery. They go to the latest
+    // run of the student with results and without these questions; with
+    // none, they are part of no run this file holds, and are left out.
+    void completeEarlierRun() {
+        const QStringList& who = block_.questions.first().who;
+        for (qsizetype i = out_.runs.size() - 1; i >= 0; --i) {
+            ResultRun& run = out_.runs[i];
+            if (!run.has_results || whoOfRun(run) != who) {
+                continue;
+            }
+            const bool lacks_them = std::none_of(
+                run.answers.cbegin(), run.answers.cend(),
+                [this](const ResultAnswer& a) { return block_.numbers.contains(a.question); });
+            if (lacks_them) {
+                addAnswers(run);
+                if (!run.has_header) {
+                    run.key = resultsKey(run);
+                }
+                return;
+            }
+        }
+        for (const int line : block_.question_lines) {
+            out_.problems << ReadProblem{line, QStringLiteral("ред на въпрос без обобщаващ ред "
+                                                              "преди него")};
+        }
+    }
+
+    void addAnswers(ResultRun& run) {
+        for (const ParsedLine& q : block_.questions) {
+            run.answers << q.answer;
+        }
+        std::sort(
+            run.answers.begin(), run.answers.end(),
+            [](const ResultAnswer& a, const ResultAnswer& b) { return a.question < b.question; });
+    }
+
+    static QStringList whoOfRun(const ResultRun& run) {
+        return {run.test_code, run.class_name, run.class_number, run.student_name};
     }
 
     static void setWho(ResultRun& run, const QStringList& who) {
@@ -312,9 +384,42 @@ private:
     ResultsBlock block_;
 };
 
+bool hasByteOrderMark(const QByteArray& line) {
+    return line.startsWith("\xEF\xBB\xBF");
+}
+
+// Windows-1251 Cyrillic is practically never valid UTF-8 (its letters are
+// bytes 0xC0..0xFF, which UTF-8 must follow by 0x80..0xBF), so a file whose
+// every whole line is valid UTF-8 with letters outside ASCII was saved again
+// as UTF-8. A byte order mark says so outright.
+enum class Encoding { Windows1251, Utf8, Mixed };
+
+Encoding encodingOf(const QList<QByteArray>& lines, bool cut_tail) {
+    const bool marked = !lines.isEmpty() && hasByteOrderMark(lines.first());
+    bool beyond_ascii = false;
+    const qsizetype whole = cut_tail ? lines.size() - 1 : lines.size();
+    for (qsizetype i = 0; i < whole; ++i) {
+        const QByteArray& line = lines[i];
+        if (std::all_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x80; })) {
+            continue;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString text = utf8(line);
+        if (utf8.hasError()) {
+            return marked ? Encoding::Mixed : Encoding::Windows1251;
+        }
+        beyond_ascii = true;
+    }
+    return marked || beyond_ascii ? Encoding::Utf8 : Encoding::Windows1251;
+}
+
 } // namespace
 
 QChar resultFileSeparator(const QString& file_name, const QByteArray& bytes) {
+    return resultFileSeparator(file_name, QList<QByteArray>{bytes});
+}
+
+QChar resultFileSeparator(const QString& file_name, const QList<QByteArray>& lines) {
     const QString suffix = QFileInfo(file_name).suffix().toUpper();
     if (suffix == QStringLiteral("TXT")) {
         return u'\t';
@@ -322,26 +427,33 @@ QChar resultFileSeparator(const QString& file_name, const QByteArray& bytes) {
     if (suffix == QStringLiteral("CSV")) {
         return u',';
     }
-    return bytes.contains('\t') ? u'\t' : u',';
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QByteArray& line) { return line.contains('\t'); })
+               ? u'\t'
+               : u',';
 }
 
-ResultFileContents readResultFile(const QByteArray& bytes, QChar separator, const QString& source) {
+ResultFileContents readResultLines(const QList<QByteArray>& lines, bool cut_tail, QChar separator,
+                                   const QString& source) {
     ResultFileContents out;
-    Assembler runs(out, source);
-    const QString text = fromWindows1251(bytes);
-    QStringList lines = text.split(u'\n');
-    // A file that ends with its line break leaves an empty piece after it;
-    // anything else there is a last line whose end was cut off.
-    const QString tail = lines.takeLast();
-    const bool cut_tail = !tail.isEmpty();
-    if (cut_tail) {
-        lines << tail;
+    const Encoding encoding = encodingOf(lines, cut_tail);
+    if (encoding == Encoding::Mixed) {
+        out.refused = QStringLiteral("файлът е записан отчасти в UTF-8, отчасти в друго кодиране "
+                                     "и не се внася; внесете оригиналния файл от машината или го "
+                                     "запишете отново целия в UTF-8 или в Windows-1251");
+        return out;
     }
+    out.utf8 = encoding == Encoding::Utf8;
+    Assembler runs(out, source);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString& line = lines[i];
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
+        QByteArray bytes = lines[i];
+        if (i == 0 && hasByteOrderMark(bytes)) {
+            bytes.remove(0, 3);
         }
+        if (bytes.endsWith('\r')) {
+            bytes.chop(1);
+        }
+        const QString line = out.utf8 ? QString::fromUtf8(bytes) : fromWindows1251(bytes);
         const int number = int(i + 1);
         const ParsedLine parsed = parseLine(line, separator);
         switch (parsed.kind) {
@@ -369,7 +481,20 @@ ResultFileContents readResultFile(const QByteArray& bytes, QChar separator, cons
         ++out.result_lines;
     }
     runs.close();
+    std::stable_sort(out.problems.begin(), out.problems.end(),
+                     [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
     return out;
+}
+
+ResultFileContents readResultFile(const QByteArray& bytes, QChar separator, const QString& source) {
+    QList<QByteArray> lines = bytes.split('\n');
+    // A file that ends with its line break leaves an empty piece after it;
+    // anything else there is a last line whose end was cut off.
+    const bool cut_tail = !lines.last().isEmpty();
+    if (!cut_tail) {
+        lines.removeLast();
+    }
+    return readResultLines(lines, cut_tail, separator, source);
 }
 
 } // namespace vedalin

@@ -34,10 +34,12 @@ struct ResultAnswer {
 // Either part may be missing: a run broken off leaves its header alone, a
 // run in replace mode leaves no header.
 struct ResultRun {
-    // Identifies the run by its content, whichever file it was read from.
+    // Identifies the run in the archive. Read from a file: a key made of its
+    // content (headerKey, or resultsKey for results without a header).
     QString key;
     QString test_code;
-    // The registration texts as the file holds them.
+    // The registration texts as the file holds them; the number and the
+    // class without the blank that a choice from their lists begins with.
     QString class_name;
     QString class_number;
     QString student_name;
@@ -60,5 +62,26 @@ struct ResultRun {
     // Questions on which the student used the help of that kind.
     int helpCount(HelpKind kind) const;
 };
+
+// How the same run is recognised in whatever file or copy it is read from
+// (another machine's copy, LF lines, a file renamed, saved again in UTF-8 or
+// with its blanks trimmed): by its content, never by where it was read.
+//
+// The student of a run: the test code and the registration texts, without
+// the blanks around them.
+QString whoKey(const ResultRun& run);
+// The student, the date and time of the start and the answer order: the
+// header line. Two runs may share one (two anonymous students on two
+// machines in the same second with the same answer order); their answers
+// tell them apart.
+QString headerKey(const ResultRun& run);
+// The student and the results, for a run without a header.
+QString resultsKey(const ResultRun& run);
+
+// Whether the results of two runs (both with results) can be the same
+// run's: the same percentage and grade, and the same line for every question
+// both hold. One may hold fewer questions than the other (a file copied while
+// its results were being written).
+bool resultsAgree(const ResultRun& a, const ResultRun& b);
 
 } // namespace vedalin

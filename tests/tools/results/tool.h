@@ -10,8 +10,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vedalin::testing {
@@ -51,6 +56,17 @@ inline ToolResult finish(QProcess* process) {
 // Runs vedalin-results to its end.
 inline ToolResult runTool(const QStringList& args) {
     return finish(startTool(args));
+}
+
+// A selection by test, class and dates.
+inline RunFilter choice(const QString& test_code, const QString& class_name, QDate from = {},
+                        QDate to = {}) {
+    RunFilter filter;
+    filter.test_code = test_code;
+    filter.class_name = class_name;
+    filter.from = from;
+    filter.to = to;
+    return filter;
 }
 
 // Every run of an archive, or none when it cannot be read.
@@ -176,6 +192,109 @@ inline void checkTwoImportsAtOnce(const QString& db, const QString& folder, int 
     EXPECT_EQ(keys.size(), runs.size());
     // The lab's readable question lines, and 20 a made-up run.
     EXPECT_EQ(answers, 4 + 4 + 4 + 3 + 4 + 3 + 2 + 4 + 20 * synthetic_runs);
+}
+
+// An archive as the first version of the tool left it (no archive_info, no
+// keys or folded texts, the blank of a number chosen from its list kept),
+// made through connect(name) on an empty database: Ана's run of pc01 and
+// Борис's header alone, as the early copy of pc01 left them. Opened again,
+// the archive is brought up to date: its runs are read, selected and
+// recognised by an import like any others.
+inline void checkFirstVersionArchive(const QString& location,
+                                     const std::function<QSqlDatabase(const QString&)>& connect) {
+    {
+        QSqlDatabase sql = connect(QStringLiteral("first-version"));
+        ASSERT_TRUE(sql.open());
+        QSqlQuery query(sql);
+        for (const char* statement :
+             {"CREATE TABLE runs (run_key TEXT PRIMARY KEY, test_code TEXT NOT NULL,"
+              " class_name TEXT NOT NULL, class_number TEXT NOT NULL,"
+              " student_name TEXT NOT NULL, has_header INTEGER NOT NULL, run_date TEXT,"
+              " run_time TEXT, option_order TEXT, has_results INTEGER NOT NULL,"
+              " percent INTEGER, grade TEXT, source TEXT NOT NULL, imported_at TEXT NOT NULL)",
+              "CREATE TABLE answers (run_key TEXT NOT NULL REFERENCES runs(run_key),"
+              " question INTEGER NOT NULL, answer INTEGER NOT NULL, validity INTEGER NOT NULL,"
+              " answer_key DOUBLE PRECISION NOT NULL, weight DOUBLE PRECISION NOT NULL,"
+              " seconds INTEGER NOT NULL, attempts INTEGER NOT NULL,"
+              " help_flags TEXT NOT NULL, PRIMARY KEY (run_key, question))",
+              "CREATE INDEX runs_by_test ON runs (test_code, class_name, run_date)"}) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement)))
+                << query.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(query.prepare(QStringLiteral(
+            "INSERT INTO runs VALUES (?, 'ABC', '10а', ?, ?, 1, '2026-03-10', ?, ?, ?, ?, ?,"
+            " 'pc01/ABC00.CSV:2', '2026-03-12T08:00:00')")));
+        struct OldRun {
+            const char* key;
+            const char* number;
+            const char* name;
+            const char* time;
+            const char* order;
+            int has_results;
+        };
+        for (const OldRun& r : {OldRun{"1f0a", " 1", "Ана Петрова", "09:05:12", "123", 1},
+                                OldRun{"2b1c", " 2", "Борис Иванов", "09:41:03", "312", 0}}) {
+            query.bindValue(0, QString::fromLatin1(r.key));
+            query.bindValue(1, QString::fromUtf8(r.number));
+            query.bindValue(2, QString::fromUtf8(r.name));
+            query.bindValue(3, QString::fromLatin1(r.time));
+            query.bindValue(4, QString::fromLatin1(r.order));
+            query.bindValue(5, r.has_results);
+            query.bindValue(6, r.has_results ? QVariant(75) : QVariant(QMetaType::fromType<int>()));
+            query.bindValue(7, r.has_results ? QVariant(QStringLiteral("Много добър (5.00)"))
+                                             : QVariant(QMetaType::fromType<QString>()));
+            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(query.prepare(
+            QStringLiteral("INSERT INTO answers VALUES ('1f0a', ?, ?, ?, ?, 1, ?, 1, ?)")));
+        for (const ResultAnswer& a :
+             {ResultAnswer{1, 1, 1, 1, 1, 20, 1, QStringLiteral("10001")},
+              ResultAnswer{2, 1, -1, 2, 1, 35, 1, QStringLiteral("10001")},
+              ResultAnswer{3, 3, 1, 3, 1, 40, 1, QStringLiteral("10002")},
+              ResultAnswer{4, 1, 1, 1, 1, 25, 1, QStringLiteral("10001")}}) {
+            query.bindValue(0, a.question);
+            query.bindValue(1, a.answer);
+            query.bindValue(2, a.validity);
+            query.bindValue(3, a.key);
+            query.bindValue(4, a.seconds);
+            query.bindValue(5, a.help_flags);
+            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first-version"));
+
+    // Read by a command that never makes an archive, and chosen by the class
+    // in capitals; the number without its blank.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("runs.csv"));
+    const ToolResult exported =
+        runTool({QStringLiteral("export"), QStringLiteral("--db"), location,
+                 QStringLiteral("--class"), QStringLiteral("10А"), QStringLiteral("--csv"), csv});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+    const QString table = QString::fromUtf8(readFile(csv));
+    EXPECT_TRUE(table.contains(QStringLiteral("\r\nABC,10а,1,Ана Петрова,2026-03-10,09:05:12,")))
+        << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("\r\nABC,10а,2,Борис Иванов,2026-03-10,")));
+
+    // Ана's run is known, Борис's header gets its results.
+    const ToolResult imported = runTool({QStringLiteral("import"), QStringLiteral("--db"), location,
+                                         fixturePath(QStringLiteral("lab/pc01/TEST/ABC00.CSV"))});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_EQ(importTotals(imported.out), (QList<int>{1, 0, 1, 1, 0}));
+    const QList<ResultRun> runs = archiveRuns(location);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(findRun(runs, QStringLiteral("Борис Иванов"))->answers.size(), 4);
+    EXPECT_EQ(findRun(runs, QStringLiteral("Ана Петрова"))->key, QStringLiteral("1f0a"));
+    {
+        QSqlDatabase sql = connect(QStringLiteral("first-version"));
+        ASSERT_TRUE(sql.open());
+        QSqlQuery query(sql);
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT value FROM archive_info WHERE name = 'version'")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("2"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first-version"));
 }
 
 } // namespace vedalin::testing

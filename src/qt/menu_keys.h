@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QMenuBar;
+class QWidget;
+
+namespace vedalin::qt {
+
+// The menu bar by keyboard, as a student without a mouse reaches it. Its
+// captions keep their texts exactly; the key of each menu is the first
+// letter of its caption, underlined where the menu bar draws it.
+//   - F10 takes the keyboard to the menu bar, its first item lit; the arrows,
+//     Enter and Escape work there as the menu bar takes them, and when the
+//     keyboard leaves it (an item chosen, Escape) it goes back where it was.
+//   - Alt with the first letter of a caption opens that menu; an item
+//     without a menu is chosen, as its click chooses it.
+class MenuKeys : public QObject {
+public:
+    explicit MenuKeys(QMenuBar* bar);
+
+    // True when the key was one of these and has been acted on.
+    bool keyPressed(const QKeyEvent& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void takeKeyboard();
+    void giveKeyboardBack();
+
+    QMenuBar* bar_;
+    QPointer<QWidget> return_to_;
+};
+
+} // namespace vedalin::qt

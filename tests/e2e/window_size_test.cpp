@@ -1,0 +1,292 @@
+// The real program on screens of a lab's sizes: the title picture panned
+// with the mouse at 1024 x 768, and the answer bar and the time bar where
+// and as large as the design has them at 1024 x 768 and 1920 x 1080.
+#include "config/config_writer.h"
+#include "content/built_in_content.h"
+#include "content/header.h"
+#include "program_run.h"
+#include "test_folder.h"
+#include "x_server.h"
+
+#include <QThread>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace vedalin;
+using namespace vedalin::e2e;
+
+namespace {
+
+const TestContent& content() {
+    static const TestContent c = *builtInContent();
+    return c;
+}
+QString testCode() {
+    return headerItem(content(), HeaderCode);
+}
+QString captionBeforeStart() {
+    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия 1.27");
+}
+QString captionOfTheRun() {
+    return headerItem(content(), HeaderSubject);
+}
+
+constexpr Rgb windowBackground{65, 0, 0};
+
+// The design's client area, in twips; the window lays its controls out in
+// proportion to the client area it has.
+constexpr double designWidth = 11790;
+constexpr double designHeight = 8220;
+
+// A place of the design, in twips of the client area, on the screen.
+QPoint onScreen(QRect client, double x, double y) {
+    return {client.left() + int(std::lround(x * client.width() / designWidth)),
+            client.top() + int(std::lround(y * client.height() / designHeight))};
+}
+int rows(QRect client, double twips) {
+    return int(std::lround(twips * client.height() / designHeight));
+}
+
+// A test folder holding a configuration of the built-in test with these
+// settings; the questions in the authored order.
+class Lab {
+public:
+    explicit Lab(QMap<Setting, int> settings) {
+        ConfigSource source;
+        source.test_code = testCode();
+        source.version = QStringLiteral("1.27");
+        source.settings = std::move(settings);
+        folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
+    }
+    QString path() const { return folder.path(); }
+
+private:
+    vedalin::testing::TestFolder folder;
+};
+
+// The client area: the window's background colour spans it.
+QRect clientArea(const Screenshot& shot) {
+    return shot.regionOf(windowBackground);
+}
+
+// How far the part of the screen in `area` moved to the left between two
+// pictures of it: the distance d at which every pixel now shows what the
+// pixel d to its right showed before; nullopt when none fits.
+std::optional<int> movedLeft(const Screenshot& before, const Screenshot& after, QRect area,
+                             int at_most) {
+    for (int d = 0; d <= at_most; ++d) {
+        bool fits = true;
+        for (int y = area.top(); y <= area.bottom() && fits; ++y) {
+            for (int x = area.left(); x <= area.right() && fits; ++x) {
+                fits = after.pixel({x, y}) == before.pixel({x + d, y});
+            }
+        }
+        if (fits) {
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+class LabScreen : public ::testing::Test {
+protected:
+    void start(QSize screen) {
+        x.emplace(screen);
+        if (!x->failure().isEmpty()) {
+            GTEST_SKIP() << "no X server can be started here: " << x->failure().toStdString();
+        }
+    }
+    std::optional<XServer> x;
+};
+
+} // namespace
+
+TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
+    start({1024, 768});
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(x->startWindowManager()) << "openbox does not manage the screen";
+    Lab lab({});
+    ProgramRun program(*x, lab.path());
+    ASSERT_TRUE(program.started());
+    const std::optional<WindowId> window = x->waitForWindow(captionBeforeStart());
+    ASSERT_TRUE(window) << "no window captioned " << captionBeforeStart().toStdString();
+    QThread::msleep(500);
+    const Screenshot first = x->screenshot();
+    const QRect client = clientArea(first);
+    ASSERT_FALSE(client.isEmpty());
+
+    // The picture box Picture_T (150,4680 3400x3350) and its horizontal bar
+    // along its top edge (150,1 3250x150, inside the box's border), the
+    // picture right of the vertical bar and below the horizontal one.
+    constexpr double boxLeft = 150, boxTop = 4680, border = 30;
+    const int bar_y = onScreen(client, 0, boxTop + border + 1 + 75).y();
+    const int bar_left = onScreen(client, boxLeft + border + 150, 0).x();
+    const int bar_right = onScreen(client, boxLeft + border + 150 + 3250, 0).x();
+    const int arrow = rows(client, 150); // the arrows are as long as the bar is high
+    const QPoint right_arrow(bar_right - arrow / 2, bar_y);
+    const QPoint thumb(bar_left + arrow + 4, bar_y);
+    const QPoint picture_corner = onScreen(client, boxLeft + border + 150, boxTop + border + 151);
+    const QRect strip(picture_corner + QPoint(4, 30), QSize(150, 60));
+    // Out of the way, where no tooltip covers the picture.
+    const QPoint aside = client.bottomRight() - QPoint(2, 2);
+    const auto clickAt = [&](QPoint at) {
+        x->xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                    QString::number(aside.x()), QString::number(aside.y())});
+        QThread::msleep(300);
+    };
+
+    // The thumb, at the start of its track right of the left arrow, dragged
+    // to the right: the picture follows while the button is held.
+    x->xdotool({QStringLiteral("mousemove"), QString::number(thumb.x()), QString::number(thumb.y()),
+                QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                QString::number(thumb.x() + 10), QString::number(thumb.y()),
+                QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
+                QString::number(thumb.x() + 20), QString::number(thumb.y())});
+    QThread::msleep(300);
+    const Screenshot while_dragged = x->screenshot();
+    x->xdotool({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                QString::number(aside.x()), QString::number(aside.y())});
+    const std::optional<int> by_drag = movedLeft(first, while_dragged, strip, 100);
+    ASSERT_TRUE(by_drag.has_value()) << "the picture did not follow the thumb";
+    EXPECT_GT(*by_drag, 0) << "the picture stood still while the thumb was dragged";
+    QThread::msleep(300);
+    const Screenshot after_drag = x->screenshot();
+
+    // A click on the right arrow moves it further to the left.
+    clickAt(right_arrow);
+    const Screenshot after_arrow = x->screenshot();
+    const std::optional<int> by_arrow = movedLeft(after_drag, after_arrow, strip, 60);
+    ASSERT_TRUE(by_arrow.has_value()) << "the picture did not pan";
+    EXPECT_GT(*by_arrow, 0) << "a click on the arrow did not pan the picture";
+
+    // Shift with the wheel over the picture: further still.
+    const QPoint over_picture = strip.center();
+    x->xdotool({QStringLiteral("mousemove"), QString::number(over_picture.x()),
+                QString::number(over_picture.y()), QStringLiteral("keydown"),
+                QStringLiteral("shift"), QStringLiteral("click"), QStringLiteral("5"),
+                QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("mousemove"),
+                QString::number(aside.x()), QString::number(aside.y())});
+    QThread::msleep(300);
+    const Screenshot after_wheel = x->screenshot();
+    const std::optional<int> by_wheel = movedLeft(after_arrow, after_wheel, strip, 100);
+    ASSERT_TRUE(by_wheel.has_value()) << "the picture did not pan with the wheel";
+    EXPECT_GT(*by_wheel, 0) << "Shift and the wheel did not pan the picture";
+    EXPECT_TRUE(program.running());
+}
+
+namespace {
+
+// The shapes' fill colours, as the screen shows them.
+constexpr Rgb green{0, 192, 0};
+constexpr Rgb red{192, 0, 0};
+constexpr Rgb white{255, 255, 255};
+constexpr Rgb olive{192, 192, 0};
+constexpr Rgb grey{224, 224, 224};
+
+// The rows of one column of the screen that show the colour: the first and
+// the count; count 0 when none does.
+struct RowRun {
+    int first = -1;
+    int count = 0;
+};
+RowRun rowsOf(const Screenshot& shot, int column, Rgb colour, int from, int to) {
+    RowRun run;
+    for (int y = from; y <= to; ++y) {
+        if (shot.pixel({column, y}) == colour) {
+            if (run.first < 0) {
+                run.first = y;
+            }
+            ++run.count;
+        }
+    }
+    return run;
+}
+
+class BarsOnTheScreen : public LabScreen, public ::testing::WithParamInterface<QSize> {};
+
+} // namespace
+
+TEST_P(BarsOnTheScreen, InTheDesignsPlaceAndProportion) {
+    start(GetParam());
+    if (IsSkipped()) {
+        return;
+    }
+    using enum Setting;
+    Lab lab({{ProgressBars, 1},
+             {TimeBar, 1},
+             {TimeLabel, 1},
+             {CountDown, 1},
+             {MinutesPerQuestion, 1},
+             {GoingBack, 1},
+             {MaySkip, 1},
+             {RegistrationRequired, 1}});
+    ProgramRun program(*x, lab.path());
+    ASSERT_TRUE(program.started());
+    const std::optional<WindowId> window = x->waitForWindow(captionBeforeStart());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(x->waitForFocus(*window));
+    x->type(QStringLiteral("Юлия Щерева Дъбова"));
+    x->keys({QStringLiteral("Tab")});
+    x->type(QStringLiteral("5"));
+    x->keys({QStringLiteral("Tab")});
+    x->type(QStringLiteral("10б"));
+    x->keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    ASSERT_TRUE(x->waitForTitle(*window, captionOfTheRun()));
+    // The keys of questions 1 to 4 are 2 1 3 1: right, wrong, right, right.
+    x->keys({QStringLiteral("2"), QStringLiteral("Next"), QStringLiteral("3"),
+             QStringLiteral("Next"), QStringLiteral("3"), QStringLiteral("Next"),
+             QStringLiteral("1"), QStringLiteral("Next")});
+    constexpr int correct = 3;
+    constexpr int wrong = 1;
+    // A second or two of question 5 on the time bar.
+    QThread::msleep(2500);
+    const Screenshot shot = x->screenshot();
+    const QRect client = clientArea(shot);
+    ASSERT_FALSE(client.isEmpty());
+    const std::string at = std::to_string(GetParam().width()) + "x" +
+                           std::to_string(GetParam().height()) + ", client " +
+                           std::to_string(client.width()) + "x" + std::to_string(client.height());
+
+    // The answer bar (11500, 250 wide): white from 400 down to the green,
+    // green a step of 260 for each right answer and its 20 of stub, red a
+    // step for the wrong one, down to 6420.
+    const int bar = onScreen(client, 11500 + 125, 0).x();
+    const int top = client.top();
+    const int bottom = client.bottom();
+    const RowRun w = rowsOf(shot, bar, white, top, bottom);
+    const RowRun g = rowsOf(shot, bar, green, top, bottom);
+    const RowRun r = rowsOf(shot, bar, red, top, bottom);
+    const auto near = [](int pixels, double expected) { return std::abs(pixels - expected) <= 2; };
+    EXPECT_TRUE(near(w.first, onScreen(client, 0, 400).y())) << at << ": white from " << w.first;
+    EXPECT_EQ(w.first + w.count, g.first) << at << ": white ends where the green begins";
+    EXPECT_EQ(g.first + g.count, r.first) << at << ": green ends where the red begins";
+    EXPECT_TRUE(near(g.count, rows(client, correct * 260 + 20))) << at << ": green " << g.count;
+    EXPECT_TRUE(near(r.count, rows(client, wrong * 260))) << at << ": red " << r.count;
+    EXPECT_TRUE(near(r.first + r.count, onScreen(client, 0, 6420).y())) << at;
+
+    // The time bar (300, 200 wide): the time left from 500 down, the time
+    // used from 4600 up, meeting where the seconds gone have moved them.
+    const int time_bar = onScreen(client, 300 + 100, 0).x();
+    const RowRun left = rowsOf(shot, time_bar, olive, top, bottom);
+    const RowRun used = rowsOf(shot, time_bar, grey, top, bottom);
+    EXPECT_TRUE(near(left.first, onScreen(client, 0, 500).y()))
+        << at << ": olive from " << left.first;
+    EXPECT_TRUE(near(used.first + used.count, onScreen(client, 0, 4600).y()))
+        << at << ": grey to " << used.first + used.count;
+    EXPECT_TRUE(near(left.first + left.count, used.first)) << at;
+    // One to three seconds of 68 twips gone, of 4100.
+    EXPECT_GE(used.count, rows(client, 68 + 20) - 2) << at;
+    EXPECT_LE(used.count, rows(client, 3 * 68 + 20) + 2) << at;
+    EXPECT_TRUE(program.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BarsOnTheScreen,
+                         ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });

@@ -1,0 +1,251 @@
+// The real program on a real X server, as a student meets it: the window
+// stays the test window under a window manager that offers minimise and
+// close, boxes that come at start-up stand in the middle of the screen, the
+// keyboard reaches the menus, and the seconds a box is up stay with the
+// question on the screen.
+#include "config/config_writer.h"
+#include "content/built_in_content.h"
+#include "content/header.h"
+#include "platform/windows1251.h"
+#include "program_run.h"
+#include "test_folder.h"
+#include "x_server.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vedalin;
+using namespace vedalin::e2e;
+
+namespace {
+
+const TestContent& content() {
+    static const TestContent c = *builtInContent();
+    return c;
+}
+QString testCode() {
+    return headerItem(content(), HeaderCode);
+}
+QString captionBeforeStart() {
+    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия 1.27");
+}
+QString captionOfTheRun() {
+    return headerItem(content(), HeaderSubject);
+}
+const QString boxTitle = QStringLiteral("Ведалин");
+const QString tabKey = QStringLiteral("Tab");
+const QString enterKey = QStringLiteral("Return");
+const QString nextKey = QStringLiteral("Next"); // PageDown
+const QString altDa = QStringLiteral("alt+Cyrillic_de");
+
+// Until the condition holds, or false after 10 s.
+template <typename Condition> bool within(Condition condition, int ms = 10000) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// A test folder with a configuration of the built-in test: the result file
+// on, the questions in the authored order, and these settings.
+class Lab {
+public:
+    explicit Lab(QMap<Setting, int> settings = {}) {
+        ConfigSource source;
+        source.test_code = testCode();
+        source.version = QStringLiteral("1.27");
+        source.settings = std::move(settings);
+        source.settings.insert(Setting::ResultFile, 1);
+        source.settings.insert(Setting::Help, 1);
+        source.settings.insert(Setting::RegistrationRequired, 1);
+        folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
+    }
+    QString path() const { return folder.path(); }
+    QStringList resultLines() const {
+        return fromWindows1251(folder.read(testCode() + QStringLiteral("00.CSV")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    vedalin::testing::TestFolder folder;
+};
+
+class RealScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.failure().isEmpty()) {
+            GTEST_SKIP() << "no X server can be started here: " << x.failure().toStdString();
+        }
+    }
+    // The program's window once it is up with the keyboard.
+    WindowId windowOf(const ProgramRun& program, const QString& caption = captionBeforeStart()) {
+        EXPECT_TRUE(program.started());
+        const std::optional<WindowId> window = x.waitForWindow(caption);
+        EXPECT_TRUE(window) << "no window captioned " << caption.toStdString();
+        EXPECT_TRUE(window && x.waitForFocus(*window)) << "the window never got the keyboard";
+        return window.value_or(0);
+    }
+    // Registers with the keyboard and presses "Въведи".
+    void registerStudent(WindowId window) {
+        x.type(QStringLiteral("Мария Петрова Колева"));
+        x.keys({tabKey});
+        x.type(QStringLiteral("4"));
+        x.keys({tabKey});
+        x.type(QStringLiteral("11а"));
+        x.keys({tabKey, enterKey});
+        ASSERT_TRUE(x.waitForTitle(window, captionOfTheRun()));
+    }
+    QString state(WindowId window, const QString& name) { return x.property(window, name); }
+    XServer x;
+};
+
+// The seconds field of each question line in the result file, in order.
+QList<int> questionSeconds(const QStringList& lines) {
+    QList<int> seconds;
+    for (const QString& line : lines.mid(3)) {
+        seconds << line.split(u',').value(8).trimmed().toInt();
+    }
+    return seconds;
+}
+
+} // namespace
+
+TEST_F(RealScreen, UnderOpenboxAMinimisedWindowComesBackAtOnce) {
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    Lab lab;
+    ProgramRun program(x, lab.path());
+    const WindowId window = windowOf(program);
+    ASSERT_FALSE(HasFailure());
+    registerStudent(window);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Every change of the window's state, as the window manager sets it.
+    QProcess spy;
+    endWithThisProcess(spy);
+    spy.setProcessEnvironment(x.environment());
+    spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"),
+                                        QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    ASSERT_TRUE(spy.waitForStarted());
+    QByteArray states;
+    ASSERT_TRUE(within([&] {
+        spy.waitForReadyRead(50);
+        states += spy.readAllStandardOutput();
+        return states.contains('\n');
+    }));
+    // The frame's minimise button, as openbox offers it: the window was
+    // hidden ...
+    x.xdotool({QStringLiteral("windowminimize"), QString::number(window)});
+    EXPECT_TRUE(within([&] {
+        spy.waitForReadyRead(50);
+        states += spy.readAllStandardOutput();
+        return states.contains("_NET_WM_STATE_HIDDEN");
+    })) << states.toStdString();
+    // ... and is back in its normal state, on the screen and with the
+    // keyboard.
+    EXPECT_TRUE(within([&] {
+        return !state(window, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QLatin1String("_NET_WM_STATE_HIDDEN")) &&
+               x.visibleWindows().contains(window);
+    })) << "state "
+        << state(window, QStringLiteral("_NET_WM_STATE")).toStdString();
+    EXPECT_TRUE(x.waitForFocus(window));
+
+    // The frame's close button asks as "Изход" does; "Не" keeps the run.
+    x.keys({QStringLiteral("alt+F4")});
+    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box) << "no exit question";
+    ASSERT_TRUE(x.waitForFocus(*box));
+    x.keys({enterKey});
+    ASSERT_TRUE(x.waitUntilGone(*box));
+    EXPECT_TRUE(program.running());
+    EXPECT_TRUE(x.visibleWindows().contains(window));
+}
+
+TEST_F(RealScreen, ABoxUpSixSecondsBeforeAMoveLeavesItsSecondsWithTheQuestion) {
+    using enum Setting;
+    // No going back, skipping allowed: forward on an unanswered question asks.
+    Lab lab({{MaySkip, 1}});
+    ProgramRun program(x, lab.path());
+    const WindowId window = windowOf(program);
+    ASSERT_FALSE(HasFailure());
+    registerStudent(window);
+    ASSERT_FALSE(HasFatalFailure());
+
+    QElapsedTimer on_first;
+    on_first.start();
+    x.keys({nextKey});
+    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box) << "no question about leaving the question unanswered";
+    ASSERT_TRUE(x.waitForFocus(*box));
+    QThread::msleep(6000);
+    x.keys({altDa});
+    ASSERT_TRUE(x.waitUntilGone(*box));
+    const qint64 first_ms = on_first.elapsed();
+    // A second on the next question, answered, then out through "Изход".
+    QElapsedTimer on_second;
+    on_second.start();
+    x.type(QStringLiteral("1"));
+    QThread::msleep(1200);
+    x.keys({QStringLiteral("alt"), enterKey});
+    const std::optional<WindowId> exit_box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(exit_box && x.waitForFocus(*exit_box));
+    x.keys({altDa});
+    EXPECT_EQ(program.waitForExit(), 0);
+    const qint64 second_ms = on_second.elapsed();
+
+    const QList<int> seconds = questionSeconds(lab.resultLines());
+    ASSERT_EQ(seconds.size(), 2) << lab.resultLines().join(u'\n').toStdString();
+    // The six seconds the box was up are question 1's.
+    EXPECT_GE(seconds[0], 6);
+    EXPECT_LE(seconds[0], first_ms / 1000 + 1);
+    EXPECT_LE(seconds[1], second_ms / 1000 + 1);
+}
+
+TEST_F(RealScreen, BoxesAtTheStartStandInTheMiddleOfTheScreen) {
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    // No configuration file: message 1, before the window is shown.
+    vedalin::testing::TestFolder empty;
+    ProgramRun program(x, empty.path());
+    ASSERT_TRUE(program.started());
+    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box) << "no box titled " << boxTitle.toStdString();
+    const QRect placed = x.geometry(*box);
+    const QPoint middle(XServer::screenWidth / 2, XServer::screenHeight / 2);
+    EXPECT_LE((placed.center() - middle).manhattanLength(), 40)
+        << "the box is at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+        << placed.height();
+    ASSERT_TRUE(x.waitForFocus(*box));
+    x.keys({enterKey});
+    EXPECT_EQ(program.waitForExit(), 1);
+}
+
+TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
+    Lab lab;
+    ProgramRun program(x, lab.path());
+    const WindowId window = windowOf(program);
+    ASSERT_FALSE(HasFailure());
+    registerStudent(window);
+    ASSERT_FALSE(HasFatalFailure());
+    // F10 takes the keyboard to the menu bar; Enter on its first item,
+    // "Изход", asks.
+    x.keys({QStringLiteral("F10"), enterKey});
+    std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box) << "F10 and Enter asked nothing";
+    ASSERT_TRUE(x.waitForFocus(*box));
+    x.keys({enterKey});
+    ASSERT_TRUE(x.waitUntilGone(*box));
+    // Alt with the first letter of "Изход" asks the same.
+    QThread::msleep(300);
+    x.keys({QStringLiteral("alt+Cyrillic_i")});
+    box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box) << "Alt+И asked nothing";
+    ASSERT_TRUE(x.waitForFocus(*box));
+    x.keys({altDa});
+    EXPECT_EQ(program.waitForExit(), 0);
+}
