@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -273,32 +274,12 @@ TEST_F(PackedProgram, ACutOrAlteredPackIsRefusedInItsBox) {
 }
 
 TEST_F(PackedProgram, TheLabScreenIsAsTheCheckMeasuresIt) {
-    // The title picture shows at start-up. One exactly as large as the part
-    // of the viewer --check takes for the whole picture is seen with all four
-    // sides; one a pixel wider or taller is not.
-    const PictureRoom room = labPictureRoom(labScreenLayout(3));
-    const struct {
-        int width;
-        int height;
-        bool whole;
-    } cases[] = {{room.width, room.height, true},
-                 {room.width + 1, room.height, false},
-                 {room.width, room.height + 1, false}};
-    for (const auto& c : cases) {
-        const Packed packed(testWithTitlePicture(dir, c.width, c.height),
-                            dir.filePath(u"proba-%1x%2"_s.arg(c.width).arg(c.height)));
-        LabFolder lab;
-        writeLabConfig(lab, packed.code());
-        ProgramRun program(x, lab.path(), packed.program);
-        ASSERT_TRUE(program.started());
-        const QString caption = headerItem(packed.content, HeaderTitle) + u"Версия 1.27"_s;
-        ASSERT_TRUE(x.waitForWindow(caption)) << "no window captioned " << caption.toStdString();
-        ASSERT_TRUE(x.waitForFocus(*x.waitForWindow(caption)));
-        const Screenshot shot = x.screenshot();
-
-        // The client area the window has below openbox's title bar and its
-        // menu bar: the window's colour up the left edge of the screen from
-        // its bottom (the viewer keeps off that edge) and along the bottom.
+    // The client area the window has below openbox's title bar and its menu
+    // bar: the window's colour up the left edge of the screen from its bottom
+    // (the viewer keeps off that edge) and along the bottom. The title bar's
+    // height depends on the machine's fonts, so the layout is checked at the
+    // size the window really has.
+    const auto client_area = [](const Screenshot& shot) {
         const auto background = [&](int x_at, int y) {
             return shot.pixel({x_at, y}) == windowBackground;
         };
@@ -310,8 +291,40 @@ TEST_F(PackedProgram, TheLabScreenIsAsTheCheckMeasuresIt) {
         while (client_width < labScreenWidth && background(client_width, labScreenHeight - 1)) {
             ++client_width;
         }
-        EXPECT_EQ(QSize(client_width, labScreenHeight - client_top),
-                  QSize(labClientWidth, labClientHeight));
+        return QSize(client_width, labScreenHeight - client_top);
+    };
+    const auto shown = [&](int width, int height) {
+        const Packed packed(testWithTitlePicture(dir, width, height),
+                            dir.filePath(u"proba-%1x%2"_s.arg(width).arg(height)));
+        LabFolder lab;
+        writeLabConfig(lab, packed.code());
+        ProgramRun program(x, lab.path(), packed.program);
+        EXPECT_TRUE(program.started());
+        const QString caption = headerItem(packed.content, HeaderTitle) + u"Версия 1.27"_s;
+        const std::optional<WindowId> window = x.waitForWindow(caption);
+        EXPECT_TRUE(window) << "no window captioned " << caption.toStdString();
+        EXPECT_TRUE(window && x.waitForFocus(*window));
+        return x.screenshot();
+    };
+
+    // The title picture shows at start-up. One exactly as large as the part
+    // of the viewer the layout gives the whole picture is seen with all four
+    // sides; one a pixel wider or taller is not.
+    const QSize client = client_area(shown(40, 30));
+    // Within a few pixels of what --check takes for the lab screen.
+    EXPECT_LE(std::abs(client.width() - labClientWidth), 4) << client.width();
+    EXPECT_LE(std::abs(client.height() - labClientHeight), 8) << client.height();
+    const PictureRoom room = labPictureRoom(labScreenLayout(3, client.width(), client.height()));
+    const struct {
+        int width;
+        int height;
+        bool whole;
+    } cases[] = {{room.width, room.height, true},
+                 {room.width + 1, room.height, false},
+                 {room.width, room.height + 1, false}};
+    for (const auto& c : cases) {
+        const Screenshot shot = shown(c.width, c.height);
+        EXPECT_EQ(client_area(shot), client);
 
         // The picture drawn beside the scroll bars reaches furthest right and
         // down; where it ends, its frame shows all four sides or is cut.
@@ -328,6 +341,7 @@ TEST_F(PackedProgram, TheLabScreenIsAsTheCheckMeasuresIt) {
             whole = whole && red(x_at, frame.top()) && red(x_at, frame.bottom());
         }
         EXPECT_EQ(whole, c.whole) << c.width << "x" << c.height << " drawn up to " << drawn.right()
-                                  << "," << drawn.bottom();
+                                  << "," << drawn.bottom() << " in a client area of "
+                                  << client.width() << "x" << client.height();
     }
 }

@@ -237,12 +237,12 @@ QList<ContentProblem> Checker::run() {
 
 } // namespace
 
-ScreenModel labScreenLayout(int option_count) {
+ScreenModel labScreenLayout(int option_count, int client_width, int client_height) {
     ScreenModel screen = designScreen();
     const LayoutRatios ratios =
         captureLayout(screen, designClientWidth, designClientHeight, option_count);
-    applyLayout(screen, ratios, float(labClientWidth * twipsPerScreenPixel),
-                float(labClientHeight * twipsPerScreenPixel));
+    applyLayout(screen, ratios, float(client_width * twipsPerScreenPixel),
+                float(client_height * twipsPerScreenPixel));
     return screen;
 }
 

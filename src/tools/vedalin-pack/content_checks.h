@@ -13,7 +13,10 @@ namespace vedalin {
 // window's client area on it: the screen less openbox's title bar (19
 // pixels in its default theme) and the window's menu bar (23 pixels), at 96
 // dots per inch, 15 twips a pixel, the scale the content's pictures are
-// drawn for. The end-to-end tests check these against the real window.
+// drawn for. The title bar's height depends on the fonts a machine has, so
+// the client area differs by a few pixels from one lab to another; the
+// end-to-end tests check the layout against the real window at whatever
+// size it has there.
 inline constexpr int labScreenWidth = 1024;
 inline constexpr int labScreenHeight = 768;
 inline constexpr int labClientWidth = 1024;
@@ -21,8 +24,10 @@ inline constexpr int labClientHeight = 726;
 inline constexpr int twipsPerScreenPixel = 15;
 
 // The window as the program lays it out on the lab screen, through its own
-// layout code: the design, its ratios, the layout pass for the client area.
-ScreenModel labScreenLayout(int option_count);
+// layout code: the design, its ratios, the layout pass for the client area
+// (the lab's, unless another is given).
+ScreenModel labScreenLayout(int option_count, int client_width = labClientWidth,
+                            int client_height = labClientHeight);
 
 // The part of the picture viewer that shows a picture whole, in pixels: the
 // box's inner area less its two scroll bars, as the program draws a picture
