@@ -5,12 +5,14 @@
 // instead of waiting for the student.
 //
 //     bench_startup_vedalin [TEST_FOLDER]
+//     bench_startup_vedalin --version
 //
 // TEST_FOLDER: used as it is; the driver makes a fresh one for every run,
 // outside the time measured. Without it the program makes a temporary one
 // beside the executable with a copy of the configuration found there (the
 // build's sample), which adds about a millisecond to the time measured.
 
+#include "command_line.h"
 #include "content/built_in_content.h"
 #include "first_paint.h"
 #include "folder_check.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -76,6 +79,10 @@ bool makeTestFolder(const QTemporaryDir& folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // vedalin-pack asks a program for its version before it packs a copy.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        return vedalin::qt::answerCommandLine({vedalin::qt::CommandLine::Request::Version, {}, {}});
+    }
     const vedalin::bench::LaunchClock clock = vedalin::bench::LaunchClock::ofThisProcess();
     vedalin::bench::PhaseLog phases(clock);
     phases.mark("main");
@@ -100,14 +107,16 @@ int main(int argc, char* argv[]) {
     }
     phases.mark("acceptTestFolder");
 
-    const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
-    if (!content) {
-        std::fprintf(stderr, "the build carries no test content\n");
+    // As the program: the test packed into this file, else the built-in one.
+    const vedalin::ProgramContent content =
+        vedalin::programContent(QCoreApplication::applicationFilePath());
+    if (!content.content) {
+        std::fprintf(stderr, "no test: %s\n", qPrintable(content.problem));
         return 1;
     }
-    phases.mark("builtInContent");
+    phases.mark("programContent");
     vedalin::qt::QtHost host;
-    vedalin::Test_Nach engine(*content, host, test_folder);
+    vedalin::Test_Nach engine(*content.content, host, test_folder);
     phases.mark("Test_Nach");
     vedalin::qt::MainWindow window(engine, &host);
     const vedalin::qt::SignalWatcher signal_watcher([&window](int) { window.requestEnd(); });

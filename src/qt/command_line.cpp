@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "window/main_form.h"
+#include "base/version.h"
 
 #include <QCommandLineParser>
 #include <QDir>

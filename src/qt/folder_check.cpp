@@ -6,7 +6,6 @@
 #include "platform/folder_problem.h"
 
 #include <QDir>
-#include <cstdio>
 
 namespace vedalin::qt {
 
@@ -21,11 +20,7 @@ bool acceptTestFolder(const QString& folder) {
     if (problem.isEmpty()) {
         return true;
     }
-    // Also on standard error, for whoever starts the program from a terminal
-    // or a script and sees no window.
-    std::fputs((problem + u'\n').toUtf8().constData(), stderr);
-    std::fflush(stderr);
-    showMessageBox(nullptr, problem, messageTitle, stopBox);
+    showStartUpFault(problem);
     return false;
 }
 

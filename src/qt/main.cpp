@@ -20,22 +20,33 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     vedalin::qt::prepareApplication(app);
+    // Before the window is there, a request to end answers the box that
+    // waits, and the program ends as that box's fault says.
+    vedalin::qt::MainWindow* shown_window = nullptr;
+    const vedalin::qt::SignalWatcher signal_watcher([&shown_window](int) {
+        if (shown_window != nullptr) {
+            shown_window->requestEnd();
+        } else if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+        }
+    });
     const QString folder =
         command.folder.isEmpty() ? QCoreApplication::applicationDirPath() : command.folder;
     if (!vedalin::qt::acceptTestFolder(folder)) {
         return vedalin::qt::exitBadFolder;
     }
 
-    const std::optional<vedalin::TestContent> content = vedalin::builtInContent();
-    if (!content) {
-        vedalin::qt::showMessageBox(nullptr, vedalin::contentMissingText(), vedalin::messageTitle,
-                                    vedalin::stopBox);
+    // The test packed into this program's file, else the built-in one.
+    const vedalin::ProgramContent content =
+        vedalin::programContent(QCoreApplication::applicationFilePath());
+    if (!content.content) {
+        vedalin::qt::showStartUpFault(content.problem);
         return int(vedalin::ExitStatus::Failed);
     }
     vedalin::qt::QtHost host;
-    vedalin::Test_Nach engine(*content, host, folder);
+    vedalin::Test_Nach engine(*content.content, host, folder);
     vedalin::qt::MainWindow window(engine, &host);
-    const vedalin::qt::SignalWatcher signal_watcher([&window](int) { window.requestEnd(); });
+    shown_window = &window;
     window.load();
     if (engine.ended()) {
         return int(host.exitStatus());

@@ -1,9 +1,12 @@
 #include "message_box.h"
 
+#include "messages/message_catalogue.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 
 namespace vedalin::qt {
 
@@ -86,6 +89,12 @@ void closeActiveBox() {
     if (QWidget* box = QApplication::activeModalWidget()) {
         box->close();
     }
+}
+
+void showStartUpFault(const QString& text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    showMessageBox(nullptr, text, messageTitle, stopBox);
 }
 
 } // namespace vedalin::qt

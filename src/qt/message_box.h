@@ -25,4 +25,9 @@ MessageButton showMessageBox(QWidget* parent, const QString& text, const QString
 // nothing when none is open.
 void closeActiveBox();
 
+// Why the program cannot start, in a stop box before any window, and also on
+// standard error for whoever starts it from a terminal or a script and sees
+// no window.
+void showStartUpFault(const QString& text);
+
 } // namespace vedalin::qt

@@ -10,13 +10,13 @@ constexpr int waitMs = 15000;
 
 } // namespace
 
-ProgramRun::ProgramRun(const XServer& x, const QString& folder) {
+ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program) {
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     endWithThisProcess(process_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(VEDALIN_PROGRAM), {QStringLiteral("--folder"), folder});
+    process_.start(program, {QStringLiteral("--folder"), folder});
     started_ = process_.waitForStarted(waitMs);
 }
 

@@ -52,9 +52,13 @@ TEST(PictureViewer, ScrollRanges) {
         float box;
         ScrollRange range;
     } cases[] = {
-        {3340 + 155, 3340, {155, 15, 15}}, {3290 + 205, 3290, {205, 20, 20}},
-        {3340 + 10, 3340, {10, 1, 1}},     {3340 + 11, 3340, {11, 1, 1}},
+        {3340 + 155, 3340, {155, 15, 15}},
+        {3290 + 205, 3290, {205, 20, 20}},
+        {3340 + 10, 3340, {10, 1, 1}},
+        {3340 + 11, 3340, {11, 1, 1}},
         {1000, 3340, {10, 1, 1}},
+        // A picture far wider than a bar can count: the bar's whole range.
+        {3340 + 40000, 3340, {32767, 3276, 3276}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(scrollRange(c.picture, c.box), c.range) << c.picture << " " << c.box;

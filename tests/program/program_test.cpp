@@ -1,5 +1,6 @@
 // The real executable started as a lab starts it: the command line, its exit
-// statuses and the test folder. The window opens on the offscreen platform.
+// statuses, the test folder, and a copy of it that carries another test. The
+// window opens on the offscreen platform.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,8 +67,8 @@ public:
         }
     }
 
-    bool start(const QStringList& arguments) {
-        process_.start(programPath, arguments);
+    bool start(const QStringList& arguments, const QString& program = programPath) {
+        process_.start(program, arguments);
         return process_.waitForStarted(waitMs);
     }
     // Started, but the program itself runs only at release(): a shell waits
@@ -413,4 +414,98 @@ TEST(ProgramRunMarker, OfTwoStartsAtOnceExactlyOneRuns) {
     }
     // Either may win.
     std::printf("the first started ran in %d of %d pairs\n", first_ran, rounds * folders);
+}
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+           file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int runTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    return process.waitForFinished(waitMs) && process.exitStatus() == QProcess::NormalExit
+               ? process.exitCode()
+               : -1;
+}
+
+// The small test of tests/fixtures/pack packed into a copy of the program,
+// with its configuration in a lab folder.
+struct PackedProgram {
+    PackedProgram() {
+        program = dir.filePath(u"proba"_s);
+        lab = dir.filePath(u"lab"_s);
+        EXPECT_TRUE(QDir().mkdir(lab));
+        EXPECT_EQ(runTool(QStringLiteral(VEDALIN_PACK_TOOL),
+                          {QStringLiteral(VEDALIN_FIXTURES "/pack/PROBA"), u"-o"_s, program,
+                           u"--program-from"_s, programPath}),
+                  0);
+        const QString source = dir.filePath(u"PROBA.cfg.toml"_s);
+        EXPECT_TRUE(
+            writeFile(source, "test_code = \"ПРОБА\"\nversion = \"" VEDALIN_VERSION "\"\n"));
+        EXPECT_EQ(
+            runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"write"_s, u"--program"_s, program, source,
+                                                       QDir(lab).filePath(u"ПРОБА.CFG"_s)}),
+            0);
+    }
+    QString marker() const { return QDir(lab).filePath(u"ПРОБА.0AS"_s); }
+
+    QTemporaryDir dir;
+    QString program;
+    QString lab;
+};
+
+} // namespace
+
+TEST(ProgramPacked, GivesThePackedTestAndNamesItsFilesByItsCode) {
+    PackedProgram packed;
+    Program program;
+    ASSERT_TRUE(program.start({u"--folder"_s, packed.lab}, packed.program));
+    // The packed test's code names the marker, as the built-in test's does.
+    ASSERT_TRUE(waitFor(packed.marker())) << "no run marker ПРОБА.0AS";
+    EXPECT_EQ(QFileInfo(packed.marker()).size(), 0);
+    EXPECT_TRUE(program.running());
+}
+
+TEST(ProgramPacked, ACutOrAlteredPackIsRefusedWithItsMessageAndStatusOne) {
+    PackedProgram packed;
+    const QByteArray whole = readFile(packed.program);
+    const QByteArray original = readFile(programPath);
+    QByteArray altered = whole;
+    altered[original.size() + 100] = char(altered[original.size() + 100] ^ 0x20);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QString reason;
+    } cases[] = {
+        {"cut", whole.chopped(1),
+         u"Файлът на програмата е непълен или към него е добавено нещо."_s},
+        {"altered", altered, u"Тестът във файла на програмата е променен."_s},
+    };
+    for (const auto& c : cases) {
+        const QString damaged = packed.dir.filePath(QString::fromUtf8(c.what));
+        ASSERT_TRUE(writeFile(damaged, c.file)) << c.what;
+        Program program;
+        ASSERT_TRUE(program.start({u"--folder"_s, packed.lab}, damaged)) << c.what;
+        const QString message =
+            u"Тестът, който тази програма носи, е повреден и не може да бъде даден.\n"_s +
+            c.reason + u'\n' + damaged + u"\nПакетирайте теста отново с vedalin-pack.\n"_s;
+        const QString err = program.errorUntil(message);
+        EXPECT_TRUE(err.contains(message)) << c.what << ": " << err.toStdString();
+        // The box waits for its OK; no test started, none of its files made.
+        EXPECT_TRUE(program.running()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(packed.marker())) << c.what;
+        // A request to end answers the box: the program ends as refused.
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.waitForExit(), 1) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(packed.marker())) << c.what;
+    }
 }

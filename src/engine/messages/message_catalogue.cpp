@@ -187,8 +187,4 @@ QString folderProblemText(FolderProblem problem, const QString& folder) {
     return {};
 }
 
-QString contentMissingText() {
-    return QStringLiteral("Съдържанието на теста липсва или е повредено.");
-}
-
 } // namespace vedalin

@@ -44,8 +44,6 @@ QString brokenOffJournalText(const QString& journal_path, const QString& marker_
 QString journalWriteFailedText(const QString& path, const QString& reason);
 // Why the program cannot work in its test folder; empty for None.
 QString folderProblemText(FolderProblem problem, const QString& folder);
-// The built program carries no usable test.
-QString contentMissingText();
 
 // The reason of a failed file operation, in Bulgarian, from its errno.
 QString systemErrorText(int error_number);

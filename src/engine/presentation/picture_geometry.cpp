@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vedalin {
 
@@ -22,7 +23,10 @@ ScrollRange scrollRange(float picture_extent, float box_inner_extent) {
     if (difference <= minimumOverhang) {
         return {};
     }
-    const auto maximum = int16_t(std::nearbyint(std::fabs(difference)));
+    // A scroll bar counts in 16 bits: an overhang beyond that is reached as
+    // far as the bar goes (a wider number would wrap, or worse).
+    const auto maximum = int16_t(std::min(std::nearbyint(std::fabs(difference)),
+                                          float(std::numeric_limits<int16_t>::max())));
     const auto change = int16_t(maximum / changeDivisor);
     return {maximum, change, change};
 }

@@ -19,6 +19,9 @@ namespace {
 // only, so a header may declare at most 69 questions.
 constexpr int storableQuestions = 69;
 
+// 96 dots per inch.
+constexpr int dotsPerMeter = 3780;
+
 class SourceReader {
 public:
     explicit SourceReader(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
@@ -62,7 +65,7 @@ std::optional<QString> SourceReader::text(const toml::node* node, const QString&
                                           const QString& field, bool required) {
     if (node == nullptr) {
         if (required) {
-            error(where, field, QStringLiteral("missing"));
+            error(where, field, QStringLiteral("липсва"));
         }
         return std::nullopt;
     }
@@ -72,7 +75,7 @@ std::optional<QString> SourceReader::text(const toml::node* node, const QString&
     if (node->is_integer()) {
         return QString::number(*node->value<int64_t>());
     }
-    error(where, field, QStringLiteral("must be a text in double quotes"));
+    error(where, field, QStringLiteral("трябва да е текст в кавички"));
     return std::nullopt;
 }
 
@@ -81,13 +84,13 @@ QStringList SourceReader::texts(const toml::node* node, const QString& where, co
     QStringList items;
     if (node == nullptr) {
         if (required) {
-            error(where, field, QStringLiteral("missing"));
+            error(where, field, QStringLiteral("липсва"));
         }
         return items;
     }
     const toml::array* array = node->as_array();
     if (array == nullptr) {
-        error(where, field, QStringLiteral("must be a list of texts"));
+        error(where, field, QStringLiteral("трябва да е списък от текстове в кавички"));
         return items;
     }
     for (size_t i = 0; i < array->size(); ++i) {
@@ -104,22 +107,27 @@ void SourceReader::checkKeys(const toml::table& table, const QString& where,
     for (const auto& [key, value] : table) {
         if (!known.contains(std::string(key.str()))) {
             error(where, QString::fromStdString(std::string(key.str())),
-                  QStringLiteral("unknown field"));
+                  QStringLiteral("непознато поле"));
         }
     }
 }
 
 void SourceReader::requireNumber(const QString& value, const QString& where, const QString& field) {
     if (!strictNumber(value)) {
-        error(where, field, QStringLiteral("\"%1\" is not a number").arg(value));
+        error(where, field, QStringLiteral("„%1“ не е число").arg(value));
     }
 }
 
 std::optional<Picture> SourceReader::picture(const QString& relative, const QString& where,
                                              const QString& field) {
     QFile file(QFileInfo(path_).dir().filePath(relative));
+    if (!file.exists()) {
+        error(where, field, QStringLiteral("няма картинка %1").arg(relative));
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        error(where, field, QStringLiteral("cannot read %1").arg(relative));
+        error(where, field,
+              QStringLiteral("картинката %1 не може да бъде прочетена").arg(relative));
         return std::nullopt;
     }
     Picture p;
@@ -130,7 +138,7 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
     QImage image;
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
         if (bytes.size() < 10) {
-            error(where, field, QStringLiteral("%1 is cut short").arg(relative));
+            error(where, field, QStringLiteral("картинката %1 е непълна").arg(relative));
             return std::nullopt;
         }
         const auto byte = [&](int i) { return int(uint8_t(bytes[i])); };
@@ -146,15 +154,27 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
         p.width = image.width();
         p.height = image.height();
     } else {
-        error(where, field, QStringLiteral("%1 is not a GIF, PNG or JPEG picture").arg(relative));
+        error(where, field, QStringLiteral("%1 не е картинка GIF, PNG или JPEG").arg(relative));
         return std::nullopt;
     }
     // The program carries the picture as PNG: its decoder is built into Qt,
     // so the first picture on screen costs no image plugin at start-up.
     if (image.isNull()) {
-        error(where, field, QStringLiteral("%1 cannot be decoded").arg(relative));
+        error(where, field,
+              QStringLiteral("картинката %1 не може да бъде разчетена").arg(relative));
         return std::nullopt;
     }
+    // A picture of one bit a pixel ends its rows in bits the decoder leaves
+    // as they were, and the PNG writer writes them: at eight bits a pixel the
+    // same picture always gives the same bytes.
+    if (image.depth() == 1) {
+        image = image.convertToFormat(QImage::Format_Indexed8);
+    }
+    // Its resolution is the scale the content is drawn for, 15 twips a
+    // pixel, not what the decoder took from the file or from a screen (the
+    // packer has one, the build's compiler none).
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     image.save(&png, "PNG");
@@ -166,7 +186,7 @@ void SourceReader::readHeader(const toml::table& root) {
     const toml::table* header = root["header"].as_table();
     const QString where = QStringLiteral("header");
     if (header == nullptr) {
-        error(where, QStringLiteral("[header]"), QStringLiteral("missing"));
+        error(where, QStringLiteral("[header]"), QStringLiteral("липсва"));
         return;
     }
     checkKeys(*header, where, {"title", "subject", "author", "code", "questions", "options"});
@@ -175,13 +195,13 @@ void SourceReader::readHeader(const toml::table& root) {
         items << text(header->get(field), where, QLatin1String(field), true).value_or(QString());
     }
     if (items[HeaderCode].trimmed().isEmpty()) {
-        error(where, QStringLiteral("code"), QStringLiteral("the test code must not be empty"));
+        error(where, QStringLiteral("code"), QStringLiteral("тестовият код не може да е празен"));
     }
     declared_questions_ = clampedQuestionCount(items[HeaderQuestions]);
     declared_options_ = clampedOptionCount(items[HeaderOptions]);
     if (declared_questions_ > storableQuestions) {
         error(where, QStringLiteral("questions"),
-              QStringLiteral("\"%1\" declares %2 questions; a test holds at most %3")
+              QStringLiteral("„%1“ обявява %2 въпроса, а един тест има най-много %3")
                   .arg(items[HeaderQuestions])
                   .arg(declared_questions_)
                   .arg(storableQuestions));
@@ -193,7 +213,7 @@ void SourceReader::readLists(const toml::table& root) {
     const toml::table* lists = root["lists"].as_table();
     const QString where = QStringLiteral("lists");
     if (lists == nullptr) {
-        error(where, QStringLiteral("[lists]"), QStringLiteral("missing"));
+        error(where, QStringLiteral("[lists]"), QStringLiteral("липсва"));
         return;
     }
     checkKeys(*lists, where,
@@ -202,7 +222,8 @@ void SourceReader::readLists(const toml::table& root) {
     const QStringList instructions =
         texts(lists->get("instructions"), where, QStringLiteral("instructions"), true);
     if (instructions.isEmpty() || instructions.size() > 256) {
-        error(where, QStringLiteral("instructions"), QStringLiteral("must hold 1 to 256 lines"));
+        error(where, QStringLiteral("instructions"),
+              QStringLiteral("трябва да има от 1 до 256 реда"));
     }
     content_.setList(Family::List_awtori, 1, instructions);
     content_.setList(
@@ -222,29 +243,28 @@ void SourceReader::readLists(const toml::table& root) {
 void SourceReader::readQuestions(const toml::table& root) {
     const toml::array* questions = root["question"].as_array();
     if (questions == nullptr) {
-        error(QStringLiteral("question"), QStringLiteral("[[question]]"),
-              QStringLiteral("missing"));
+        error(QStringLiteral("question"), QStringLiteral("[[question]]"), QStringLiteral("липсва"));
         return;
     }
     question_tables_ = int(questions->size());
     if (question_tables_ > storableQuestions) {
         error(QStringLiteral("question"), QStringLiteral("[[question]]"),
-              QStringLiteral("%1 questions; a test holds at most %2")
+              QStringLiteral("%1 въпроса, а един тест има най-много %2")
                   .arg(question_tables_)
                   .arg(storableQuestions));
         return;
     }
     if (question_tables_ < declared_questions_) {
         error(QStringLiteral("question"), QStringLiteral("[[question]]"),
-              QStringLiteral("the header declares %1 questions but the file has %2")
+              QStringLiteral("в [header] са обявени %1 въпроса, а във файла има %2")
                   .arg(declared_questions_)
                   .arg(question_tables_));
     }
     for (int q = 1; q <= question_tables_; ++q) {
-        const QString where = QStringLiteral("question %1").arg(q);
+        const QString where = QStringLiteral("въпрос %1").arg(q);
         const toml::table* table = questions->get(size_t(q - 1))->as_table();
         if (table == nullptr) {
-            error(where, QStringLiteral("[[question]]"), QStringLiteral("must be a table"));
+            error(where, QStringLiteral("[[question]]"), QStringLiteral("трябва да е таблица"));
             continue;
         }
         checkKeys(*table, where,
@@ -259,7 +279,7 @@ void SourceReader::readQuestions(const toml::table& root) {
         QStringList options = texts(table->get("options"), where, QStringLiteral("options"), true);
         if (q <= declared_questions_ && options.size() < declared_options_) {
             error(where, QStringLiteral("options"),
-                  QStringLiteral("%1 options; the header declares %2")
+                  QStringLiteral("%1 отговора, а в [header] са обявени %2")
                       .arg(options.size())
                       .arg(declared_options_));
         }
@@ -305,7 +325,7 @@ void SourceReader::readPictures(const toml::table& root) {
     const toml::table* pictures = root["pictures"].as_table();
     const QString where = QStringLiteral("pictures");
     if (pictures == nullptr) {
-        error(where, QStringLiteral("[pictures]"), QStringLiteral("missing"));
+        error(where, QStringLiteral("[pictures]"), QStringLiteral("липсва"));
         return;
     }
     checkKeys(*pictures, where, {"title", "question_flags", "explanation_flags"});
@@ -326,7 +346,7 @@ void SourceReader::readPictures(const toml::table& root) {
         // Every question 0..count reads its flag as a number.
         if (flags.size() < declared_questions_ + 1) {
             error(where, field,
-                  QStringLiteral("%1 flags; %2 questions need %3")
+                  QStringLiteral("%1 отметки, а %2 въпроса искат %3")
                       .arg(flags.size())
                       .arg(declared_questions_)
                       .arg(declared_questions_ + 1));
@@ -336,7 +356,8 @@ void SourceReader::readPictures(const toml::table& root) {
             requireNumber(flags[i], where, item);
             const bool shown = strictNumber(flags[i]).value_or(0) > 0;
             if (shown && content_.picture(list.set, i).image.isEmpty()) {
-                error(where, item, QStringLiteral("flag set but slot %1 has no picture").arg(i));
+                error(where, item,
+                      QStringLiteral("отметката е вдигната, а картинка %1 няма").arg(i));
             }
         }
         content_.setFlags(list.set, flags);
@@ -349,7 +370,7 @@ ContentTomlResult SourceReader::read() {
         return {std::nullopt, errors_};
     }
     const toml::table& root = *parsed;
-    checkKeys(root, QStringLiteral("file"), {"header", "lists", "pictures", "question"});
+    checkKeys(root, QStringLiteral("файл"), {"header", "lists", "pictures", "question"});
     readHeader(root);
     readLists(root);
     readQuestions(root);
@@ -364,6 +385,42 @@ ContentTomlResult SourceReader::read() {
 
 ContentTomlResult readContentToml(const QString& toml_path) {
     return SourceReader(toml_path).read();
+}
+
+ContentSource findContentSource(const QString& folder) {
+    const QFileInfo given(folder);
+    if (given.isFile() && given.suffix().compare(u"toml", Qt::CaseInsensitive) == 0) {
+        return {given.filePath(), {}};
+    }
+    if (!given.isDir()) {
+        return {{}, QStringLiteral("%1: няма такава папка").arg(folder)};
+    }
+    QStringList sources;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name)) {
+        if (!name.endsWith(QLatin1String(".cfg.toml"), Qt::CaseInsensitive)) {
+            sources << name;
+        }
+    }
+    if (sources.isEmpty()) {
+        return {
+            {},
+            QStringLiteral("%1: в папката няма файл .toml със съдържанието на тест").arg(folder)};
+    }
+    if (sources.size() > 1) {
+        return {{},
+                QStringLiteral("%1: в папката има повече от един файл .toml със съдържание: %2")
+                    .arg(folder, sources.join(QStringLiteral(", ")))};
+    }
+    return {dir.filePath(sources.first()), {}};
+}
+
+ContentTomlResult readContentFolder(const QString& folder) {
+    const ContentSource source = findContentSource(folder);
+    if (source.toml_path.isEmpty()) {
+        return {std::nullopt, {source.error}};
+    }
+    return readContentToml(source.toml_path);
 }
 
 } // namespace vedalin

@@ -345,11 +345,29 @@ QList<GradeBar> gradeBars(const QList<ResultRun>& runs) {
     for (auto it = grades.cbegin(); it != grades.cend(); ++it) {
         ordered.push_back({it->first, GradeBar{it.key(), it->second}});
     }
+    // A file in the lab folder may name any number of grades; a real scale
+    // has at most maxGradeBars. The grades most runs got keep their bars, the
+    // rest share one, so the picture stays the size of a real scale's.
+    int others = 0;
+    qsizetype other_grades = 0;
+    if (ordered.size() > maxGradeBars) {
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+            return a.second.count > b.second.count;
+        });
+        for (qsizetype i = maxGradeBars - 1; i < ordered.size(); ++i) {
+            others += ordered[i].second.count;
+        }
+        other_grades = ordered.size() - (maxGradeBars - 1);
+        ordered.resize(maxGradeBars - 1);
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<GradeBar> bars;
     for (const auto& [lowest, bar] : ordered) {
         bars << bar;
+    }
+    if (others > 0) {
+        bars << GradeBar{QStringLiteral("още %1 оценки").arg(other_grades), others};
     }
     if (broken_off > 0) {
         bars << GradeBar{brokenOffGrade, broken_off};

@@ -12,8 +12,13 @@
 
 namespace vedalin {
 
+// A configuration's scale has 13 lines, and the program's "Слаб (2.00)"
+// below them.
+inline constexpr int maxGradeBars = 14;
+
 // The grades of the runs with a result, each once, ordered by the lowest
 // percentage that got it (so in the order of the scale), "прекъснат" last.
+// Beyond maxGradeBars grades, those fewest runs got share one bar.
 QList<GradeBar> gradeBars(const QList<ResultRun>& runs);
 
 // What the figures of a report take: which attempts of a student, and how a

@@ -1,6 +1,6 @@
 // The report's page as a person sees it and what it is made of: a real
-// browser, texts that carry markup or run long, many classes, and output
-// files that replace planted links.
+// browser, texts that carry markup or run long, many classes and grades, and
+// output files that replace planted links.
 #include "display_text.h"
 #include "report.h"
 #include "report_page.h"
@@ -214,6 +214,44 @@ TEST(Report, ManyClassesKeepTheDistributionSmall) {
     EXPECT_TRUE(texts.contains(QStringLiteral("и още 77 класа — в таблицата")));
     EXPECT_TRUE(texts.contains(QStringLiteral("к22 (1)")));
     EXPECT_FALSE(texts.contains(QStringLiteral("к23 (1)")));
+}
+
+// A crafted file naming a thousand grades: the grades most runs got keep
+// their bars in the scale's order, the rest share one, no run is lost.
+TEST(Report, ManyGradesKeepTheGradeChartSmall) {
+    QList<ResultRun> runs;
+    const auto add = [&](const QString& grade, int percent) {
+        ResultRun run;
+        run.key = QString::number(runs.size());
+        run.test_code = QStringLiteral("ABC");
+        run.student_name = QStringLiteral("Ученик %1").arg(runs.size());
+        run.has_results = true;
+        run.percent = percent;
+        run.grade = grade;
+        runs << run;
+    };
+    for (int g = 0; g < 13; ++g) { // the real scale, twice each, the best first
+        add(QStringLiteral("оценка %1").arg(12 - g), 90 - g);
+        add(QStringLiteral("оценка %1").arg(12 - g), 90 - g);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        add(QStringLiteral("<x%1>").arg(i), 50);
+    }
+    const QList<GradeBar> bars = gradeBars(runs);
+    ASSERT_EQ(bars.size(), maxGradeBars);
+    for (int g = 0; g < 13; ++g) {
+        EXPECT_EQ(bars[g].grade, QStringLiteral("оценка %1").arg(g));
+        EXPECT_EQ(bars[g].count, 2);
+    }
+    EXPECT_EQ(bars.last().grade, QStringLiteral("още 1000 оценки"));
+    EXPECT_EQ(bars.last().count, 1000);
+
+    QTemporaryDir dir;
+    QStringList files;
+    QString error;
+    ASSERT_TRUE(writeReport(runs, {}, dir.path(), &files, &error)) << error.toStdString();
+    const QImage grades(QDir(dir.path()).filePath(QStringLiteral("ABC-grades.png")));
+    EXPECT_LE(grades.width(), 2 * (110 * (maxGradeBars + 1) + 80));
 }
 
 // Links planted under the names of the report's files and of the export: the

@@ -1,0 +1,265 @@
+#include "content_checks.h"
+
+#include "config/scramblers.h"
+#include "content/header.h"
+#include "platform/windows1251.h"
+#include "presentation/controls.h"
+#include "presentation/layout.h"
+#include "presentation/picture_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vedalin {
+
+namespace {
+
+// A scroll bar's range is a 16-bit number of twips.
+constexpr int longestOverhang = std::numeric_limits<int16_t>::max();
+
+int screenPixels(int twips) {
+    return int(std::lround(double(twips) / twipsPerScreenPixel));
+}
+
+QString questionWhere(int q) {
+    return QStringLiteral("въпрос %1").arg(q);
+}
+
+class Checker {
+public:
+    Checker(const TestContent& content, const QuestionBoxFits& fits)
+        : content_(content), fits_(fits) {}
+
+    QList<ContentProblem> run();
+
+private:
+    void fault(const QString& where, const QString& field, const QString& text) {
+        problems_ << ContentProblem{ContentProblem::Kind::Fault, where, field, text};
+    }
+    void warning(const QString& where, const QString& field, const QString& text) {
+        problems_ << ContentProblem{ContentProblem::Kind::Warning, where, field, text};
+    }
+
+    void checkCounts();
+    void checkCode();
+    void checkKey(int q);
+    void checkOptions(int q);
+    void checkText(int q);
+    void checkPicture(PictureSet set, int slot, const QString& where, const QString& field);
+
+    const TestContent& content_;
+    const QuestionBoxFits& fits_;
+    QList<ContentProblem> problems_;
+    // The [[question]] tables of the file: the key list holds its header
+    // line and one key for each.
+    int questions_ = 0;
+    int options_ = 0;
+    PictureRoom room_;
+};
+
+void Checker::checkCounts() {
+    const QString declared_questions = headerItem(content_, HeaderQuestions);
+    const int asked = clampedQuestionCount(declared_questions);
+    if (declared_questions.trimmed() != QString::number(questions_)) {
+        QString text = QStringLiteral("„%1“, а във файла има %2 въпроса")
+                           .arg(declared_questions)
+                           .arg(questions_);
+        if (asked < questions_) {
+            text += QStringLiteral(": програмата задава само първите %1").arg(asked);
+        }
+        fault(QStringLiteral("header"), QStringLiteral("questions"), text);
+    }
+    const QString declared_options = headerItem(content_, HeaderOptions);
+    if (declared_options.trimmed() != QString::number(options_)) {
+        fault(QStringLiteral("header"), QStringLiteral("options"),
+              QStringLiteral("„%1“ не е число от %2 до %3: програмата показва по %4 отговора")
+                  .arg(declared_options)
+                  .arg(minOptions)
+                  .arg(maxOptions)
+                  .arg(options_));
+    }
+    const struct {
+        PictureSet set;
+        const char* field;
+    } flag_lists[] = {{PictureSet::Test_GraW, "question_flags"},
+                      {PictureSet::Test_GraO, "explanation_flags"}};
+    for (const auto& list : flag_lists) {
+        const qsizetype flags = content_.flags(list.set).size();
+        if (flags != questions_ + 1) {
+            fault(QStringLiteral("pictures"), QLatin1String(list.field),
+                  QStringLiteral("%1 отметки, а %2 въпроса искат %3 (отметка 0 и по една за "
+                                 "всеки въпрос)")
+                      .arg(flags)
+                      .arg(questions_)
+                      .arg(questions_ + 1));
+        }
+    }
+}
+
+void Checker::checkCode() {
+    // The program upper-cases the code and names its files by it; every
+    // line of the result file begins with it, and the configuration file
+    // carries it, both in Windows-1251.
+    const QString code = headerItem(content_, HeaderCode).toUpper();
+    const QString where = QStringLiteral("header");
+    const QString field = QStringLiteral("code");
+    QString outside;
+    for (const QChar c : code) {
+        if (!toWindows1251(QString(c)) && !outside.contains(c)) {
+            outside += c;
+        }
+    }
+    if (!outside.isEmpty()) {
+        fault(where, field,
+              QStringLiteral("„%1“: знаците „%2“ ги няма в Windows-1251, кодовата таблица на "
+                             "файловете с резултатите и на конфигурационния файл")
+                  .arg(code, outside));
+    } else if (!encodeField(*toWindows1251(code))) {
+        fault(where, field,
+              QStringLiteral("„%1“ не се побира в конфигурационния файл: най-много %2 знака")
+                  .arg(code)
+                  .arg(scrambler::maxFieldLength));
+    }
+    for (const QChar separator : {u',', u'\t'}) {
+        if (code.contains(separator)) {
+            fault(where, field,
+                  QStringLiteral("„%1“: %2 разделя полетата на файла с резултатите")
+                      .arg(code, separator == u',' ? QStringLiteral("запетаята")
+                                                   : QStringLiteral("табулацията")));
+        }
+    }
+    if (code.contains(u'/') || code.contains(u'\\')) {
+        fault(where, field,
+              QStringLiteral("„%1“: кодът е името на файловете на теста и не може да има „/“ "
+                             "или „\\“")
+                  .arg(code));
+    }
+    if (std::any_of(code.begin(), code.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        fault(where, field, QStringLiteral("„%1“ има нов ред или друг управляващ знак").arg(code));
+    }
+    if (!code.isEmpty() && (code.front().isSpace() || code.back().isSpace())) {
+        fault(where, field,
+              QStringLiteral("„%1“ започва или завършва с интервал, който е и в имената на "
+                             "файловете")
+                  .arg(code));
+    }
+}
+
+void Checker::checkKey(int q) {
+    const QString key = keyItem(content_, q);
+    const double value = strictNumber(key).value_or(0);
+    if (value != std::floor(value) || value < 1 || value > options_) {
+        fault(questionWhere(q), QStringLiteral("key"),
+              QStringLiteral("„%1“ не е сред отговорите от 1 до %2: въпросът няма да има верен "
+                             "отговор")
+                  .arg(key)
+                  .arg(options_));
+    }
+}
+
+void Checker::checkOptions(int q) {
+    const int given = content_.itemCount(Family::Distrak, q) - 1;
+    if (given != options_) {
+        fault(questionWhere(q), QStringLiteral("options"),
+              QStringLiteral("%1 отговора, а в [header] са обявени %2").arg(given).arg(options_));
+    }
+}
+
+void Checker::checkText(int q) {
+    // As the window shows it: the position in front, at most the count.
+    const QString shown =
+        QStringLiteral(" %1. ").arg(questions_) + content_.item(Family::Text_wyp, q, 1);
+    if (!fits_(shown)) {
+        warning(questionWhere(q), QStringLiteral("text"),
+                QStringLiteral("текстът не се събира в полето на въпроса на екран %1 × %2: "
+                               "ученикът ще трябва да го превърта")
+                    .arg(labScreenWidth)
+                    .arg(labScreenHeight));
+    }
+}
+
+void Checker::checkPicture(PictureSet set, int slot, const QString& where, const QString& field) {
+    const Picture picture = content_.picture(set, slot);
+    if (picture.image.isEmpty()) {
+        return;
+    }
+    if (!(content_.pictureFlag(set, slot) > 0)) {
+        warning(where, field,
+                QStringLiteral("картинката няма да се покаже: отметка %1 в %2 не е 1")
+                    .arg(slot)
+                    .arg(set == PictureSet::Test_GraW ? QStringLiteral("question_flags")
+                                                      : QStringLiteral("explanation_flags")));
+    }
+    // The bars pan over the picture's overhang, in twips.
+    const int overhang_x = picture.width * twipsPerPicturePixel - room_.inner_width_twips;
+    const int overhang_y = picture.height * twipsPerPicturePixel - room_.inner_height_twips;
+    if (overhang_x > longestOverhang || overhang_y > longestOverhang) {
+        fault(where, field,
+              QStringLiteral("картинката е %1 × %2 точки: плъзгачите на полето за картинки "
+                             "стигат най-много до %3 × %4 точки")
+                  .arg(picture.width)
+                  .arg(picture.height)
+                  .arg((longestOverhang + room_.inner_width_twips) / twipsPerPicturePixel)
+                  .arg((longestOverhang + room_.inner_height_twips) / twipsPerPicturePixel));
+    } else if (picture.width > room_.width || picture.height > room_.height) {
+        warning(where, field,
+                QStringLiteral("картинката е %1 × %2 точки, а полето за картинки на екран "
+                               "%3 × %4 показва %5 × %6: ученикът ще вижда част от нея и ще я "
+                               "разглежда с плъзгачите")
+                    .arg(picture.width)
+                    .arg(picture.height)
+                    .arg(labScreenWidth)
+                    .arg(labScreenHeight)
+                    .arg(room_.width)
+                    .arg(room_.height));
+    }
+}
+
+QList<ContentProblem> Checker::run() {
+    questions_ = content_.itemCount(Family::Otgowori, AnswerKeyList) - 1;
+    options_ = clampedOptionCount(headerItem(content_, HeaderOptions));
+    room_ = labPictureRoom(labScreenLayout(options_));
+    checkCounts();
+    checkCode();
+    checkPicture(PictureSet::Test_GraW, 0, QStringLiteral("pictures"), QStringLiteral("title"));
+    for (int q = 1; q <= questions_; ++q) {
+        checkKey(q);
+        checkOptions(q);
+        checkText(q);
+        checkPicture(PictureSet::Test_GraW, q, questionWhere(q), QStringLiteral("picture"));
+        checkPicture(PictureSet::Test_GraO, q, questionWhere(q),
+                     QStringLiteral("explanation_picture"));
+    }
+    return problems_;
+}
+
+} // namespace
+
+ScreenModel labScreenLayout(int option_count, int client_width, int client_height) {
+    ScreenModel screen = designScreen();
+    const LayoutRatios ratios =
+        captureLayout(screen, designClientWidth, designClientHeight, option_count);
+    applyLayout(screen, ratios, float(client_width * twipsPerScreenPixel),
+                float(client_height * twipsPerScreenPixel));
+    return screen;
+}
+
+PictureRoom labPictureRoom(const ScreenModel& lab_screen) {
+    const Geometry& box = lab_screen.Picture_T.geometry;
+    PictureRoom room;
+    room.inner_width_twips = box.width - pictureBoxBorder;
+    room.inner_height_twips = box.height - pictureBoxBorder;
+    room.width = screenPixels(box.width) - screenPixels(pictureBoxBorder) -
+                 screenPixels(lab_screen.VScroll_T.geometry.width);
+    room.height = screenPixels(box.height) - screenPixels(pictureBoxBorder) -
+                  screenPixels(lab_screen.HScroll_T.geometry.height);
+    return room;
+}
+
+QList<ContentProblem> checkContent(const TestContent& content, const QuestionBoxFits& fits) {
+    return Checker(content, fits).run();
+}
+
+} // namespace vedalin

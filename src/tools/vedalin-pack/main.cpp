@@ -1,0 +1,191 @@
+// vedalin-pack FOLDER -o PROGRAM: a copy of the program that gives the test
+// of a test folder instead of the built-in one. vedalin-pack --check FOLDER
+// only checks the test. Run with --help.
+#include "config/scramblers.h"
+#include "content/header.h"
+#include "content_checks.h"
+#include "content_toml.h"
+#include "packing.h"
+#include "question_box.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace vedalin;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, DoneWithWarnings = 3 };
+
+const QString help = uR"(Употреба: vedalin-pack ПАПКА -o ПРОГРАМА [--program-from ПРОГРАМА]
+          vedalin-pack --check ПАПКА
+
+Прави програма, която дава теста от ПАПКА вместо вградения: копие на
+програмата vedalin с теста в края си. ПАПКА е папка с тест, каквато прави
+vedalin-import: КОД.toml със съдържанието на теста и картинките му. Тестът
+първо се проверява; при грешка нищо не се записва.
+
+Новата програма търси конфигурационния си файл КОД.CFG в папката на теста и
+пише там файловете с резултати, както програмата с вградения тест.
+Конфигурацията за нея се пише с
+  vedalin-cfg write --program ПРОГРАМА КОД.cfg.toml КОД.CFG
+
+Опции:
+  -o, --output ПРОГРАМА    новата програма; ако съществува, се заменя
+  --program-from ПРОГРАМА  програмата, от която се прави копието (по
+                           подразбиране vedalin в папката на vedalin-pack)
+  --check                  само проверява теста и назовава всеки проблем с
+                           въпроса и полето му
+  -h, --help               тази помощ
+
+Грешки (при тях не се пакетира): всичко, което и компилаторът на
+съдържанието не приема (липсващо поле, ключ, тежест или отметка, които не са
+числа, липсваща картинка, картинка, която не е GIF, PNG или JPEG); ключ извън
+отговорите; брой въпроси или отговори в [header], който не отговаря на
+въпросите във файла; списък с отметки за картинки с друга дължина; тестов
+код със знаци, които Windows-1251 няма, запетая, табулация, „/“ или интервал в
+края, или по-дълъг от %1 знака; картинка, по-голяма, отколкото плъзгачите на
+полето за картинки стигат.
+Предупреждения (пакетира се): текст на въпрос, който не се събира в полето
+на въпроса на екран %2 × %3 и трябва да се превърта; картинка, по-голяма
+от частта на полето за картинки, която там я показва цяла (%4 × %5 точки);
+картинка, чиято отметка не е 1 и няма да се покаже.
+
+Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
+3 готово, но има предупреждения.
+)"_s;
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int wrongUse(const QString& text) {
+    err() << "vedalin-pack: " << text << "\n"
+          << "Вижте vedalin-pack --help\n";
+    return WrongUse;
+}
+
+QStringList commandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCommandLineParser parser;
+    parser.addOption({{u"h"_s, u"help"_s}, QString()});
+    parser.addOption({u"check"_s, QString()});
+    parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
+    parser.addOption({u"program-from"_s, QString(), u"value"_s});
+    if (!parser.parse(commandLine(argc, argv))) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return wrongUse(unknown.isEmpty() ? u"липсва стойност на опция"_s
+                                          : u"непозната опция „%1“"_s.arg(unknown.first()));
+    }
+    const PictureRoom room = labPictureRoom(labScreenLayout(maxOptions));
+    const QString help_text = help.arg(scrambler::maxFieldLength)
+                                  .arg(labScreenWidth)
+                                  .arg(labScreenHeight)
+                                  .arg(room.width)
+                                  .arg(room.height);
+    if (parser.isSet(u"help"_s)) {
+        out() << help_text;
+        return Done;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        err() << help_text;
+        return WrongUse;
+    }
+    if (args.size() > 1) {
+        return wrongUse(u"излишен аргумент „%1“"_s.arg(args[1]));
+    }
+    const bool check_only = parser.isSet(u"check"_s);
+    const QString output = parser.value(u"output"_s);
+    if (check_only && (parser.isSet(u"output"_s) || parser.isSet(u"program-from"_s))) {
+        return wrongUse(u"--check само проверява: без -o и --program-from"_s);
+    }
+    if (!check_only && output.isEmpty()) {
+        return wrongUse(u"посочете новата програма с -o ПРОГРАМА"_s);
+    }
+    const QString nothing_written = check_only ? QString() : u"; нищо не е записано"_s;
+
+    // The question box is measured with the window's own widget, off any
+    // screen: the same result with a display or without.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qt::prepareApplication(app);
+
+    const ContentSource source = findContentSource(args.first());
+    if (source.toml_path.isEmpty()) {
+        err() << source.error << nothing_written << "\n";
+        return Failed;
+    }
+    const ContentTomlResult read = readContentToml(source.toml_path);
+    for (const QString& line : read.errors) {
+        err() << line << "\n";
+    }
+    if (!read.content) {
+        err() << u"vedalin-pack: тестът има грешки (%1)%2\n"_s.arg(read.errors.size())
+                     .arg(nothing_written);
+        return Failed;
+    }
+    const TestContent& content = *read.content;
+    const int options = clampedOptionCount(headerItem(content, HeaderOptions));
+    LabQuestionBox question_box(labScreenLayout(options));
+    const QList<ContentProblem> problems =
+        checkContent(content, [&](const QString& text) { return question_box.fits(text); });
+    const QString file_name = QFileInfo(source.toml_path).fileName();
+    int faults = 0;
+    for (const ContentProblem& p : problems) {
+        const bool fault = p.kind == ContentProblem::Kind::Fault;
+        faults += fault ? 1 : 0;
+        err() << file_name << ": " << p.where << ": " << p.field << ": "
+              << (fault ? QString() : u"внимание: "_s) << p.text << "\n";
+    }
+    const qsizetype warnings = problems.size() - faults;
+    const QString code = headerItem(content, HeaderCode).toUpper();
+    // The test named, as the subject of a sentence and as its object.
+    const QString counts = u"%1 (%2 въпроса по %3 отговора)"_s.arg(code)
+                               .arg(content.itemCount(Family::Otgowori, AnswerKeyList) - 1)
+                               .arg(options);
+    const QString test = u"тестът "_s + counts;
+    if (faults > 0) {
+        err() << u"vedalin-pack: %1 има грешки (%2)%3\n"_s.arg(test).arg(faults).arg(
+            nothing_written);
+        return Failed;
+    }
+    const QString warned =
+        warnings > 0 ? u"; предупреждения: %1 (вижте редовете по-горе)"_s.arg(warnings) : QString();
+    if (check_only) {
+        out() << file_name << ": " << test << ": няма грешки" << warned << ".\n";
+        return warnings > 0 ? DoneWithWarnings : Done;
+    }
+
+    const QString program =
+        parser.isSet(u"program-from"_s) ? parser.value(u"program-from"_s) : defaultProgram();
+    QString error;
+    const std::optional<QByteArray> executable = programExecutable(program, &error);
+    if (!executable ||
+        !writePackedProgram(*executable, content.serialize(), program, output, &error)) {
+        err() << "vedalin-pack: " << error << nothing_written << "\n";
+        return Failed;
+    }
+    out() << output << ": програмата дава теста " << counts << "; конфигурационният ѝ файл е "
+          << code << ".CFG в папката на теста" << warned << ".\n";
+    return warnings > 0 ? DoneWithWarnings : Done;
+}
