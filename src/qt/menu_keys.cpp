@@ -15,8 +15,12 @@ namespace vedalin::qt {
 
 namespace {
 
+// A menu bar whose captions are drawn with their keys marked.
+const char* const keysMarked = "vedalinMenuKeys";
+
 // The caption drawn with its first letter as the key: the text the action
-// holds stays the caption, only its drawing marks the letter.
+// holds stays the caption, only its drawing marks the letter, on the menu
+// bars MenuKeys serves.
 class MenuKeyStyle : public QProxyStyle {
 public:
     explicit MenuKeyStyle(QStyle* base) : QProxyStyle(base) {}
@@ -24,7 +28,8 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (element != CE_MenuBarItem || item == nullptr || item->text.isEmpty()) {
+        if (element != CE_MenuBarItem || item == nullptr || item->text.isEmpty() ||
+            widget == nullptr || !widget->property(keysMarked).toBool()) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
@@ -48,10 +53,20 @@ QChar typedLetter(const QKeyEvent& key) {
 
 } // namespace
 
+QStyle* styleMarkingMenuKeys(QStyle* base) {
+    return new MenuKeyStyle(base);
+}
+
 MenuKeys::MenuKeys(QMenuBar* bar) : QObject(bar), bar_(bar) {
-    auto* style = new MenuKeyStyle(QStyleFactory::create(QApplication::style()->name()));
-    style->setParent(bar);
-    bar->setStyle(style);
+    bar->setProperty(keysMarked, true);
+    // The application's style marks the keys when prepareApplication made
+    // it; a style of the bar's own, with all that setting it costs, only
+    // where it did not.
+    if (dynamic_cast<const MenuKeyStyle*>(QApplication::style()) == nullptr) {
+        auto* style = new MenuKeyStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(bar);
+        bar->setStyle(style);
+    }
     bar->installEventFilter(this);
     connect(bar, &QMenuBar::triggered, this, &MenuKeys::giveKeyboardBack);
 }

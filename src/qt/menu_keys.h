@@ -7,7 +7,13 @@ class QKeyEvent;
 class QMenuBar;
 class QWidget;
 
+class QStyle;
+
 namespace vedalin::qt {
+
+// The style that draws the captions of the menu bars a MenuKeys serves with
+// their keys marked, everything else as base does (its owner).
+QStyle* styleMarkingMenuKeys(QStyle* base);
 
 // The menu bar by keyboard, as a student without a mouse reaches it. Its
 // captions keep their texts exactly; the key of each menu is the first

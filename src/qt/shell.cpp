@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "menu_keys.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -24,7 +26,8 @@ bool prepareApplication(QApplication& app) {
     // No display name: Qt would add it to every window title, and the
     // window's caption is exactly the test's.
     app.setApplicationName(QStringLiteral("vedalin"));
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Fusion, which also marks the keys of the main window's menu bar.
+    app.setStyle(styleMarkingMenuKeys(QStyleFactory::create(QStringLiteral("Fusion"))));
     const QString times = QStringLiteral("Times New Roman");
     if (!QFontDatabase::families().contains(times)) {
         // Liberation Serif has the metrics of Times New Roman and Cyrillic.

@@ -247,7 +247,7 @@ TEST_F(WindowInput, TheMenusByKeyboardTheirCaptionsAsTheyAre) {
     QAction* exit = window_->action(u"mnuKrajtest"_s);
     const QRect item = bar->actionGeometry(exit);
     const QImage marked = bar->grab(item).toImage();
-    QStyle* plain = QStyleFactory::create(QApplication::style()->name());
+    QStyle* plain = QStyleFactory::create(QStringLiteral("Fusion"));
     QStyle* own = bar->style();
     bar->setStyle(plain);
     const QImage unmarked = bar->grab(item).toImage();
