@@ -41,8 +41,8 @@ void runScript(benchmark::State& state, bool result_file) {
     times.report(state, 1e6, "us");
 }
 
-// Without a result file only the run marker touches the disk: its line is
-// flushed on leaving.
+// Without a result file only the run marker touches the disk: its name is
+// flushed with its folder when the test starts; leaving waits for no disk.
 void BM_EngineRun(benchmark::State& state) {
     runScript(state, false);
 }

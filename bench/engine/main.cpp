@@ -1,9 +1,9 @@
 // The engine's benchmarks and the window's, in one program.
 //
 // Every run's test folder is a temporary one, and its files are flushed to
-// disk (the run marker's folder at loading, the result file when written), so
-// the folders go on the disk the build is on, beside this program: /tmp is a
-// RAM disk on many systems, where a flush costs nothing.
+// disk (the run marker's folder at the start of the test, the result file
+// when written), so the folders go on the disk the build is on, beside this
+// program: /tmp is a RAM disk on many systems, where a flush costs nothing.
 
 #include <QByteArray>
 #include <QFile>
