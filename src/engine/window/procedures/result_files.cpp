@@ -48,6 +48,8 @@ void Test_Nach::Write_Result_Header() {
         }
     }
     run_started_at_ = host_.now();
+    // Flushed to disk (with its folder when the file is new): the run's start
+    // survives a power loss, so a run broken off leaves at least its header.
     result_writer_.append(state_.result_path,
                           resultLine(headerFields(registrationFields(state_, screen_),
                                                   run_started_at_, state_.option_order),
@@ -87,6 +89,8 @@ bool Test_Nach::Write_Results() {
                                                      weightItem(content_, g), state_.option_order);
         lines += resultLineText(questionFields(who, record), separator);
     }
+    // Flushed to disk before the journal that could recover them goes: the
+    // one flush of leaving.
     if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
                                resultLine(columnTitleFields(), separator))) {
         // Given up: the journal keeps the answers.
