@@ -51,10 +51,9 @@ namespace vedalin {
 //   result_files.cpp               Prepare_Result_File, Write_Result_Header, Write_Results,
 //                                  openJournal, Check_Journal, closeJournal
 //   picture_viewer.cpp             Build_Permutation_Table (at the first reveal),
-//                                  Show_Question_Picture,
-//                                  Load_Picture, Scroll_Picture, Timer2_Timer,
-//                                  Animate_Picture, Stop_Reveal, Picture_T_Click and
-//                                  the scroll bars
+//                                  Show_Question_Picture, Load_Picture, Scroll_Picture,
+//                                  Timer2_Timer, Animate_Picture, Stop_Reveal,
+//                                  Picture_T_Click and the scroll bars
 //   help_views.cpp                 the help menu's views, Form_MouseDown
 //   appearance.cpp                 Fill_Font_List, Apply_Appearance, Apply_Colours,
 //                                  mnu_cwiat_fint_Click
@@ -62,8 +61,9 @@ namespace vedalin {
 // (window/run_state.h), its two timers (window/engine_timer.h), the result
 // writer (window/result_writer.h), the run marker (guards/run_marker.h), the
 // tick gate (timing/tick_gate.h) and the answer journal
-// (results/answer_journal.h). What it asks of the platform and of the window
-// it runs in is window/host.h.
+// (results/answer_journal.h). What it asks of the platform (Host) and of the
+// window it runs in (WindowPort, which the window implements) is
+// window/host.h.
 class Test_Nach {
 public:
     // test_folder: the folder that holds the program and its configuration
