@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "synthetic_results.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,16 +26,9 @@ inline QString fixturePath(const QString& path) {
     return QStringLiteral(VEDALIN_FIXTURES "/results/") + path;
 }
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct ToolResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
+// vedalin-results gets longer than the other tools: an import or a report
+// may read a whole lab's files.
+constexpr int resultsToolMsecs = 120000;
 
 // Starts vedalin-results with the arguments.
 inline QProcess* startTool(const QStringList& args, QObject* parent = nullptr) {
@@ -44,18 +38,14 @@ inline QProcess* startTool(const QStringList& args, QObject* parent = nullptr) {
 }
 
 inline ToolResult finish(QProcess* process) {
-    ToolResult result;
-    EXPECT_TRUE(process->waitForFinished(120000)) << process->errorString().toStdString();
-    result.code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    result.out = QString::fromUtf8(process->readAllStandardOutput());
-    result.err = QString::fromUtf8(process->readAllStandardError());
+    const ToolResult result = finishTool(*process, resultsToolMsecs);
     delete process;
     return result;
 }
 
 // Runs vedalin-results to its end.
 inline ToolResult runTool(const QStringList& args) {
-    return finish(startTool(args));
+    return runTool(QStringLiteral(VEDALIN_RESULTS_TOOL), args, resultsToolMsecs);
 }
 
 // A selection by test, class and dates.
