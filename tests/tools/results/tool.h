@@ -48,6 +48,38 @@ inline ToolResult runTool(const QStringList& args) {
     return runTool(QStringLiteral(VEDALIN_RESULTS_TOOL), args, resultsToolMsecs);
 }
 
+// Writes the bytes to name in dir, the folders on its way made, and gives
+// its path.
+inline QString writeFileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    return path;
+}
+
+// One made-up run of 23 questions as its machine's file holds it, and a copy
+// of that file taken while the results were being written: the header, the
+// summary and 12 of the question lines.
+struct CopiedEarly {
+    QByteArray whole;
+    QByteArray early;
+};
+
+inline CopiedEarly runCopiedEarly() {
+    SyntheticLab lab;
+    lab.machines = 1;
+    lab.runs_per_machine = 1;
+    lab.questions = 23;
+    const QByteArray whole = lab.machineFile(1);
+    qsizetype end = 0;
+    for (int line = 0; line < 2 + 12; ++line) {
+        end = whole.indexOf("\r\n", end) + 2;
+    }
+    return {whole, whole.left(end)};
+}
+
 // A selection by test, class and dates.
 inline RunFilter choice(const QString& test_code, const QString& class_name, QDate from = {},
                         QDate to = {}) {
