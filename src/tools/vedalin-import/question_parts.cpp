@@ -75,6 +75,25 @@ Pictures resolvePictures(const QStringList& sources, const EmbeddedFiles& files)
     return pictures;
 }
 
+// The one picture of a text, none when it shows none; the reason the
+// question cannot be given in problem when a picture cannot be read or the
+// text (named as the subject of a sentence) shows a second.
+std::optional<BankPicture> onlyPicture(const Pictures& pictures, const QString& text_name,
+                                       QString* problem) {
+    if (!pictures.problem.isEmpty()) {
+        *problem = pictures.problem;
+        return std::nullopt;
+    }
+    if (pictures.found.size() > 1) {
+        *problem = u"%1 има втора картинка, а програмата показва една"_s.arg(text_name);
+        return std::nullopt;
+    }
+    if (pictures.found.isEmpty()) {
+        return std::nullopt;
+    }
+    return pictures.found.first();
+}
+
 // A weight as the program reads it: a plain decimal number.
 std::optional<QString> weightText(const QString& written) {
     if (written.trimmed().isEmpty()) {
@@ -182,17 +201,10 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const PlainText question = toPlainText(parts.question.text, parts.question.markup);
     q.text = question.joined();
-    const Pictures question_pictures = resolvePictures(question.pictures, parts.question.files);
-    if (!question_pictures.problem.isEmpty()) {
-        q.skipped = question_pictures.problem;
+    q.picture = onlyPicture(resolvePictures(question.pictures, parts.question.files), u"въпросът"_s,
+                            &q.skipped);
+    if (!q.canBeGiven()) {
         return q;
-    }
-    if (question_pictures.found.size() > 1) {
-        q.skipped = u"въпросът има втора картинка, а програмата показва една"_s;
-        return q;
-    }
-    if (!question_pictures.found.isEmpty()) {
-        q.picture = question_pictures.found.first();
     }
     if (q.text.isEmpty() && !q.picture) {
         q.skipped = u"въпросът няма текст"_s;
@@ -233,16 +245,9 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
             q.explanation << said.lines.mid(1);
         }
     }
-    if (!explanation_pictures.problem.isEmpty()) {
-        q.skipped = explanation_pictures.problem;
+    q.explanation_picture = onlyPicture(explanation_pictures, u"обяснението"_s, &q.skipped);
+    if (!q.canBeGiven()) {
         return q;
-    }
-    if (explanation_pictures.found.size() > 1) {
-        q.skipped = u"обяснението има втора картинка, а програмата показва една"_s;
-        return q;
-    }
-    if (!explanation_pictures.found.isEmpty()) {
-        q.explanation_picture = explanation_pictures.found.first();
     }
     if (q.explanation.size() > maxExplanationLines) {
         q.skipped = u"обяснението има %1 реда, а програмата показва най-много %2"_s
