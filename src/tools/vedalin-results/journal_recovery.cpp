@@ -5,9 +5,10 @@
 #include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
-#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
+#include "results/result_file_reader.h"
 #include "results/result_lines.h"
+#include "results/result_records.h"
 
 #include <QDate>
 #include <QDir>
@@ -110,8 +111,10 @@ QMap<int, QByteArray> questionLines(const QByteArray& lines, QChar separator) {
     QMap<int, QByteArray> out;
     for (const QByteArray& line : lines.split('\n')) {
         const QStringList fields = fromWindows1251(line).split(separator);
-        if (fields.size() == 11 && fields[0] != summaryFields(QString(), QString())[0]) {
-            out.insert(fields[4].trimmed().toInt(), line + '\n');
+        if (fields.size() == result_field::lineFields &&
+            fields[result_field::testCode] !=
+                summaryFields(QString(), QString())[result_field::percentLabel]) {
+            out.insert(fields[result_field::question].trimmed().toInt(), line + '\n');
         }
     }
     return out;
