@@ -1,6 +1,7 @@
 #include "question_parts.h"
 
 #include "content/header.h"
+#include "picture_kind.h"
 
 #include <QUrl>
 #include <cmath>
@@ -173,13 +174,16 @@ std::optional<QByteArray> base64Bytes(QStringView text) {
 }
 
 std::optional<BankPicture> pictureFromBytes(const QByteArray& bytes) {
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+    const std::optional<PictureKind> kind = pictureKind(bytes);
+    if (!kind) {
+        return std::nullopt;
+    }
+    switch (*kind) {
+    case PictureKind::Gif:
         return BankPicture{bytes, u"gif"_s};
-    }
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    case PictureKind::Png:
         return BankPicture{bytes, u"png"_s};
-    }
-    if (bytes.startsWith("\xff\xd8\xff")) {
+    case PictureKind::Jpeg:
         return BankPicture{bytes, u"jpg"_s};
     }
     return std::nullopt;
