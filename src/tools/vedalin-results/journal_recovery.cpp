@@ -163,12 +163,12 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         {QStringLiteral("*.0AJ")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     if (journals.isEmpty()) {
         outcome.messages << QStringLiteral("В %1 няма дневник на прекъснат тест (*.0AJ).")
-                                .arg(printable(QDir::toNativeSeparators(folder)));
+                                .arg(shownPath(folder));
         return outcome;
     }
     QStringList markers;
     for (const QFileInfo& info : journals) {
-        const QString name = printable(QDir::toNativeSeparators(info.filePath()));
+        const QString name = shownPath(info.filePath());
         const LabFile file = readLabFile(info.filePath(), LinkRule::Refuse);
         if (!file.error.isEmpty()) {
             outcome.problems << name + QStringLiteral(": ") + file.error;
@@ -220,7 +220,7 @@ RecoveryOutcome recoverFolder(const QString& folder) {
             continue;
         }
         const QString result_path = dir.filePath(QFileInfo(r.result_path).fileName());
-        const QString result_name = printable(QDir::toNativeSeparators(result_path));
+        const QString result_name = shownPath(result_path);
         const QMap<int, QByteArray> recovered = questionLines(lines, r.separator);
         const auto incomplete = [&](const QString& why, const QList<int>& missing) {
             outcome.problems << QStringLiteral("%1: %2; работата на %3 (%4 %5) в %6 е непълна "
@@ -298,7 +298,7 @@ RecoveryOutcome recoverFolder(const QString& folder) {
     for (const QString& marker : markers) {
         outcome.messages << QStringLiteral("Изтрийте маркера %1, за да може тестът да бъде "
                                            "пуснат отново на тази машина.")
-                                .arg(printable(QDir::toNativeSeparators(marker)));
+                                .arg(shownPath(marker));
     }
     return outcome;
 }
