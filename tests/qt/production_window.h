@@ -4,7 +4,7 @@
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
-#include "mouse_at.h"
+#include "on_screen.h"
 #include "presentation/controls.h"
 #include "qt_host.h"
 #include "type_text.h"
@@ -98,7 +98,7 @@ protected:
     }
 
     // A click in the middle of a control, on whatever is there.
-    QWidget* clickOn(QWidget* control) { return mouse_.click(middleOf(control)); }
+    void clickOn(QWidget* control) { clickAt(onScreen(control)); }
     QWidget* button(int i) const { return window_->widget(QStringLiteral("cmdTest(%1)").arg(i)); }
     QWidget* option(int k) const { return window_->widget(QStringLiteral("Otgowor(%1)").arg(k)); }
     QWidget* widget(const QString& name) const { return window_->widget(name); }
@@ -130,7 +130,6 @@ protected:
     qt::QtHost host_;
     std::optional<Test_Nach> engine_;
     std::unique_ptr<qt::MainWindow> window_;
-    Mouse mouse_;
     QTimer box_watch_;
 };
 
