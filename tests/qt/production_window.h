@@ -1,25 +1,16 @@
 #pragma once
 
-#include "base/version.h"
-#include "config/config_writer.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "on_screen.h"
-#include "presentation/controls.h"
 #include "qt_host.h"
-#include "type_text.h"
 #include "window/main_form.h"
 
 #include <QBuffer>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,14 +48,7 @@ protected:
             }
         });
         box_watch_.start();
-        ConfigSource config;
-        config.test_code = QStringLiteral("IN_OHRA");
-        config.version = programVersion;
-        config.settings = settings;
-        QFile file(QDir(folder_.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(writeConfigFile(config));
-        file.close();
+        ASSERT_NO_FATAL_FAILURE(writeBuiltInConfig(folder_.path(), settings));
         engine_.emplace(content_, host_, folder_.path());
         window_ = makeWindow();
         window_->load();
@@ -85,17 +69,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Types the student's data and clicks "Въведи".
-    void registerAndStart() {
-        typeText(window_->widget(QStringLiteral("Text_Dru(0)")),
-                 QStringLiteral("Петър Иванов Петров"));
-        auto* number = qobject_cast<QComboBox*>(window_->widget(QStringLiteral("klas(0)")));
-        number->setCurrentIndex(6);
-        auto* grade = qobject_cast<QComboBox*>(window_->widget(QStringLiteral("klas(1)")));
-        typeText(grade->lineEdit(), QStringLiteral("10в"));
-        clickOn(button(StartHelpButton));
-        ASSERT_EQ(engine_->state().nav.position, 1);
-    }
+    void registerAndStart() { testing::registerAndStart(*window_, *engine_); }
 
     // A click in the middle of a control, on whatever is there.
     void clickOn(QWidget* control) { clickAt(onScreen(control)); }

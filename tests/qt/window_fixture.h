@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/version.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "scratch_folder.h"
@@ -28,11 +28,7 @@ protected:
 
     void open(std::optional<QMap<Setting, int>> settings = std::nullopt) {
         if (settings) {
-            ConfigSource config;
-            config.test_code = QStringLiteral("IN_OHRA");
-            config.version = programVersion;
-            config.settings = *settings;
-            folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
+            folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), builtInConfig(*settings));
         } else {
             folder_.write(QStringLiteral("IN_OHRA.CFG"), {});
         }
