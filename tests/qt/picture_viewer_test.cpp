@@ -49,9 +49,7 @@ class PanTitlePicture : public vedalin::testing::WindowFixture {
 protected:
     PanTitlePicture() {
         open();
-        window_->showNormal();
-        window_->resize(800, 560);
-        QCoreApplication::processEvents();
+        resizeTo({800, 560});
         box = dynamic_cast<PictureBox*>(window_->widget(QStringLiteral("Picture_T")));
         across = widget<QScrollBar>("HScroll_T");
         down = widget<QScrollBar>("VScroll_T");

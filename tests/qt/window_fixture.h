@@ -38,6 +38,14 @@ protected:
         window_->showFilled();
     }
 
+    // The window at a size of its own instead of filling the screen, as a
+    // screen of that size shows it.
+    void resizeTo(QSize size) {
+        window_->showNormal();
+        window_->resize(size);
+        QCoreApplication::processEvents();
+    }
+
     template <typename W> W* widget(const QString& name) {
         auto* w = qobject_cast<W*>(window_->widget(name));
         EXPECT_NE(w, nullptr) << name.toStdString();

@@ -51,12 +51,6 @@ protected:
         }
         return names;
     }
-    // Resizes the window as a screen of that size shows it.
-    void resizeTo(QSize size) {
-        window_->showNormal();
-        window_->resize(size);
-        QCoreApplication::processEvents();
-    }
     QImage look(const char* name) { return window_->widget(QLatin1String(name))->grab().toImage(); }
 };
 
