@@ -187,4 +187,11 @@ TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
               MessageButton::Ok);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown);
+
+    // The end of the program told the application to leave its event loop,
+    // and with no loop running every box after it would return at once. A
+    // loop run to its end takes that back for the tests after this one in
+    // the same process.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
