@@ -43,6 +43,14 @@ QPoint partOf(QScrollBar* bar, QStyle::SubControl part, QPoint inside = {}) {
     return bar->mapToGlobal(inside.isNull() ? area.center() : area.topLeft() + inside);
 }
 
+// Where the viewer Picture_T draws a picture's top-left pixel: in the corner
+// right of its vertical bar and below its horizontal one.
+QPoint pictureCorner(const qt::MainWindow& window) {
+    return window.widget(QStringLiteral("Picture_T"))->contentsRect().topLeft() +
+           QPoint(window.widget(QStringLiteral("VScroll_T"))->width(),
+                  window.widget(QStringLiteral("HScroll_T"))->height());
+}
+
 // The window before the start, at a size where the title picture is wider
 // and taller than the viewer.
 class PanTitlePicture : public vedalin::testing::WindowFixture {
@@ -61,8 +69,7 @@ protected:
     ::testing::AssertionResult showsTitleFrom(QPoint from) {
         const QImage& title = box->image(PictureSet::Test_GraW, 0);
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint origin =
-            box->contentsRect().topLeft() + QPoint(down->width(), across->height());
+        const QPoint origin = pictureCorner(*window_);
         const QSize part(60, 40);
         if (shown.copy(QRect(origin, part)) !=
             title.copy(QRect(from, part)).convertToFormat(QImage::Format_RGB32)) {
@@ -228,9 +235,7 @@ TEST_F(Reveal, GoingBackEndsTheRevealAndShowsTheQuestionsOwnPicture) {
     EXPECT_TRUE(shown.background);
     const QImage own = box()->image(PictureSet::Test_GraW, 1).convertToFormat(QImage::Format_RGB32);
     const QImage seen = box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origin =
-        box()->contentsRect().topLeft() + QPoint(widget(QStringLiteral("VScroll_T"))->width(),
-                                                 widget(QStringLiteral("HScroll_T"))->height());
+    const QPoint origin = pictureCorner(*window_);
     const QPoint from(engine().screen().HScroll_T.value / 15,
                       engine().screen().VScroll_T.value / 15);
     EXPECT_EQ(seen.copy(QRect(origin, QSize(80, 60))), own.copy(QRect(from, QSize(80, 60))));
@@ -305,10 +310,7 @@ TEST_F(Reveal, TheCellsMeetWithoutSeams) {
     }
     ASSERT_FALSE(drawn.isEmpty());
     // The grid starts in the corner right of and below the bars.
-    const QPoint corner =
-        box()->contentsRect().topLeft() + QPoint(widget(QStringLiteral("VScroll_T"))->width(),
-                                                 widget(QStringLiteral("HScroll_T"))->height());
-    EXPECT_EQ(drawn.topLeft(), corner);
+    EXPECT_EQ(drawn.topLeft(), pictureCorner(*window_));
     // Within the cells drawn only the last cell's place is not red: no line
     // of the box's face between two cells.
     QRect not_drawn;
