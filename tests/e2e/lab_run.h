@@ -29,6 +29,16 @@ inline QString captionOfTheRun() {
 }
 inline const QString boxTitle = QStringLiteral("Ведалин");
 
+// The window's background as the screen shows it; it spans the client area.
+inline constexpr Rgb windowBackground{65, 0, 0};
+inline QRect clientArea(const Screenshot& shot) {
+    return shot.regionOf(windowBackground);
+}
+// The design's client area, in twips; the window lays its controls out in
+// proportion to the client area it has.
+inline constexpr double designWidth = 11790;
+inline constexpr double designHeight = 8220;
+
 // A test folder holding a configuration of the built-in test with these
 // settings and grade scale; the questions in the authored order.
 class BuiltInLab {

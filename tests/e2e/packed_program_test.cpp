@@ -34,7 +34,6 @@ namespace {
 
 using LabFolder = vedalin::testing::ScratchFolder;
 const QSize labScreen(labScreenWidth, labScreenHeight);
-constexpr Rgb windowBackground{65, 0, 0};
 
 struct ToolRun {
     int exit_code = -1;

@@ -32,15 +32,10 @@ const QString enterKey = QStringLiteral("Return");
 const QString altKey = QStringLiteral("alt");
 const QString altDa = QStringLiteral("alt+Cyrillic_de"); // "&Да"
 
-constexpr Rgb windowBackground{65, 0, 0};
 // After start-up every text box has the question box's colours.
 constexpr Rgb answerBackground{18, 70, 30};
 
-// The window's design, in twips: its client area and the answer boxes
-// Text_otg(1..6). The window lays its controls out in proportion to the
-// client area it has.
-constexpr double designWidth = 11790;
-constexpr double designHeight = 8220;
+// The answer boxes Text_otg(1..6) in the window's design, in twips.
 constexpr double answerLeft = 1500;
 constexpr double answerTop = 800;
 constexpr double answerStep = 650;
@@ -296,7 +291,7 @@ TEST_F(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     EXPECT_EQ(QFileInfo(lab.marker()).size(), 0);
 
     const Screenshot shot = x.screenshot();
-    const QRect client = shot.regionOf(windowBackground);
+    const QRect client = clientArea(shot);
     ASSERT_FALSE(client.isEmpty()) << "no client area in the window's colour";
     QPoint answer_box[optionCount + 1];
     for (int k = 1; k <= optionCount; ++k) {

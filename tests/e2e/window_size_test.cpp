@@ -15,13 +15,6 @@ using namespace vedalin::e2e;
 
 namespace {
 
-constexpr Rgb windowBackground{65, 0, 0};
-
-// The design's client area, in twips; the window lays its controls out in
-// proportion to the client area it has.
-constexpr double designWidth = 11790;
-constexpr double designHeight = 8220;
-
 // A place of the design, in twips of the client area, on the screen.
 QPoint onScreen(QRect client, double x, double y) {
     return {client.left() + int(std::lround(x * client.width() / designWidth)),
@@ -31,10 +24,6 @@ int rows(QRect client, double twips) {
     return int(std::lround(twips * client.height() / designHeight));
 }
 
-// The client area: the window's background colour spans it.
-QRect clientArea(const Screenshot& shot) {
-    return shot.regionOf(windowBackground);
-}
 
 // How far the part of the screen in `area` moved to the left between two
 // pictures of it: the distance d at which every pixel now shows what the
