@@ -3,10 +3,12 @@
 // 1024 x 768 screen under openbox, its result file; a damaged pack refused
 // in its box; and the lab screen that vedalin-pack --check measures against,
 // as the real window has it.
+#include "base/version.h"
 #include "config/config_writer.h"
 #include "content/header.h"
 #include "content/program_pack.h"
 #include "content_checks.h"
+#include "lab_run.h"
 #include "platform/windows1251.h"
 #include "program_run.h"
 #include "results/result_lines.h"
@@ -32,8 +34,6 @@ namespace {
 
 using LabFolder = vedalin::testing::ScratchFolder;
 const QSize labScreen(labScreenWidth, labScreenHeight);
-const QString boxTitle = u"Ведалин"_s;
-constexpr Rgb windowBackground{65, 0, 0};
 
 struct ToolRun {
     int exit_code = -1;
@@ -79,7 +79,7 @@ void writeLabConfig(const LabFolder& lab, const QString& code) {
     using enum Setting;
     ConfigSource source;
     source.test_code = code;
-    source.version = u"1.27"_s;
+    source.version = programVersion;
     // Help on: the results are appended (off, the run's file replaces the
     // one before it).
     source.settings = {{MaySkip, 1}, {RegistrationRequired, 1}, {ResultFile, 1}, {Help, 1}};
@@ -127,15 +127,15 @@ QString testWithTitlePicture(const QTemporaryDir& dir, int width, int height) {
     return folder;
 }
 
-class PackedProgram : public ::testing::Test {
+class PackedProgram : public OnAnXServer {
 protected:
+    PackedProgram() : OnAnXServer(labScreen) {}
     void SetUp() override {
-        if (!x.failure().isEmpty()) {
-            GTEST_SKIP() << "no X server can be started here: " << x.failure().toStdString();
+        OnAnXServer::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
         }
-        ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     }
-    XServer x{labScreen};
     QTemporaryDir dir;
 };
 
@@ -160,18 +160,13 @@ TEST_F(PackedProgram, AnImportedBankTakenByKeyboardEndsInItsResultFile) {
 
     ProgramRun program(x, lab.path(), packed.program);
     ASSERT_TRUE(program.started());
-    const QString caption = headerItem(packed.content, HeaderTitle) + u"Версия "_s + u"1.27"_s;
+    const QString caption = headerItem(packed.content, HeaderTitle) + u"Версия "_s + programVersion;
     const std::optional<WindowId> window = x.waitForWindow(caption);
     ASSERT_TRUE(window) << "no window captioned " << caption.toStdString();
 
     // Registered by keyboard, as a student does.
     ASSERT_TRUE(x.waitForFocus(*window));
-    x.type(u"Мария Петрова Илиева"_s);
-    x.keys({u"Tab"_s});
-    x.type(u"7"_s);
-    x.keys({u"Tab"_s});
-    x.type(u"11а"_s);
-    x.keys({u"Tab"_s});
+    typeRegistration(x, u"Мария Петрова Илиева"_s, u"7"_s, u"11а"_s);
     const QDateTime start_sent = QDateTime::currentDateTime();
     x.keys({u"Return"_s});
     ASSERT_TRUE(x.waitForTitle(*window, headerItem(packed.content, HeaderSubject)));
@@ -300,7 +295,8 @@ TEST_F(PackedProgram, TheLabScreenIsAsTheCheckMeasuresIt) {
         writeLabConfig(lab, packed.code());
         ProgramRun program(x, lab.path(), packed.program);
         EXPECT_TRUE(program.started());
-        const QString caption = headerItem(packed.content, HeaderTitle) + u"Версия 1.27"_s;
+        const QString caption =
+            headerItem(packed.content, HeaderTitle) + u"Версия "_s + programVersion;
         const std::optional<WindowId> window = x.waitForWindow(caption);
         EXPECT_TRUE(window) << "no window captioned " << caption.toStdString();
         EXPECT_TRUE(window && x.waitForFocus(*window));

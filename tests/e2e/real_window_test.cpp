@@ -2,15 +2,11 @@
 // system holds, a test taken with the keyboard and the mouse as a student
 // takes it, the buttons of the message boxes as they are drawn, and what a
 // run leaves in the test folder.
-#include "base/version.h"
-#include "config/config_writer.h"
-#include "content/built_in_content.h"
-#include "content/header.h"
 #include "flow/option_order.h"
+#include "lab_run.h"
 #include "platform/windows1251.h"
 #include "program_run.h"
 #include "results/result_lines.h"
-#include "scratch_folder.h"
 #include "text_reader.h"
 #include "x_server.h"
 
@@ -27,41 +23,19 @@ using namespace vedalin::e2e;
 
 namespace {
 
-// The test this build carries.
-const TestContent& content() {
-    static const TestContent c = *builtInContent();
-    return c;
-}
-QString testCode() {
-    return headerItem(content(), HeaderCode);
-}
-QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
-}
-QString captionOfTheRun() {
-    return headerItem(content(), HeaderSubject);
-}
-const QString boxTitle = QStringLiteral("Ведалин");
-
 // Keys by their X names.
 const QString nextKey = QStringLiteral("Next");      // PageDown
 const QString previousKey = QStringLiteral("Prior"); // PageUp
 const QString altRight = QStringLiteral("alt+Right");
 const QString altLeft = QStringLiteral("alt+Left");
-const QString tabKey = QStringLiteral("Tab");
 const QString enterKey = QStringLiteral("Return");
 const QString altKey = QStringLiteral("alt");
 const QString altDa = QStringLiteral("alt+Cyrillic_de"); // "&Да"
 
-constexpr Rgb windowBackground{65, 0, 0};
 // After start-up every text box has the question box's colours.
 constexpr Rgb answerBackground{18, 70, 30};
 
-// The window's design, in twips: its client area and the answer boxes
-// Text_otg(1..6). The window lays its controls out in proportion to the
-// client area it has.
-constexpr double designWidth = 11790;
-constexpr double designHeight = 8220;
+// The answer boxes Text_otg(1..6) in the window's design, in twips.
 constexpr double answerLeft = 1500;
 constexpr double answerTop = 800;
 constexpr double answerStep = 650;
@@ -147,29 +121,21 @@ QString who(const Student& s) {
 // file on (appended), going back, skipping, evaluation, the hint, Cyrillic
 // labels; questions and answers in the authored order; five mandatory
 // questions.
-class LabFolder {
+class LabFolder : public BuiltInLab {
 public:
-    LabFolder() {
-        using enum Setting;
-        ConfigSource source;
-        source.test_code = testCode();
-        source.version = programVersion;
-        source.settings = {{GoingBack, 1},  {Evaluation, 1},
-                           {MaySkip, 1},    {Help, 1},
-                           {Hint, 1},       {RegistrationRequired, 1},
-                           {ResultFile, 1}, {OptionLabels, CyrillicCapitalLabel}};
-        source.grades = {{50, QStringLiteral("Среден (3.00)")},
-                         {65, QStringLiteral("Добър (4.00)")},
-                         {80, QStringLiteral("Много добър (5.00)")},
-                         {90, QStringLiteral("Отличен (6.00)")}};
-        folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
-    }
-    QString path() const { return folder.path(); }
-    QString marker() const { return folder.file(testCode() + QStringLiteral(".0AS")); }
-    QByteArray results() const { return folder.read(testCode() + QStringLiteral("00.CSV")); }
-
-private:
-    vedalin::testing::ScratchFolder folder;
+    LabFolder()
+        : BuiltInLab({{Setting::GoingBack, 1},
+                      {Setting::Evaluation, 1},
+                      {Setting::MaySkip, 1},
+                      {Setting::Help, 1},
+                      {Setting::Hint, 1},
+                      {Setting::RegistrationRequired, 1},
+                      {Setting::ResultFile, 1},
+                      {Setting::OptionLabels, CyrillicCapitalLabel}},
+                     {{50, QStringLiteral("Среден (3.00)")},
+                      {65, QStringLiteral("Добър (4.00)")},
+                      {80, QStringLiteral("Много добър (5.00)")},
+                      {90, QStringLiteral("Отличен (6.00)")}}) {}
 };
 
 // When the test looked at the clock: the test run started between the first
@@ -189,12 +155,7 @@ QDateTime now() {
 // when the window opens; Tab to the number and the class, Enter on "Въведи".
 void registerStudent(const XServer& x, WindowId window, const Student& s, Watched& watched) {
     ASSERT_TRUE(x.waitForFocus(window)) << "the window never got the keyboard";
-    x.type(s.name);
-    x.keys({tabKey});
-    x.type(s.number);
-    x.keys({tabKey});
-    x.type(s.class_name);
-    x.keys({tabKey});
+    typeRegistration(x, s.name, s.number, s.class_name);
     watched.start_sent = now();
     x.keys({enterKey});
     ASSERT_TRUE(x.waitForTitle(window, captionOfTheRun()))
@@ -300,16 +261,7 @@ QList<int> expectResultFile(const QByteArray& actual, const Student& student,
     return spent_seconds;
 }
 
-// Every test on an X server of its own; skipped where none can be started.
-class RealWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!x.failure().isEmpty()) {
-            GTEST_SKIP() << "no X server can be started here: " << x.failure().toStdString();
-        }
-    }
-    XServer x;
-};
+class RealWindow : public OnAnXServer {};
 
 } // namespace
 
@@ -339,7 +291,7 @@ TEST_F(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     EXPECT_EQ(QFileInfo(lab.marker()).size(), 0);
 
     const Screenshot shot = x.screenshot();
-    const QRect client = shot.regionOf(windowBackground);
+    const QRect client = clientArea(shot);
     ASSERT_FALSE(client.isEmpty()) << "no client area in the window's colour";
     QPoint answer_box[optionCount + 1];
     for (int k = 1; k <= optionCount; ++k) {

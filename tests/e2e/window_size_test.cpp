@@ -1,12 +1,8 @@
 // The real program on screens of a lab's sizes: the title picture panned
 // with the mouse at 1024 x 768, and the answer bar and the time bar where
 // and as large as the design has them at 1024 x 768 and 1920 x 1080.
-#include "base/version.h"
-#include "config/config_writer.h"
-#include "content/built_in_content.h"
-#include "content/header.h"
+#include "lab_run.h"
 #include "program_run.h"
-#include "scratch_folder.h"
 #include "x_server.h"
 
 #include <QThread>
@@ -19,27 +15,6 @@ using namespace vedalin::e2e;
 
 namespace {
 
-const TestContent& content() {
-    static const TestContent c = *builtInContent();
-    return c;
-}
-QString testCode() {
-    return headerItem(content(), HeaderCode);
-}
-QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
-}
-QString captionOfTheRun() {
-    return headerItem(content(), HeaderSubject);
-}
-
-constexpr Rgb windowBackground{65, 0, 0};
-
-// The design's client area, in twips; the window lays its controls out in
-// proportion to the client area it has.
-constexpr double designWidth = 11790;
-constexpr double designHeight = 8220;
-
 // A place of the design, in twips of the client area, on the screen.
 QPoint onScreen(QRect client, double x, double y) {
     return {client.left() + int(std::lround(x * client.width() / designWidth)),
@@ -49,27 +24,6 @@ int rows(QRect client, double twips) {
     return int(std::lround(twips * client.height() / designHeight));
 }
 
-// A test folder holding a configuration of the built-in test with these
-// settings; the questions in the authored order.
-class Lab {
-public:
-    explicit Lab(QMap<Setting, int> settings) {
-        ConfigSource source;
-        source.test_code = testCode();
-        source.version = programVersion;
-        source.settings = std::move(settings);
-        folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
-    }
-    QString path() const { return folder.path(); }
-
-private:
-    vedalin::testing::ScratchFolder folder;
-};
-
-// The client area: the window's background colour spans it.
-QRect clientArea(const Screenshot& shot) {
-    return shot.regionOf(windowBackground);
-}
 
 // How far the part of the screen in `area` moved to the left between two
 // pictures of it: the distance d at which every pixel now shows what the
@@ -90,32 +44,23 @@ std::optional<int> movedLeft(const Screenshot& before, const Screenshot& after, 
     return std::nullopt;
 }
 
-class LabScreen : public ::testing::Test {
+// The smallest screen of a lab.
+class LabScreen : public OnAnXServer {
 protected:
-    void start(QSize screen) {
-        x.emplace(screen);
-        if (!x->failure().isEmpty()) {
-            GTEST_SKIP() << "no X server can be started here: " << x->failure().toStdString();
-        }
-    }
-    std::optional<XServer> x;
+    LabScreen() : OnAnXServer({1024, 768}) {}
 };
 
 } // namespace
 
 TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
-    start({1024, 768});
-    if (IsSkipped()) {
-        return;
-    }
-    ASSERT_TRUE(x->startWindowManager()) << "openbox does not manage the screen";
-    Lab lab({});
-    ProgramRun program(*x, lab.path());
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    BuiltInLab lab({});
+    ProgramRun program(x, lab.path());
     ASSERT_TRUE(program.started());
-    const std::optional<WindowId> window = x->waitForWindow(captionBeforeStart());
+    const std::optional<WindowId> window = x.waitForWindow(captionBeforeStart());
     ASSERT_TRUE(window) << "no window captioned " << captionBeforeStart().toStdString();
     QThread::msleep(500);
-    const Screenshot first = x->screenshot();
+    const Screenshot first = x.screenshot();
     const QRect client = clientArea(first);
     ASSERT_FALSE(client.isEmpty());
 
@@ -134,45 +79,45 @@ TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
     // Out of the way, where no tooltip covers the picture.
     const QPoint aside = client.bottomRight() - QPoint(2, 2);
     const auto clickAt = [&](QPoint at) {
-        x->xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                    QString::number(aside.x()), QString::number(aside.y())});
+        x.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                   QString::number(aside.x()), QString::number(aside.y())});
         QThread::msleep(300);
     };
 
     // The thumb, at the start of its track right of the left arrow, dragged
     // to the right: the picture follows while the button is held.
-    x->xdotool({QStringLiteral("mousemove"), QString::number(thumb.x()), QString::number(thumb.y()),
-                QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                QString::number(thumb.x() + 10), QString::number(thumb.y()),
-                QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
-                QString::number(thumb.x() + 20), QString::number(thumb.y())});
+    x.xdotool({QStringLiteral("mousemove"), QString::number(thumb.x()), QString::number(thumb.y()),
+               QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+               QString::number(thumb.x() + 10), QString::number(thumb.y()), QStringLiteral("sleep"),
+               QStringLiteral("0.1"), QStringLiteral("mousemove"), QString::number(thumb.x() + 20),
+               QString::number(thumb.y())});
     QThread::msleep(300);
-    const Screenshot while_dragged = x->screenshot();
-    x->xdotool({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                QString::number(aside.x()), QString::number(aside.y())});
+    const Screenshot while_dragged = x.screenshot();
+    x.xdotool({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
+               QString::number(aside.x()), QString::number(aside.y())});
     const std::optional<int> by_drag = movedLeft(first, while_dragged, strip, 100);
     ASSERT_TRUE(by_drag.has_value()) << "the picture did not follow the thumb";
     EXPECT_GT(*by_drag, 0) << "the picture stood still while the thumb was dragged";
     QThread::msleep(300);
-    const Screenshot after_drag = x->screenshot();
+    const Screenshot after_drag = x.screenshot();
 
     // A click on the right arrow moves it further to the left.
     clickAt(right_arrow);
-    const Screenshot after_arrow = x->screenshot();
+    const Screenshot after_arrow = x.screenshot();
     const std::optional<int> by_arrow = movedLeft(after_drag, after_arrow, strip, 60);
     ASSERT_TRUE(by_arrow.has_value()) << "the picture did not pan";
     EXPECT_GT(*by_arrow, 0) << "a click on the arrow did not pan the picture";
 
     // Shift with the wheel over the picture: further still.
     const QPoint over_picture = strip.center();
-    x->xdotool({QStringLiteral("mousemove"), QString::number(over_picture.x()),
-                QString::number(over_picture.y()), QStringLiteral("keydown"),
-                QStringLiteral("shift"), QStringLiteral("click"), QStringLiteral("5"),
-                QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("mousemove"),
-                QString::number(aside.x()), QString::number(aside.y())});
+    x.xdotool({QStringLiteral("mousemove"), QString::number(over_picture.x()),
+               QString::number(over_picture.y()), QStringLiteral("keydown"),
+               QStringLiteral("shift"), QStringLiteral("click"), QStringLiteral("5"),
+               QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("mousemove"),
+               QString::number(aside.x()), QString::number(aside.y())});
     QThread::msleep(300);
-    const Screenshot after_wheel = x->screenshot();
+    const Screenshot after_wheel = x.screenshot();
     const std::optional<int> by_wheel = movedLeft(after_arrow, after_wheel, strip, 100);
     ASSERT_TRUE(by_wheel.has_value()) << "the picture did not pan with the wheel";
     EXPECT_GT(*by_wheel, 0) << "Shift and the wheel did not pan the picture";
@@ -207,45 +152,42 @@ RowRun rowsOf(const Screenshot& shot, int column, Rgb colour, int from, int to) 
     return run;
 }
 
-class BarsOnTheScreen : public LabScreen, public ::testing::WithParamInterface<QSize> {};
+// A screen of each size the lab has.
+class BarsOnTheScreen : public OnAnXServer, public ::testing::WithParamInterface<QSize> {
+protected:
+    BarsOnTheScreen() : OnAnXServer(GetParam()) {}
+};
 
 } // namespace
 
 TEST_P(BarsOnTheScreen, InTheDesignsPlaceAndProportion) {
-    start(GetParam());
-    if (IsSkipped()) {
-        return;
-    }
     using enum Setting;
-    Lab lab({{ProgressBars, 1},
-             {TimeBar, 1},
-             {TimeLabel, 1},
-             {CountDown, 1},
-             {MinutesPerQuestion, 1},
-             {GoingBack, 1},
-             {MaySkip, 1},
-             {RegistrationRequired, 1}});
-    ProgramRun program(*x, lab.path());
+    BuiltInLab lab({{ProgressBars, 1},
+                    {TimeBar, 1},
+                    {TimeLabel, 1},
+                    {CountDown, 1},
+                    {MinutesPerQuestion, 1},
+                    {GoingBack, 1},
+                    {MaySkip, 1},
+                    {RegistrationRequired, 1}});
+    ProgramRun program(x, lab.path());
     ASSERT_TRUE(program.started());
-    const std::optional<WindowId> window = x->waitForWindow(captionBeforeStart());
+    const std::optional<WindowId> window = x.waitForWindow(captionBeforeStart());
     ASSERT_TRUE(window);
-    ASSERT_TRUE(x->waitForFocus(*window));
-    x->type(QStringLiteral("Юлия Щерева Дъбова"));
-    x->keys({QStringLiteral("Tab")});
-    x->type(QStringLiteral("5"));
-    x->keys({QStringLiteral("Tab")});
-    x->type(QStringLiteral("10б"));
-    x->keys({QStringLiteral("Tab"), QStringLiteral("Return")});
-    ASSERT_TRUE(x->waitForTitle(*window, captionOfTheRun()));
+    ASSERT_TRUE(x.waitForFocus(*window));
+    typeRegistration(x, QStringLiteral("Юлия Щерева Дъбова"), QStringLiteral("5"),
+                     QStringLiteral("10б"));
+    x.keys({QStringLiteral("Return")});
+    ASSERT_TRUE(x.waitForTitle(*window, captionOfTheRun()));
     // The keys of questions 1 to 4 are 2 1 3 1: right, wrong, right, right.
-    x->keys({QStringLiteral("2"), QStringLiteral("Next"), QStringLiteral("3"),
-             QStringLiteral("Next"), QStringLiteral("3"), QStringLiteral("Next"),
-             QStringLiteral("1"), QStringLiteral("Next")});
+    x.keys({QStringLiteral("2"), QStringLiteral("Next"), QStringLiteral("3"),
+            QStringLiteral("Next"), QStringLiteral("3"), QStringLiteral("Next"),
+            QStringLiteral("1"), QStringLiteral("Next")});
     constexpr int correct = 3;
     constexpr int wrong = 1;
     // A second or two of question 5 on the time bar.
     QThread::msleep(2500);
-    const Screenshot shot = x->screenshot();
+    const Screenshot shot = x.screenshot();
     const QRect client = clientArea(shot);
     ASSERT_FALSE(client.isEmpty());
     const std::string at = std::to_string(GetParam().width()) + "x" +

@@ -3,11 +3,7 @@
 // close, boxes that come at start-up stand in the middle of the screen, the
 // keyboard reaches the menus, and the seconds a box is up stay with the
 // question on the screen.
-#include "base/version.h"
-#include "config/config_writer.h"
-#include "content/built_in_content.h"
-#include "content/header.h"
-#include "platform/windows1251.h"
+#include "lab_run.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 #include "x_server.h"
@@ -24,21 +20,6 @@ using namespace vedalin::e2e;
 
 namespace {
 
-const TestContent& content() {
-    static const TestContent c = *builtInContent();
-    return c;
-}
-QString testCode() {
-    return headerItem(content(), HeaderCode);
-}
-QString captionBeforeStart() {
-    return headerItem(content(), HeaderTitle) + QStringLiteral("Версия ") + programVersion;
-}
-QString captionOfTheRun() {
-    return headerItem(content(), HeaderSubject);
-}
-const QString boxTitle = QStringLiteral("Ведалин");
-const QString tabKey = QStringLiteral("Tab");
 const QString enterKey = QStringLiteral("Return");
 const QString nextKey = QStringLiteral("Next"); // PageDown
 const QString altDa = QStringLiteral("alt+Cyrillic_de");
@@ -57,33 +38,21 @@ template <typename Condition> bool within(Condition condition, int ms = 10000) {
 
 // A test folder with a configuration of the built-in test: the result file
 // on, the questions in the authored order, and these settings.
-class Lab {
+class Lab : public BuiltInLab {
 public:
-    explicit Lab(QMap<Setting, int> settings = {}) {
-        ConfigSource source;
-        source.test_code = testCode();
-        source.version = programVersion;
-        source.settings = std::move(settings);
-        source.settings.insert(Setting::ResultFile, 1);
-        source.settings.insert(Setting::Help, 1);
-        source.settings.insert(Setting::RegistrationRequired, 1);
-        folder.writeConfig(testCode() + QStringLiteral(".CFG"), source);
+    explicit Lab(QMap<Setting, int> settings = {}) : BuiltInLab(withResultFile(settings)) {}
+
+private:
+    static QMap<Setting, int> withResultFile(QMap<Setting, int> settings) {
+        settings.insert(Setting::ResultFile, 1);
+        settings.insert(Setting::Help, 1);
+        settings.insert(Setting::RegistrationRequired, 1);
+        return settings;
     }
-    QString path() const { return folder.path(); }
-    QStringList resultLines() const {
-        return fromWindows1251(folder.read(testCode() + QStringLiteral("00.CSV")))
-            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    vedalin::testing::ScratchFolder folder;
 };
 
-class RealScreen : public ::testing::Test {
+class RealScreen : public OnAnXServer {
 protected:
-    void SetUp() override {
-        if (!x.failure().isEmpty()) {
-            GTEST_SKIP() << "no X server can be started here: " << x.failure().toStdString();
-        }
-    }
     // The program's window once it is up with the keyboard.
     WindowId windowOf(const ProgramRun& program, const QString& caption = captionBeforeStart()) {
         EXPECT_TRUE(program.started());
@@ -94,16 +63,21 @@ protected:
     }
     // Registers with the keyboard and presses "Въведи".
     void registerStudent(WindowId window) {
-        x.type(QStringLiteral("Мария Петрова Колева"));
-        x.keys({tabKey});
-        x.type(QStringLiteral("4"));
-        x.keys({tabKey});
-        x.type(QStringLiteral("11а"));
-        x.keys({tabKey, enterKey});
+        typeRegistration(x, QStringLiteral("Мария Петрова Колева"), QStringLiteral("4"),
+                         QStringLiteral("11а"));
+        x.keys({enterKey});
         ASSERT_TRUE(x.waitForTitle(window, captionOfTheRun()));
     }
+    // Waits for the program's window and registers in it: the window, the
+    // test started in it, or a failure.
+    WindowId registered(const ProgramRun& program) {
+        const WindowId window = windowOf(program);
+        if (!HasFailure()) {
+            registerStudent(window);
+        }
+        return window;
+    }
     QString state(WindowId window, const QString& name) { return x.property(window, name); }
-    XServer x;
 };
 
 // The seconds field of each question line in the result file, in order.
@@ -121,10 +95,8 @@ TEST_F(RealScreen, UnderOpenboxAMinimisedWindowComesBackAtOnce) {
     ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     Lab lab;
     ProgramRun program(x, lab.path());
-    const WindowId window = windowOf(program);
+    const WindowId window = registered(program);
     ASSERT_FALSE(HasFailure());
-    registerStudent(window);
-    ASSERT_FALSE(HasFatalFailure());
 
     // Every change of the window's state, as the window manager sets it.
     QProcess spy;
@@ -173,10 +145,8 @@ TEST_F(RealScreen, ABoxUpSixSecondsBeforeAMoveLeavesItsSecondsWithTheQuestion) {
     // No going back, skipping allowed: forward on an unanswered question asks.
     Lab lab({{MaySkip, 1}});
     ProgramRun program(x, lab.path());
-    const WindowId window = windowOf(program);
+    registered(program);
     ASSERT_FALSE(HasFailure());
-    registerStudent(window);
-    ASSERT_FALSE(HasFatalFailure());
 
     QElapsedTimer on_first;
     on_first.start();
@@ -229,10 +199,8 @@ TEST_F(RealScreen, BoxesAtTheStartStandInTheMiddleOfTheScreen) {
 TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
     Lab lab;
     ProgramRun program(x, lab.path());
-    const WindowId window = windowOf(program);
+    registered(program);
     ASSERT_FALSE(HasFailure());
-    registerStudent(window);
-    ASSERT_FALSE(HasFatalFailure());
     // F10 takes the keyboard to the menu bar; Enter on its first item,
     // "Изход", asks.
     x.keys({QStringLiteral("F10"), enterKey});

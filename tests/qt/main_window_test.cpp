@@ -45,9 +45,7 @@ TEST_F(MainWindowTest, ControlsInProportionToTheClientArea) {
     const double px_per_twip = window_->twips().dpi() / 1440.0;
     QWidget* client = window_->centralWidget();
     for (const QSize size : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
-        window_->showNormal();
-        window_->resize(size);
-        QCoreApplication::processEvents();
+        resizeTo(size);
         const double sx = client->width() / (11790 * px_per_twip);
         const double sy = client->height() / (8220 * px_per_twip);
         for (const auto& c : cases) {

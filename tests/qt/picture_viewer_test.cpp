@@ -1,7 +1,7 @@
 // The picture viewer as a student uses it: the scroll bars and the wheel pan
 // a picture larger than the viewer; an explanation picture revealed cell by
 // cell stays with its question and takes its time, and its cells meet.
-#include "mouse_at.h"
+#include "on_screen.h"
 #include "picture_box.h"
 #include "presentation/controls.h"
 #include "production_window.h"
@@ -15,9 +15,12 @@
 
 using namespace vedalin;
 using vedalin::qt::PictureBox;
-using vedalin::testing::middleOf;
-using vedalin::testing::Mouse;
+using vedalin::testing::clickAt;
+using vedalin::testing::HeldButton;
+using vedalin::testing::onScreen;
 using vedalin::testing::ProductionWindow;
+using vedalin::testing::wheelAt;
+using vedalin::testing::widgetUnder;
 
 namespace {
 
@@ -40,15 +43,21 @@ QPoint partOf(QScrollBar* bar, QStyle::SubControl part, QPoint inside = {}) {
     return bar->mapToGlobal(inside.isNull() ? area.center() : area.topLeft() + inside);
 }
 
+// Where the viewer Picture_T draws a picture's top-left pixel: in the corner
+// right of its vertical bar and below its horizontal one.
+QPoint pictureCorner(const qt::MainWindow& window) {
+    return window.widget(QStringLiteral("Picture_T"))->contentsRect().topLeft() +
+           QPoint(window.widget(QStringLiteral("VScroll_T"))->width(),
+                  window.widget(QStringLiteral("HScroll_T"))->height());
+}
+
 // The window before the start, at a size where the title picture is wider
 // and taller than the viewer.
 class PanTitlePicture : public vedalin::testing::WindowFixture {
 protected:
     PanTitlePicture() {
         open();
-        window_->showNormal();
-        window_->resize(800, 560);
-        QCoreApplication::processEvents();
+        resizeTo({800, 560});
         box = dynamic_cast<PictureBox*>(window_->widget(QStringLiteral("Picture_T")));
         across = widget<QScrollBar>("HScroll_T");
         down = widget<QScrollBar>("VScroll_T");
@@ -60,8 +69,7 @@ protected:
     ::testing::AssertionResult showsTitleFrom(QPoint from) {
         const QImage& title = box->image(PictureSet::Test_GraW, 0);
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint origin =
-            box->contentsRect().topLeft() + QPoint(down->width(), across->height());
+        const QPoint origin = pictureCorner(*window_);
         const QSize part(60, 40);
         if (shown.copy(QRect(origin, part)) !=
             title.copy(QRect(from, part)).convertToFormat(QImage::Format_RGB32)) {
@@ -76,7 +84,6 @@ protected:
     PictureBox* box = nullptr;
     QScrollBar* across = nullptr;
     QScrollBar* down = nullptr;
-    Mouse mouse;
 };
 
 } // namespace
@@ -90,36 +97,36 @@ TEST_F(PanTitlePicture, ArrowsTroughAndThumbTakeTheMouse) {
 
     // The arrow at the right end: one small step.
     const QPoint arrow = partOf(across, QStyle::SC_ScrollBarAddLine);
-    ASSERT_EQ(Mouse::under(arrow), across) << "the arrow is covered";
-    mouse.click(arrow);
+    ASSERT_EQ(widgetUnder(arrow), across) << "the arrow is covered";
+    clickAt(arrow);
     EXPECT_EQ(across->value(), across->singleStep());
     EXPECT_EQ(engine().screen().HScroll_T.value, across->value());
     EXPECT_TRUE(showsTitleFrom(scrolled()));
 
     // The trough right of the thumb: a page.
     const int before_page = across->value();
-    mouse.click(partOf(across, QStyle::SC_ScrollBarAddPage));
+    clickAt(partOf(across, QStyle::SC_ScrollBarAddPage));
     EXPECT_EQ(across->value(), before_page + across->pageStep());
     EXPECT_TRUE(showsTitleFrom(scrolled()));
 
     // The thumb dragged: the picture follows while the button is held.
     const int before_drag = across->value();
     const QPoint thumb = partOf(across, QStyle::SC_ScrollBarSlider);
-    mouse.press(thumb);
-    mouse.moveTo(thumb + QPoint(20, 0));
+    HeldButton held(thumb);
+    held.moveTo(thumb + QPoint(20, 0));
     EXPECT_GT(across->value(), before_drag);
     EXPECT_TRUE(across->isSliderDown());
     EXPECT_EQ(engine().screen().Picture_T_content.draws.back().source.x, across->value());
     EXPECT_TRUE(showsTitleFrom(scrolled()));
-    mouse.moveTo(thumb + QPoint(40, 0));
+    held.moveTo(thumb + QPoint(40, 0));
     EXPECT_TRUE(showsTitleFrom(scrolled()));
-    mouse.release(thumb + QPoint(40, 0));
+    held.releaseAt(thumb + QPoint(40, 0));
     EXPECT_TRUE(showsTitleFrom(scrolled()));
 
     // The vertical bar's lower arrow.
     const QPoint down_arrow = partOf(down, QStyle::SC_ScrollBarAddLine);
-    ASSERT_EQ(Mouse::under(down_arrow), down);
-    mouse.click(down_arrow);
+    ASSERT_EQ(widgetUnder(down_arrow), down);
+    clickAt(down_arrow);
     EXPECT_EQ(down->value(), down->singleStep());
     EXPECT_TRUE(showsTitleFrom(scrolled()));
 }
@@ -127,16 +134,16 @@ TEST_F(PanTitlePicture, ArrowsTroughAndThumbTakeTheMouse) {
 TEST_F(PanTitlePicture, TheWheelOverThePicturePansItShiftSideways) {
     // Over the picture, away from both bars.
     const QPoint over_picture = box->mapToGlobal(box->contentsRect().center());
-    ASSERT_NE(qobject_cast<QScrollBar*>(Mouse::under(over_picture)), across);
-    ASSERT_NE(qobject_cast<QScrollBar*>(Mouse::under(over_picture)), down);
-    Mouse::wheel(over_picture, 1);
+    ASSERT_NE(qobject_cast<QScrollBar*>(widgetUnder(over_picture)), across);
+    ASSERT_NE(qobject_cast<QScrollBar*>(widgetUnder(over_picture)), down);
+    wheelAt(over_picture, 1);
     EXPECT_GT(down->value(), 0);
     EXPECT_EQ(across->value(), 0);
     EXPECT_EQ(engine().screen().VScroll_T.value, down->value());
     EXPECT_TRUE(showsTitleFrom(scrolled()));
     const int turned_down = down->value();
 
-    Mouse::wheel(over_picture, 1, Qt::ShiftModifier);
+    wheelAt(over_picture, 1, Qt::ShiftModifier);
     EXPECT_GT(across->value(), 0);
     // A turn of the wheel, not a page.
     EXPECT_LT(across->value(), across->pageStep() * 2);
@@ -144,8 +151,8 @@ TEST_F(PanTitlePicture, TheWheelOverThePicturePansItShiftSideways) {
     EXPECT_TRUE(showsTitleFrom(scrolled()));
 
     // Back up and to the left.
-    Mouse::wheel(over_picture, -1, Qt::ShiftModifier);
-    Mouse::wheel(over_picture, -1);
+    wheelAt(over_picture, -1, Qt::ShiftModifier);
+    wheelAt(over_picture, -1);
     EXPECT_EQ(across->value(), 0);
     EXPECT_EQ(down->value(), 0);
     EXPECT_TRUE(showsTitleFrom({0, 0}));
@@ -153,12 +160,12 @@ TEST_F(PanTitlePicture, TheWheelOverThePicturePansItShiftSideways) {
 
 TEST_F(PanTitlePicture, AClickOnThePictureDrawsItAtTheBarsPosition) {
     const QPoint over_picture = box->mapToGlobal(box->contentsRect().center());
-    ASSERT_TRUE(box->isAncestorOf(Mouse::under(over_picture)) || Mouse::under(over_picture) == box);
+    ASSERT_TRUE(box->isAncestorOf(widgetUnder(over_picture)) || widgetUnder(over_picture) == box);
     // The bars' position changed where nothing drew it yet: the click on
     // the picture is what draws the picture there.
     engine().screen().HScroll_T.value = 300;
     engine().screen().VScroll_T.value = 150;
-    mouse.click(over_picture);
+    clickAt(over_picture);
     const PictureDraw& drawn = engine().screen().Picture_T_content.draws.back();
     EXPECT_EQ(drawn.source.x, 300);
     EXPECT_EQ(drawn.source.y, 150);
@@ -213,7 +220,7 @@ TEST_F(Reveal, GoingBackEndsTheRevealAndShowsTheQuestionsOwnPicture) {
     clickOn(option(1));
     clickOn(button(ExplainButton));
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine().state().reveal_step >= 20; }, revealWaitMs));
-    ASSERT_EQ(Mouse::under(middleOf(button(BackButton))), button(BackButton));
+    ASSERT_EQ(widgetUnder(onScreen(button(BackButton))), button(BackButton));
     clickOn(button(BackButton));
     ASSERT_EQ(engine().state().nav.question, 1);
 
@@ -228,9 +235,7 @@ TEST_F(Reveal, GoingBackEndsTheRevealAndShowsTheQuestionsOwnPicture) {
     EXPECT_TRUE(shown.background);
     const QImage own = box()->image(PictureSet::Test_GraW, 1).convertToFormat(QImage::Format_RGB32);
     const QImage seen = box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origin =
-        box()->contentsRect().topLeft() + QPoint(widget(QStringLiteral("VScroll_T"))->width(),
-                                                 widget(QStringLiteral("HScroll_T"))->height());
+    const QPoint origin = pictureCorner(*window_);
     const QPoint from(engine().screen().HScroll_T.value / 15,
                       engine().screen().VScroll_T.value / 15);
     EXPECT_EQ(seen.copy(QRect(origin, QSize(80, 60))), own.copy(QRect(from, QSize(80, 60))));
@@ -255,7 +260,7 @@ TEST_F(Reveal, ExplainAgainDuringTheRevealKeepsItsPace) {
     for (const int again_at : {5, 51}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine().state().reveal_step >= again_at; },
                                     revealWaitMs));
-        ASSERT_EQ(Mouse::under(middleOf(button(ExplainButton))), button(ExplainButton));
+        ASSERT_EQ(widgetUnder(onScreen(button(ExplainButton))), button(ExplainButton));
         intervals.clear();
         clickOn(button(ExplainButton));
         ASSERT_LE(engine().state().reveal_step, 2);
@@ -305,10 +310,7 @@ TEST_F(Reveal, TheCellsMeetWithoutSeams) {
     }
     ASSERT_FALSE(drawn.isEmpty());
     // The grid starts in the corner right of and below the bars.
-    const QPoint corner =
-        box()->contentsRect().topLeft() + QPoint(widget(QStringLiteral("VScroll_T"))->width(),
-                                                 widget(QStringLiteral("HScroll_T"))->height());
-    EXPECT_EQ(drawn.topLeft(), corner);
+    EXPECT_EQ(drawn.topLeft(), pictureCorner(*window_));
     // Within the cells drawn only the last cell's place is not red: no line
     // of the box's face between two cells.
     QRect not_drawn;

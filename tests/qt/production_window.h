@@ -1,25 +1,16 @@
 #pragma once
 
-#include "base/version.h"
-#include "config/config_writer.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
-#include "mouse_at.h"
-#include "presentation/controls.h"
+#include "on_screen.h"
 #include "qt_host.h"
-#include "type_text.h"
 #include "window/main_form.h"
 
 #include <QBuffer>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,14 +48,7 @@ protected:
             }
         });
         box_watch_.start();
-        ConfigSource config;
-        config.test_code = QStringLiteral("IN_OHRA");
-        config.version = programVersion;
-        config.settings = settings;
-        QFile file(QDir(folder_.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(writeConfigFile(config));
-        file.close();
+        ASSERT_NO_FATAL_FAILURE(writeBuiltInConfig(folder_.path(), settings));
         engine_.emplace(content_, host_, folder_.path());
         window_ = makeWindow();
         window_->load();
@@ -85,20 +69,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Types the student's data and clicks "Въведи".
-    void registerAndStart() {
-        typeText(window_->widget(QStringLiteral("Text_Dru(0)")),
-                 QStringLiteral("Петър Иванов Петров"));
-        auto* number = qobject_cast<QComboBox*>(window_->widget(QStringLiteral("klas(0)")));
-        number->setCurrentIndex(6);
-        auto* grade = qobject_cast<QComboBox*>(window_->widget(QStringLiteral("klas(1)")));
-        typeText(grade->lineEdit(), QStringLiteral("10в"));
-        clickOn(button(StartHelpButton));
-        ASSERT_EQ(engine_->state().nav.position, 1);
-    }
+    void registerAndStart() { testing::registerAndStart(*window_, *engine_); }
 
     // A click in the middle of a control, on whatever is there.
-    QWidget* clickOn(QWidget* control) { return mouse_.click(middleOf(control)); }
+    void clickOn(QWidget* control) { clickAt(onScreen(control)); }
     QWidget* button(int i) const { return window_->widget(QStringLiteral("cmdTest(%1)").arg(i)); }
     QWidget* option(int k) const { return window_->widget(QStringLiteral("Otgowor(%1)").arg(k)); }
     QWidget* widget(const QString& name) const { return window_->widget(name); }
@@ -130,7 +104,6 @@ protected:
     qt::QtHost host_;
     std::optional<Test_Nach> engine_;
     std::unique_ptr<qt::MainWindow> window_;
-    Mouse mouse_;
     QTimer box_watch_;
 };
 

@@ -1,7 +1,6 @@
 // The production host, the one the program runs with: what it tells the
 // engine about the machine, and a start through it end to end.
-#include "base/version.h"
-#include "config/config_writer.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
 #include "main_window.h"
@@ -20,6 +19,7 @@
 
 using namespace vedalin;
 using vedalin::qt::QtHost;
+using vedalin::testing::writeBuiltInConfig;
 
 namespace {
 
@@ -48,14 +48,8 @@ TEST(QtHost, StartOnARamDiskWarnsAndKeepsNoFiles) {
     }
     QTemporaryDir shm(QStringLiteral("/dev/shm/vedalin-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
-    ConfigSource config;
-    config.test_code = QStringLiteral("IN_OHRA");
-    config.version = programVersion;
-    config.settings = {{Setting::ResultFile, 1}, {Setting::Help, 1}};
-    QFile file(QDir(shm.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(writeConfigFile(config));
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(
+        writeBuiltInConfig(shm.path(), {{Setting::ResultFile, 1}, {Setting::Help, 1}}));
 
     QtHost host;
     const TestContent content = *builtInContent();
@@ -114,14 +108,7 @@ TEST(QtHost, RunsAndStopsTheWindowsTimers) {
 
 TEST(QtHost, TheColourDialogFromTheMenuChangesTheWindow) {
     QTemporaryDir lab;
-    ConfigSource config;
-    config.test_code = QStringLiteral("IN_OHRA");
-    config.version = programVersion;
-    config.settings = {{Setting::ColourFontMenu, 1}};
-    QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(writeConfigFile(config));
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(writeBuiltInConfig(lab.path(), {{Setting::ColourFontMenu, 1}}));
 
     QtHost host;
     const TestContent content = *builtInContent();
@@ -159,13 +146,7 @@ TEST(QtHost, TheColourDialogFromTheMenuChangesTheWindow) {
 
 TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
     QTemporaryDir lab;
-    ConfigSource config;
-    config.test_code = QStringLiteral("IN_OHRA");
-    config.version = programVersion;
-    QFile file(QDir(lab.path()).filePath(QStringLiteral("IN_OHRA.CFG")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(writeConfigFile(config));
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(writeBuiltInConfig(lab.path(), {}));
 
     QtHost host;
     const TestContent content = *builtInContent();
@@ -206,4 +187,11 @@ TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
               MessageButton::Ok);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown);
+
+    // The end of the program told the application to leave its event loop,
+    // and with no loop running every box after it would return at once. A
+    // loop run to its end takes that back for the tests after this one in
+    // the same process.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

@@ -1,7 +1,7 @@
 // Time goes on while a box or the colour dialog is open: the window with the
 // production host, its real timers in the event loop and its real boxes,
 // driven by clicks where the controls are drawn.
-#include "base/version.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "cwiat_dialog.h"
 #include "main_window.h"
@@ -9,13 +9,10 @@
 #include "presentation/controls.h"
 #include "qt_host.h"
 #include "scratch_folder.h"
-#include "type_text.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,7 +30,6 @@ using namespace vedalin;
 using vedalin::testing::clickAt;
 using vedalin::testing::clickMenuBarItem;
 using vedalin::testing::onScreen;
-using vedalin::testing::typeText;
 using vedalin::testing::whenABoxIsUp;
 
 namespace {
@@ -49,25 +45,15 @@ public:
 class TimeInBoxes : public ::testing::Test {
 protected:
     void open(QMap<Setting, int> settings) {
-        ConfigSource config;
-        config.test_code = QStringLiteral("IN_OHRA");
-        config.version = programVersion;
-        config.settings = std::move(settings);
-        folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
+        folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"),
+                            vedalin::testing::builtInConfig(std::move(settings)));
         engine_.emplace(content_, host_, folder_.path());
         window_ = std::make_unique<qt::MainWindow>(*engine_, &host_);
         window_->load();
         window_->showFilled();
     }
     QWidget* widget(const char* name) { return window_->widget(QLatin1String(name)); }
-    // Registers and clicks "Въведи" where it is drawn.
-    void start() {
-        typeText(widget("Text_Dru(0)"), QStringLiteral("Петър Иванов Петров"));
-        typeText(static_cast<QComboBox*>(widget("klas(0)"))->lineEdit(), QStringLiteral("7"));
-        typeText(static_cast<QComboBox*>(widget("klas(1)"))->lineEdit(), QStringLiteral("10в"));
-        clickAt(onScreen(widget("cmdTest(0)")));
-        ASSERT_EQ(engine_->state().nav.position, 1);
-    }
+    void start() { vedalin::testing::registerAndStart(*window_, *engine_); }
     // Seconds of the clock before a box opens, given as the timer gives them.
     void tickTo(int question_seconds) {
         while (engine_->state().question_seconds < question_seconds) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/version.h"
+#include "built_in_test.h"
 #include "content/built_in_content.h"
 #include "main_window.h"
 #include "scratch_folder.h"
@@ -28,11 +28,7 @@ protected:
 
     void open(std::optional<QMap<Setting, int>> settings = std::nullopt) {
         if (settings) {
-            ConfigSource config;
-            config.test_code = QStringLiteral("IN_OHRA");
-            config.version = programVersion;
-            config.settings = *settings;
-            folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), config);
+            folder_.writeConfig(QStringLiteral("IN_OHRA.CFG"), builtInConfig(*settings));
         } else {
             folder_.write(QStringLiteral("IN_OHRA.CFG"), {});
         }
@@ -40,6 +36,14 @@ protected:
         window_ = std::make_unique<qt::MainWindow>(*engine_, nullptr);
         window_->load();
         window_->showFilled();
+    }
+
+    // The window at a size of its own instead of filling the screen, as a
+    // screen of that size shows it.
+    void resizeTo(QSize size) {
+        window_->showNormal();
+        window_->resize(size);
+        QCoreApplication::processEvents();
     }
 
     template <typename W> W* widget(const QString& name) {

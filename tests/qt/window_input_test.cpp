@@ -31,13 +31,7 @@ protected:
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
-    void start() {
-        typeText(widget<QLineEdit>("Text_Dru(0)"), QStringLiteral("Петър Иванов Петров"));
-        typeText(widget<QComboBox>("klas(0)")->lineEdit(), QStringLiteral("7"));
-        typeText(widget<QComboBox>("klas(1)")->lineEdit(), QStringLiteral("10в"));
-        clickAt(onScreen(button(0)));
-        ASSERT_EQ(engine().state().nav.position, 1);
-    }
+    void start() { vedalin::testing::registerAndStart(*window_, engine()); }
     // The names of the controls the Tab key visits, one round from the
     // control that has the keyboard.
     QStringList tabCycle() {
@@ -56,12 +50,6 @@ protected:
             names << name;
         }
         return names;
-    }
-    // Resizes the window as a screen of that size shows it.
-    void resizeTo(QSize size) {
-        window_->showNormal();
-        window_->resize(size);
-        QCoreApplication::processEvents();
     }
     QImage look(const char* name) { return window_->widget(QLatin1String(name))->grab().toImage(); }
 };
