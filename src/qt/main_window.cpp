@@ -415,7 +415,7 @@ void MainWindow::showFilled() {
         setGeometry(screen->availableGeometry());
     }
     showMaximized();
-    fixWindowFrame(this);
+    fixWindowFrameWhenShown(this);
     // The student starts by typing the name.
     QWidget* name = widgets_.value(engine_.screen().Text_Dru[NameBox].name);
     if (name->isEnabled()) {

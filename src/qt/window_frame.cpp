@@ -1,7 +1,10 @@
 #include "window_frame.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +39,24 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return result;
 }
 
+// Sets the frame at the window's first exposure, then goes.
+class FrameOnFirstExposure : public QObject {
+public:
+    FrameOnFirstExposure(QWidget* window, QWindow* handle) : QObject(handle), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            fixWindowFrame(window_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 } // namespace
 
 void fixWindowFrame(QWidget* window) {
@@ -54,6 +75,19 @@ void fixWindowFrame(QWidget* window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                         hints_atom, hints_atom, 32, 5, &hints);
     xcb_flush(connection);
+}
+
+void fixWindowFrameWhenShown(QWidget* window) {
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    if (handle->isExposed()) {
+        fixWindowFrame(window);
+        return;
+    }
+    handle->installEventFilter(new FrameOnFirstExposure(window, handle));
 }
 
 } // namespace vedalin::qt
