@@ -5,7 +5,6 @@
 #include "cwiat_dialog.h"
 #include "menus.h"
 #include "message_box.h"
-#include "messages/message_catalogue.h"
 #include "picture_box.h"
 #include "presentation/controls.h"
 #include "qt_host.h"
@@ -104,10 +103,6 @@ MessageButton MainWindow::messageBox(const QString& text, const QString& title, 
 
 void MainWindow::closeOpenBox() {
     closeActiveBox();
-}
-
-void MainWindow::storageWarning(const QString& text) {
-    messageBox(text, messageTitle, okBox);
 }
 
 void MainWindow::runColourDialog(Cwiat& dialog) {
