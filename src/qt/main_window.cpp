@@ -424,13 +424,6 @@ void MainWindow::render() {
     const bool first = !drawn_.drawnOnce();
     drawn_.draw(this, surface_, this, screen.form, screen.controls(),
                 [this](const Control& c, const Control* before) { renderControl(c, before); });
-    // A click toggles an option button on its own; the model decides.
-    for (size_t k = 1; k < screen.Otgowor.size(); ++k) {
-        auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
-        if (option->isChecked() != screen.Otgowor[k].checked) {
-            option->setChecked(screen.Otgowor[k].checked);
-        }
-    }
     // What the picture box shows is not a control's own; it redraws only when
     // it changed.
     static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
