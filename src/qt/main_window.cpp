@@ -219,24 +219,7 @@ void MainWindow::connectEvents() {
 }
 
 void MainWindow::orderTabStops() {
-    // Where each control stands in the design, its container's place added;
-    // the proportional layout keeps that order at every size.
-    const ScreenModel& screen = engine_.screen();
-    QHash<QString, QPoint> place;
-    for (const Control* c : screen.controls()) {
-        place.insert(c->name, QPoint(c->geometry.x, c->geometry.y) +
-                                  (c->container.isEmpty() ? QPoint() : place.value(c->container)));
-    }
-    // Rows top to bottom (controls within 50 twips of a row's line are on
-    // it), then left to right.
-    constexpr int rowTwips = 100;
-    std::vector<const Control*> order = screen.controls();
-    const auto key = [&](const Control* c) {
-        const QPoint at = place.value(c->name);
-        return std::pair{(at.y() + rowTwips / 2) / rowTwips, at.x()};
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Control* a, const Control* b) { return key(a) < key(b); });
+    const std::vector<const Control*> order = engine_.screen().tabOrder();
     for (size_t i = 1; i < order.size(); ++i) {
         setTabOrder(widgets_.value(order[i - 1]->name), widgets_.value(order[i]->name));
     }
