@@ -215,6 +215,9 @@ private:
     void Show_Distrak_List(uint8_t selector);
     void Show_Wyp_List(uint8_t selector);
     void Show_Opis_List(uint8_t selector);
+    // A per-question help view was used: its flag in the answer sheet, its
+    // line in the journal.
+    void recordHelp(int q, HelpKind kind);
 
     // Result files.
     void Prepare_Result_File();
