@@ -93,7 +93,7 @@ void MainWindow::runTimer(TimerId id, int interval) {
 }
 
 void MainWindow::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
-    flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
+    flash_->flash(points, pen_width, twips_.pixelsPerTwip());
 }
 
 MessageButton MainWindow::messageBox(const QString& text, const QString& title, BoxStyle style) {
@@ -410,7 +410,7 @@ void MainWindow::render() {
     // What the picture box shows is not a control's own; it redraws only when
     // it changed.
     static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
-        ->setContent(screen.Picture_T_content, twips_.dpi() / twipsPerInch);
+        ->setContent(screen.Picture_T_content, twips_.pixelsPerTwip());
     renderMenus(first);
 }
 
