@@ -12,14 +12,10 @@
 #include "window_frame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,7 +27,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 
 namespace vedalin::qt {
 
@@ -171,7 +166,7 @@ void MainWindow::connectEvents() {
     auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[NameBox].name));
     connect(name, &QLineEdit::textEdited, this,
             [this](const QString& text) { engine_.screen().Text_Dru[NameBox].text = text; });
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < int(screen.klas.size()); ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
