@@ -5,11 +5,12 @@
 // when written), so the folders go on the disk the build is on, beside this
 // program: /tmp is a RAM disk on many systems, where a flush costs nothing.
 
+#include "bench_main.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -22,11 +23,5 @@ int main(int argc, char* argv[]) {
     }
     // The runs' own temporary folders (QTemporaryDir) are made under TMPDIR.
     qputenv("TMPDIR", QFile::encodeName(folders.path()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vedalin::bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // read, made into the program's terms and then left out, as the tool does.
 
 #include "bank_file.h"
+#include "bench_main.h"
 #include "content_folder.h"
 
 #include <QCoreApplication>
@@ -137,11 +138,5 @@ BENCHMARK(BM_ImportTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vedalin::bench::runBenchmarks(argc, argv);
 }

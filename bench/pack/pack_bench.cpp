@@ -6,6 +6,7 @@
 // explanation of three lines and help material, and the seven GIF pictures
 // of the built-in test (the title picture and six question pictures).
 
+#include "bench_main.h"
 #include "content/header.h"
 #include "content_checks.h"
 #include "content_toml.h"
@@ -174,11 +175,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qt::prepareApplication(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vedalin::bench::runBenchmarks(argc, argv);
 }

@@ -1,16 +1,11 @@
 // The tool's benchmarks and the journal's, in one program. The report draws
 // with fonts, which need the GUI application (offscreen, no display).
+#include "bench_main.h"
+
 #include <QGuiApplication>
-#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vedalin::bench::runBenchmarks(argc, argv);
 }

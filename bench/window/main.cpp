@@ -10,6 +10,7 @@
 // the production host warns, in a box, of a test folder on a RAM disk.
 
 #include "bench_application.h"
+#include "bench_main.h"
 #include "shell.h"
 #include "timed_application.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -52,16 +52,11 @@ int main(int argc, char* argv[]) {
     }
     // The runs' own temporary folders (QTemporaryDir) are made under TMPDIR.
     qputenv("TMPDIR", QFile::encodeName(folders.path()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     vedalin::bench::dropSizeHintNotices();
     int app_argc = 1;
     vedalin::bench::TimedApplication app(app_argc, argv);
     vedalin::qt::prepareApplication(app);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = vedalin::bench::runBenchmarks(argc, argv);
     vedalin::bench::printPaintCensuses();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -1,17 +1,17 @@
 // Appending so that what is on disk is what the program says: a cut-short
 // last line mended, a failed write taken back, the reason of a failure.
+#include "file_size_limit.h"
 #include "platform/durable_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vedalin;
+using vedalin::testing::FileSizeLimit;
 
 namespace {
 
@@ -99,18 +99,13 @@ TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
     ASSERT_EQ(appendDurably(path, QByteArray(50, 'a') + "\r\n"), 0);
     // A file size limit makes the next write stop half-way, as a full disk
     // does.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileSizeLimit full_disk;
+    full_disk.set(100);
     const int failure = appendDurably(path, QByteArray(200, 'b') + "\r\n");
     // A new file that the lines do not fit into is not left behind, empty.
     const QString fresh = dir.filePath(QStringLiteral("NEW.CSV"));
     const int failure_new = appendDurably(fresh, QByteArray(200, 'c') + "\r\n");
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    full_disk.lift();
     EXPECT_EQ(failure, EFBIG);
     EXPECT_EQ(readAll(path), QByteArray(50, 'a') + "\r\n");
     EXPECT_EQ(failure_new, EFBIG);

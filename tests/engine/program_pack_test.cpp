@@ -126,7 +126,6 @@ TEST(ProgramPack, TheChecksumIsZlibsCrc32) {
 
 TEST(ProgramPack, AnExecutablesLengthComesFromItsElfHeaders) {
     const QByteArray program = readFile(thisProgram());
-    QTemporaryDir dir;
     const struct {
         const char* what;
         QByteArray file;

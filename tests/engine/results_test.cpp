@@ -1,5 +1,6 @@
 // The result file: its lines byte for byte, append and replace, the
 // registration texts, and a folder that refuses the file.
+#include "file_size_limit.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "presentation/controls.h"
@@ -9,11 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace vedalin;
+using vedalin::testing::FileSizeLimit;
 using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
@@ -435,20 +435,15 @@ TEST(ResultFiles, FullDiskIsReportedAsSuch) {
     QTemporaryDir home;
     run->host.fallback_folders = {home.path()};
     // A file size limit below the header's length, as a full disk would be.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileSizeLimit full_disk;
+    full_disk.set(20);
     run->host.answers = {MessageButton::No};
     run->host.on_box = [&](const auto&) {
         // The fallback file may take the lines again.
-        setrlimit(RLIMIT_FSIZE, &old_limit);
+        full_disk.lift();
     };
     run->start();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    full_disk.lift();
     const QStringList messages = run->takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nФайлът е станал твърде голям.\r\n")));

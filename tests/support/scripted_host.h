@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace vedalin::testing {
@@ -30,13 +31,10 @@ public:
         if (on_box) {
             on_box(shown.back());
         }
-        // Closed by the program while it was open: Escape's answer.
-        if (closing_) {
-            closing_ = false;
-            return style.buttons == BoxButtons::YesNo ? MessageButton::No : MessageButton::Ok;
-        }
-        // After a signal the box gets Escape's answer, as the shell gives it.
-        if (!answers.empty() && !end_requested) {
+        // A box the program closed while it was open, and every box after a
+        // signal (as the shell gives it), gets Escape's answer.
+        const bool closed = std::exchange(closing_, false);
+        if (!closed && !end_requested && !answers.empty()) {
             const MessageButton answer = answers.front();
             answers.pop_front();
             return answer;

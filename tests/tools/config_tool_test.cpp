@@ -3,12 +3,14 @@
 #include "config/config_reader.h"
 #include "config_toml.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::runTool;
 using vedalin::testing::ScratchFolder;
+using vedalin::testing::ToolResult;
 
 namespace {
 
@@ -238,27 +240,21 @@ TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
     QString other = in_ohra;
     other.replace(QStringLiteral("IN_OHRA"), QStringLiteral("XYZ"));
     folder.write(QStringLiteral("other.cfg.toml"), other.toUtf8());
-    const auto tool = [&](const QStringList& args, QString* err = nullptr) {
-        QProcess p;
-        p.start(QStringLiteral(VEDALIN_CFG_TOOL), args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        if (err != nullptr) {
-            *err = QString::fromUtf8(p.readAllStandardError());
-        }
-        return p.exitCode();
+    const auto tool = [](const QStringList& args) {
+        return runTool(QStringLiteral(VEDALIN_CFG_TOOL), args);
     };
     const QString out = folder.file(QStringLiteral("OUT.CFG"));
-    EXPECT_EQ(tool({QStringLiteral("write"), folder.file(QStringLiteral("ours.cfg.toml")), out}),
-              0);
-    QString err;
     EXPECT_EQ(
-        tool({QStringLiteral("write"), folder.file(QStringLiteral("other.cfg.toml")), out}, &err),
-        1);
-    EXPECT_TRUE(err.contains(QStringLiteral("carries the test \"IN_OHRA\"; for another build's "
-                                            "test pass --other-build")))
-        << err.toStdString();
+        tool({QStringLiteral("write"), folder.file(QStringLiteral("ours.cfg.toml")), out}).code, 0);
+    const ToolResult other_build =
+        tool({QStringLiteral("write"), folder.file(QStringLiteral("other.cfg.toml")), out});
+    EXPECT_EQ(other_build.code, 1);
+    EXPECT_TRUE(other_build.err.contains(QStringLiteral(
+        "carries the test \"IN_OHRA\"; for another build's test pass --other-build")))
+        << other_build.err.toStdString();
     EXPECT_EQ(tool({QStringLiteral("write"), QStringLiteral("--other-build"),
-                    folder.file(QStringLiteral("other.cfg.toml")), out}),
+                    folder.file(QStringLiteral("other.cfg.toml")), out})
+                  .code,
               0);
     EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("XYZ"))
                   .config_error,

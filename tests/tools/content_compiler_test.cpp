@@ -1,13 +1,14 @@
 // The build-time check of a test's readable content (vedalin-content).
 #include "content/content_store.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using namespace vedalin::testing;
 
 namespace {
 
@@ -36,18 +37,10 @@ CompileRun compileVariant(const QString& from, const QString& to) {
         QFile::copy(fixture + u'/' + picture, dir.filePath(picture));
     }
 
-    QProcess tool;
     const QString out = dir.filePath(QStringLiteral("content.bin"));
-    tool.start(QStringLiteral(VEDALIN_CONTENT_TOOL), {variant.fileName(), out});
-    EXPECT_TRUE(tool.waitForFinished(30000));
-    CompileRun run;
-    run.exit_code = tool.exitCode();
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    QFile compiled(out);
-    if (compiled.open(QIODevice::ReadOnly)) {
-        run.compiled = compiled.readAll();
-    }
-    return run;
+    const ToolResult tool =
+        runTool(QStringLiteral(VEDALIN_CONTENT_TOOL), {variant.fileName(), out});
+    return {tool.code, tool.err, readFile(out)};
 }
 
 } // namespace

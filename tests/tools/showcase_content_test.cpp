@@ -9,17 +9,19 @@
 #include "run_setup.h"
 #include "scratch_folder.h"
 #include "scripted_host.h"
+#include "tool_run.h"
 #include "window/main_form.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using vedalin::testing::readFile;
 using vedalin::testing::RunSetup;
+using vedalin::testing::runTool;
 using vedalin::testing::ScriptedHost;
 using vedalin::testing::TestRun;
+using vedalin::testing::ToolResult;
 
 namespace {
 
@@ -41,14 +43,11 @@ const Compiled& compiled() {
         Compiled result;
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("content.bin"));
-        QProcess tool;
-        tool.start(QStringLiteral(VEDALIN_CONTENT_TOOL),
-                   {showcaseDir + QStringLiteral("/SHOWCASE.toml"), out});
-        tool.waitForFinished(30000);
-        result.errors = QString::fromUtf8(tool.readAllStandardError());
-        QFile file(out);
-        if (tool.exitCode() == 0 && file.open(QIODevice::ReadOnly)) {
-            result.content = TestContent::deserialize(file.readAll());
+        const ToolResult tool = runTool(QStringLiteral(VEDALIN_CONTENT_TOOL),
+                                        {showcaseDir + QStringLiteral("/SHOWCASE.toml"), out});
+        result.errors = tool.err;
+        if (tool.code == 0) {
+            result.content = TestContent::deserialize(readFile(out));
         }
         return result;
     }();

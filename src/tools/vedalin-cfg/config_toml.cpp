@@ -303,8 +303,9 @@ QString dumpConfigFile(const QByteArray& file) {
           << " bytes more (the program refuses such a file)";
     }
     s << "\n";
-    s << "test_code = " << quoted(c.cfg_text[4]) << "\n";
-    s << "version = " << quoted(c.cfg_text[8]) << "\n\n[settings]\n";
+    using namespace config_record;
+    s << "test_code = " << quoted(c.cfg_text[testCode - textIndexBase]) << "\n";
+    s << "version = " << quoted(c.cfg_text[version - textIndexBase]) << "\n\n[settings]\n";
     for (const SettingInfo& info : settingsIndex()) {
         s << info.name << " = " << c.settings[info.setting] << "  # settings[" << int(info.setting)
           << "]: " << info.meaning << "\n";

@@ -1,6 +1,7 @@
 #include "content_toml.h"
 
 #include "content/header.h"
+#include "picture_kind.h"
 #include "toml_file.h"
 
 #include <QBuffer>
@@ -136,7 +137,8 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
     // JPEG's (what an imported question bank brings) is its decoded size,
     // a JPEG turned upright as a camera recorded it.
     QImage image;
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+    const std::optional<PictureKind> kind = pictureKind(bytes);
+    if (kind == PictureKind::Gif) {
         if (bytes.size() < 10) {
             error(where, field, QStringLiteral("картинката %1 е непълна").arg(relative));
             return std::nullopt;
@@ -145,10 +147,10 @@ std::optional<Picture> SourceReader::picture(const QString& relative, const QStr
         p.width = byte(6) | byte(7) << 8;
         p.height = byte(8) | byte(9) << 8;
         image = QImage::fromData(bytes, "GIF");
-    } else if (bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff")) {
+    } else if (kind) {
         QBuffer buffer;
         buffer.setData(bytes);
-        QImageReader reader(&buffer, bytes.startsWith("\x89PNG") ? "PNG" : "JPEG");
+        QImageReader reader(&buffer, kind == PictureKind::Png ? "PNG" : "JPEG");
         reader.setAutoTransform(true);
         image = reader.read();
         p.width = image.width();

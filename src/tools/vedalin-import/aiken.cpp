@@ -1,6 +1,7 @@
 #include "aiken.h"
 
 #include "content/header.h"
+#include "plain_text.h"
 
 #include <QRegularExpression>
 
@@ -125,9 +126,7 @@ Bank AikenReader::read() {
 } // namespace
 
 Bank readAiken(const QString& text) {
-    QString unified = text;
-    unified.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    return AikenReader(unified).read();
+    return AikenReader(withLineFeeds(text)).read();
 }
 
 } // namespace vedalin

@@ -276,9 +276,7 @@ Bank GiftReader::read() {
 } // namespace
 
 Bank readGift(const QString& text) {
-    QString unified = text;
-    unified.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    return GiftReader(unified).read();
+    return GiftReader(withLineFeeds(text)).read();
 }
 
 } // namespace vedalin

@@ -4,19 +4,22 @@
 #include "bank_file.h"
 #include "content/header.h"
 #include "content_folder.h"
+#include "tool_command_line.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 using namespace vedalin;
+using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, QuestionsSkipped = 3 };
+// The folder is written, but some questions are left out.
+constexpr int QuestionsSkipped = 3;
+
+const QString toolName = u"vedalin-import"_s;
 
 const QString help = uR"(Употреба: vedalin-import ФАЙЛ -o ПАПКА [ОПЦИИ]
 
@@ -59,20 +62,8 @@ HTML става обикновен текст: абзаците са на отд
 3 папката е записана, но някои въпроси са пропуснати.
 )"_s;
 
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 int wrongUse(const QString& text) {
-    err() << "vedalin-import: " << text << "\n"
-          << "Вижте vedalin-import --help\n";
-    return WrongUse;
+    return tool::wrongUse(toolName, text);
 }
 
 // A count option within its range, or nullopt after saying what is wrong.
@@ -101,20 +92,11 @@ int main(int argc, char* argv[]) {
                                 u"options"_s, u"questions"_s}) {
         parser.addOption({name, QString(), u"value"_s});
     }
-    if (!parser.parse(app.arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return wrongUse(unknown.isEmpty() ? u"липсва стойност на опция"_s
-                                          : u"непозната опция „%1“"_s.arg(unknown.first()));
-    }
-    if (parser.isSet(u"help"_s)) {
-        out() << help;
-        return Done;
+    if (const std::optional<int> answered =
+            answerCommandLine(parser, app.arguments(), toolName, help)) {
+        return *answered;
     }
     const QStringList args = parser.positionalArguments();
-    if (args.isEmpty()) {
-        err() << help;
-        return WrongUse;
-    }
     if (args.size() > 1) {
         return wrongUse(u"излишен аргумент „%1“"_s.arg(args[1]));
     }

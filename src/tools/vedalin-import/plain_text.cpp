@@ -381,9 +381,14 @@ QString decodeEntities(QStringView text) {
     return out;
 }
 
-PlainText toPlainText(QStringView text, TextMarkup markup) {
+QString withLineFeeds(QStringView text) {
     QString unified = text.toString();
     unified.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return unified;
+}
+
+PlainText toPlainText(QStringView text, TextMarkup markup) {
+    const QString unified = withLineFeeds(text);
     switch (markup) {
     case TextMarkup::Html:
         return HtmlFlattener(false).flatten(unified);

@@ -25,6 +25,9 @@ struct PlainText {
 
 PlainText toPlainText(QStringView text, TextMarkup markup);
 
+// The text with every line break, Windows' CR LF and the old Mac's CR, made LF.
+QString withLineFeeds(QStringView text);
+
 // Character references (&amp; &#1040; &#x410;) and the named entities a
 // question bank uses; an unknown name stays as written.
 QString decodeEntities(QStringView text);

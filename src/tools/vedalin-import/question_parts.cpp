@@ -1,6 +1,7 @@
 #include "question_parts.h"
 
 #include "content/header.h"
+#include "picture_kind.h"
 
 #include <QUrl>
 #include <cmath>
@@ -73,6 +74,25 @@ Pictures resolvePictures(const QStringList& sources, const EmbeddedFiles& files)
         pictures.found << *picture;
     }
     return pictures;
+}
+
+// The one picture of a text, none when it shows none; the reason the
+// question cannot be given in problem when a picture cannot be read or the
+// text (named as the subject of a sentence) shows a second.
+std::optional<BankPicture> onlyPicture(const Pictures& pictures, const QString& text_name,
+                                       QString* problem) {
+    if (!pictures.problem.isEmpty()) {
+        *problem = pictures.problem;
+        return std::nullopt;
+    }
+    if (pictures.found.size() > 1) {
+        *problem = u"%1 има втора картинка, а програмата показва една"_s.arg(text_name);
+        return std::nullopt;
+    }
+    if (pictures.found.isEmpty()) {
+        return std::nullopt;
+    }
+    return pictures.found.first();
 }
 
 // A weight as the program reads it: a plain decimal number.
@@ -154,13 +174,16 @@ std::optional<QByteArray> base64Bytes(QStringView text) {
 }
 
 std::optional<BankPicture> pictureFromBytes(const QByteArray& bytes) {
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+    const std::optional<PictureKind> kind = pictureKind(bytes);
+    if (!kind) {
+        return std::nullopt;
+    }
+    switch (*kind) {
+    case PictureKind::Gif:
         return BankPicture{bytes, u"gif"_s};
-    }
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    case PictureKind::Png:
         return BankPicture{bytes, u"png"_s};
-    }
-    if (bytes.startsWith("\xff\xd8\xff")) {
+    case PictureKind::Jpeg:
         return BankPicture{bytes, u"jpg"_s};
     }
     return std::nullopt;
@@ -182,17 +205,10 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const PlainText question = toPlainText(parts.question.text, parts.question.markup);
     q.text = question.joined();
-    const Pictures question_pictures = resolvePictures(question.pictures, parts.question.files);
-    if (!question_pictures.problem.isEmpty()) {
-        q.skipped = question_pictures.problem;
+    q.picture = onlyPicture(resolvePictures(question.pictures, parts.question.files), u"въпросът"_s,
+                            &q.skipped);
+    if (!q.canBeGiven()) {
         return q;
-    }
-    if (question_pictures.found.size() > 1) {
-        q.skipped = u"въпросът има втора картинка, а програмата показва една"_s;
-        return q;
-    }
-    if (!question_pictures.found.isEmpty()) {
-        q.picture = question_pictures.found.first();
     }
     if (q.text.isEmpty() && !q.picture) {
         q.skipped = u"въпросът няма текст"_s;
@@ -233,16 +249,9 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
             q.explanation << said.lines.mid(1);
         }
     }
-    if (!explanation_pictures.problem.isEmpty()) {
-        q.skipped = explanation_pictures.problem;
+    q.explanation_picture = onlyPicture(explanation_pictures, u"обяснението"_s, &q.skipped);
+    if (!q.canBeGiven()) {
         return q;
-    }
-    if (explanation_pictures.found.size() > 1) {
-        q.skipped = u"обяснението има втора картинка, а програмата показва една"_s;
-        return q;
-    }
-    if (!explanation_pictures.found.isEmpty()) {
-        q.explanation_picture = explanation_pictures.found.first();
     }
     if (q.explanation.size() > maxExplanationLines) {
         q.skipped = u"обяснението има %1 реда, а програмата показва най-много %2"_s

@@ -8,18 +8,21 @@
 #include "packing.h"
 #include "question_box.h"
 #include "shell.h"
+#include "tool_command_line.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFileInfo>
-#include <QTextStream>
 
 using namespace vedalin;
+using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, DoneWithWarnings = 3 };
+// Packed (or checked), but there are warnings.
+constexpr int DoneWithWarnings = 3;
+
+const QString toolName = u"vedalin-pack"_s;
 
 const QString help = uR"(Употреба: vedalin-pack ПАПКА -o ПРОГРАМА [--program-from ПРОГРАМА]
           vedalin-pack --check ПАПКА
@@ -59,20 +62,8 @@ vedalin-import: КОД.toml със съдържанието на теста и �
 3 готово, но има предупреждения.
 )"_s;
 
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 int wrongUse(const QString& text) {
-    err() << "vedalin-pack: " << text << "\n"
-          << "Вижте vedalin-pack --help\n";
-    return WrongUse;
+    return tool::wrongUse(toolName, text);
 }
 
 QStringList commandLine(int argc, char** argv) {
@@ -91,26 +82,17 @@ int main(int argc, char* argv[]) {
     parser.addOption({u"check"_s, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     parser.addOption({u"program-from"_s, QString(), u"value"_s});
-    if (!parser.parse(commandLine(argc, argv))) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return wrongUse(unknown.isEmpty() ? u"липсва стойност на опция"_s
-                                          : u"непозната опция „%1“"_s.arg(unknown.first()));
-    }
     const PictureRoom room = labPictureRoom(labScreenLayout(maxOptions));
     const QString help_text = help.arg(scrambler::maxFieldLength)
                                   .arg(labScreenWidth)
                                   .arg(labScreenHeight)
                                   .arg(room.width)
                                   .arg(room.height);
-    if (parser.isSet(u"help"_s)) {
-        out() << help_text;
-        return Done;
+    if (const std::optional<int> answered =
+            answerCommandLine(parser, commandLine(argc, argv), toolName, help_text)) {
+        return *answered;
     }
     const QStringList args = parser.positionalArguments();
-    if (args.isEmpty()) {
-        err() << help_text;
-        return WrongUse;
-    }
     if (args.size() > 1) {
         return wrongUse(u"излишен аргумент „%1“"_s.arg(args[1]));
     }

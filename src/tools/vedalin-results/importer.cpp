@@ -51,8 +51,7 @@ bool Importer::finish() {
 }
 
 void Importer::skipped(const QString& path, const QString& why) {
-    problems_(printable(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + why +
-              QStringLiteral(", пропуснат"));
+    problems_(shownPath(path) + QStringLiteral(": ") + why + QStringLiteral(", пропуснат"));
     ++totals_.skipped_files;
 }
 
@@ -60,8 +59,7 @@ void Importer::importPath(const QString& path) {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     if (::lstat(native.constData(), &st) != 0) {
-        problems_(printable(QDir::toNativeSeparators(path)) +
-                  QStringLiteral(": няма такъв файл или папка"));
+        problems_(shownPath(path) + QStringLiteral(": няма такъв файл или папка"));
         ++totals_.failed_files;
         return;
     }
@@ -85,11 +83,10 @@ void Importer::importPath(const QString& path) {
     }
     journals.sort();
     for (const QString& journal : journals) {
-        problems_(printable(QDir::toNativeSeparators(journal)) +
+        problems_(shownPath(journal) +
                   QStringLiteral(": дневник на прекъснат тест; резултатите му се възстановяват "
                                  "с „vedalin-results recover ") +
-                  printable(QDir::toNativeSeparators(QFileInfo(journal).path())) +
-                  QStringLiteral("“"));
+                  shownPath(QFileInfo(journal).path()) + QStringLiteral("“"));
     }
 }
 
@@ -138,7 +135,7 @@ void Importer::findFiles(const QString& folder, QSet<QPair<quint64, quint64>>* s
 }
 
 void Importer::importFile(const QString& path, bool named) {
-    const QString name = printable(QDir::toNativeSeparators(path));
+    const QString name = shownPath(path);
     const LabFile file = readLabFile(path, LinkRule::Follow);
     if (file.refused) {
         skipped(path, file.error);

@@ -5,9 +5,10 @@
 #include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
-#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
+#include "results/result_file_reader.h"
 #include "results/result_lines.h"
+#include "results/result_records.h"
 
 #include <QDate>
 #include <QDir>
@@ -110,8 +111,10 @@ QMap<int, QByteArray> questionLines(const QByteArray& lines, QChar separator) {
     QMap<int, QByteArray> out;
     for (const QByteArray& line : lines.split('\n')) {
         const QStringList fields = fromWindows1251(line).split(separator);
-        if (fields.size() == 11 && fields[0] != summaryFields(QString(), QString())[0]) {
-            out.insert(fields[4].trimmed().toInt(), line + '\n');
+        if (fields.size() == result_field::lineFields &&
+            fields[result_field::testCode] !=
+                summaryFields(QString(), QString())[result_field::percentLabel]) {
+            out.insert(fields[result_field::question].trimmed().toInt(), line + '\n');
         }
     }
     return out;
@@ -160,12 +163,12 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         {QStringLiteral("*.0AJ")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     if (journals.isEmpty()) {
         outcome.messages << QStringLiteral("В %1 няма дневник на прекъснат тест (*.0AJ).")
-                                .arg(printable(QDir::toNativeSeparators(folder)));
+                                .arg(shownPath(folder));
         return outcome;
     }
     QStringList markers;
     for (const QFileInfo& info : journals) {
-        const QString name = printable(QDir::toNativeSeparators(info.filePath()));
+        const QString name = shownPath(info.filePath());
         const LabFile file = readLabFile(info.filePath(), LinkRule::Refuse);
         if (!file.error.isEmpty()) {
             outcome.problems << name + QStringLiteral(": ") + file.error;
@@ -217,7 +220,7 @@ RecoveryOutcome recoverFolder(const QString& folder) {
             continue;
         }
         const QString result_path = dir.filePath(QFileInfo(r.result_path).fileName());
-        const QString result_name = printable(QDir::toNativeSeparators(result_path));
+        const QString result_name = shownPath(result_path);
         const QMap<int, QByteArray> recovered = questionLines(lines, r.separator);
         const auto incomplete = [&](const QString& why, const QList<int>& missing) {
             outcome.problems << QStringLiteral("%1: %2; работата на %3 (%4 %5) в %6 е непълна "
@@ -295,7 +298,7 @@ RecoveryOutcome recoverFolder(const QString& folder) {
     for (const QString& marker : markers) {
         outcome.messages << QStringLiteral("Изтрийте маркера %1, за да може тестът да бъде "
                                            "пуснат отново на тази машина.")
-                                .arg(printable(QDir::toNativeSeparators(marker)));
+                                .arg(shownPath(marker));
     }
     return outcome;
 }

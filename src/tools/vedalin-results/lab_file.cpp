@@ -2,6 +2,7 @@
 
 #include "messages/message_catalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -102,6 +103,10 @@ QString printable(const QString& text) {
         }
     }
     return out;
+}
+
+QString shownPath(const QString& path) {
+    return printable(QDir::toNativeSeparators(path));
 }
 
 } // namespace vedalin

@@ -36,5 +36,8 @@ LabFile readLabFile(const QString& path, LinkRule links);
 // A text from a file, safe to print on the teacher's terminal: control
 // characters (which could move the cursor or retitle the window) become "?".
 QString printable(const QString& text);
+// A path of a lab folder as the teacher's terminal shows it: with the
+// system's separators, printable.
+QString shownPath(const QString& path);
 
 } // namespace vedalin

@@ -7,21 +7,26 @@
 #include "lab_file.h"
 #include "output_file.h"
 #include "report.h"
+#include "tool_command_line.h"
 
-#include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
 #include <algorithm>
 #include <memory>
 
 using namespace vedalin;
+using namespace vedalin::tool;
 
 namespace {
 
-enum ExitCode { Done = 0, Failed = 1, WrongUse = 2, SomethingSkipped = 3, NothingChosen = 4 };
+// Imported, but with lines or files left out.
+constexpr int SomethingSkipped = 3;
+// The selection takes no run.
+constexpr int NothingChosen = 4;
+
+const QString toolName = QStringLiteral("vedalin-results");
 
 // The beginning of a run's key that the listing of remove shows.
 constexpr int shownKeyLength = 12;
@@ -77,20 +82,8 @@ const QString help = QStringLiteral(
     "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати\n"
     "редове или файлове; 4 изборът не обхваща нито една работа.\n");
 
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 int wrongUse(const QString& text) {
-    err() << "vedalin-results: " << text << "\n"
-          << "Вижте vedalin-results --help\n";
-    return WrongUse;
+    return tool::wrongUse(toolName, text);
 }
 
 std::optional<QDate> parseDate(const QString& text) {
@@ -382,21 +375,11 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("yes")}) {
         parser.addOption({name, QString()});
     }
-    if (!parser.parse(app->arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return wrongUse(unknown.isEmpty()
-                            ? QStringLiteral("липсва стойност на опция")
-                            : QStringLiteral("непозната опция „%1“").arg(unknown.first()));
+    if (const std::optional<int> answered =
+            answerCommandLine(parser, app->arguments(), toolName, help)) {
+        return *answered;
     }
     QStringList args = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << help;
-        return Done;
-    }
-    if (args.isEmpty()) {
-        err() << help;
-        return WrongUse;
-    }
     const QString command = args.takeFirst();
     // Which options each command takes.
     const QSet<QString> selection{QStringLiteral("db"), QStringLiteral("test"),

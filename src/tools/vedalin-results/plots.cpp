@@ -46,6 +46,26 @@ int niceStep(int largest) {
     return step;
 }
 
+// The count axis of a bar chart whose largest bar is largest (at least 1):
+// grid lines across the plot at each step and their counts right-aligned in
+// labels from labels_left to gap before the plot, in the painter's font. The
+// count at the top of the plot, a whole number of steps.
+int drawCountGrid(QPainter& painter, const QRectF& plot, int largest, qreal labels_left, qreal gap,
+                  qreal label_height) {
+    const int step = niceStep(largest);
+    const int top = (largest + step - 1) / step * step;
+    for (int value = 0; value <= top; value += step) {
+        const qreal y = plot.bottom() - plot.height() * value / top;
+        painter.setPen(grid);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(ink);
+        painter.drawText(QRectF(labels_left, y - label_height / 2, plot.left() - labels_left - gap,
+                                label_height),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+    }
+    return top;
+}
+
 void drawTitle(QPainter& painter, const QSizeF& size, const QString& title) {
     painter.setFont(plotFont(titlePixels, true));
     painter.setPen(ink);
@@ -76,18 +96,8 @@ void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<Grade
     for (const GradeBar& bar : bars) {
         largest = std::max(largest, bar.count);
     }
-    const int step = niceStep(largest);
-    const int top = (largest + step - 1) / step * step;
-
     painter.setFont(plotFont(labelPixels));
-    for (int value = 0; value <= top; value += step) {
-        const qreal y = plot.bottom() - plot.height() * value / top;
-        painter.setPen(grid);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(ink);
-        painter.drawText(QRectF(0, y - 10, plot.left() - 8, 20), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(value));
-    }
+    const int top = drawCountGrid(painter, plot, largest, 0, 8, 20);
     if (bars.isEmpty()) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("няма резултати"));
         return;
@@ -210,17 +220,8 @@ void drawDistributionPanel(QPainter& painter, const QRectF& panel, const QString
     for (const int n : group.distribution) {
         largest = std::max(largest, n);
     }
-    const int step = niceStep(largest);
-    const int top = (largest + step - 1) / step * step;
     painter.setFont(plotFont(tickPixels));
-    for (int value = 0; value <= top; value += step) {
-        const qreal y = plot.bottom() - plot.height() * value / top;
-        painter.setPen(grid);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(ink);
-        painter.drawText(QRectF(panel.left(), y - 8, plot.left() - panel.left() - 6, 16),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
-    }
+    const int top = drawCountGrid(painter, plot, largest, panel.left(), 6, 16);
     const qreal slot = plot.width() / distributionBars;
     for (int i = 0; i < distributionBars; ++i) {
         const int n = group.distribution.value(i);

@@ -3,47 +3,28 @@
 // back field by field.
 #include "content/content_store.h"
 #include "content/header.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using namespace vedalin::testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString fixtures = QStringLiteral(VEDALIN_FIXTURES "/import/");
 
-struct ToolRun {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QString& program, const QStringList& args) {
-    QProcess tool;
-    tool.start(program, args);
-    EXPECT_TRUE(tool.waitForFinished(30000)) << program.toStdString();
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A bank imported into a fresh folder, and that folder compiled as the
 // build compiles a test's content.
 struct Imported {
     QTemporaryDir dir;
-    ToolRun run;
+    ToolResult run;
     QString folder;
-    ToolRun compile;
+    ToolResult compile;
     std::optional<TestContent> content;
 
     QString item(Family family, int list, int index) const {
@@ -84,7 +65,7 @@ void expectSkipped(const Imported& imported, const QStringList& expected) {
 }
 
 void expectCompiled(const Imported& imported) {
-    ASSERT_EQ(imported.compile.exit_code, 0) << imported.compile.err.toStdString();
+    ASSERT_EQ(imported.compile.code, 0) << imported.compile.err.toStdString();
     ASSERT_TRUE(imported.content);
 }
 
@@ -92,7 +73,7 @@ void expectCompiled(const Imported& imported) {
 
 TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsAndPictures) {
     const auto imported = importBank(fixtures + u"bank.xml"_s);
-    EXPECT_EQ(imported->run.exit_code, 3) << imported->run.err.toStdString();
+    EXPECT_EQ(imported->run.code, 3) << imported->run.err.toStdString();
     EXPECT_EQ(imported->run.out,
               u"bank.xml (Moodle XML): тестът BANK с 5 въпроса с по 4 отговора е "
               u"в папката "_s +
@@ -192,7 +173,7 @@ TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsA
 TEST(ImportTool, MoodleTrueFalseQuestionsMakeATestOfTwoOptions) {
     // With two options a test takes the true-false question and nothing else.
     const auto imported = importBank(fixtures + u"bank.xml"_s, {u"--options"_s, u"2"_s});
-    EXPECT_EQ(imported->run.exit_code, 1);
+    EXPECT_EQ(imported->run.code, 1);
     EXPECT_TRUE(imported->run.err.contains(
         u"bank.xml: програмата може да зададе 1 от въпросите във файла, а един тест има поне 5; "
         u"нищо не е записано"_s))
@@ -202,7 +183,7 @@ TEST(ImportTool, MoodleTrueFalseQuestionsMakeATestOfTwoOptions) {
 
 TEST(ImportTool, GiftGivesItsEscapesMarkupTitlesAndMissingWords) {
     const auto imported = importBank(fixtures + u"bank.gift"_s);
-    EXPECT_EQ(imported->run.exit_code, 3) << imported->run.err.toStdString();
+    EXPECT_EQ(imported->run.code, 3) << imported->run.err.toStdString();
     expectCompiled(*imported);
     const Imported& t = *imported;
     EXPECT_EQ(t.items(Family::List_awtori, 0),
@@ -276,7 +257,7 @@ TEST(ImportTool, GiftTrueFalseGivesEachAnswerItsFeedback) {
     }
     bank.close();
     const auto imported = importBank(bank.fileName(), {}, u"TF"_s);
-    EXPECT_EQ(imported->run.exit_code, 0) << imported->run.err.toStdString();
+    EXPECT_EQ(imported->run.code, 0) << imported->run.err.toStdString();
     expectCompiled(*imported);
     EXPECT_EQ(imported->items(Family::Distrak, 5, 1), (QStringList{u"Вярно"_s, u"Невярно"_s}));
     EXPECT_EQ(imported->item(Family::Otgowori, AnswerKeyList, 5), u"2"_s);
@@ -290,7 +271,7 @@ TEST(ImportTool, AikenTakesLatinAndCyrillicOptionLetters) {
                    {u"--code"_s, u"geo5"_s, u"--title"_s, u"География – 5. клас"_s, u"--subject"_s,
                     u"География и икономика"_s, u"--author"_s, u"Автор: Мария Иванова"_s},
                    u"GEO5"_s);
-    EXPECT_EQ(imported->run.exit_code, 3) << imported->run.err.toStdString();
+    EXPECT_EQ(imported->run.code, 3) << imported->run.err.toStdString();
     EXPECT_TRUE(imported->run.out.startsWith(u"bank.txt (Aiken): тестът GEO5 с 6 въпроса"_s))
         << imported->run.out.toStdString();
     expectCompiled(*imported);
@@ -343,12 +324,12 @@ TEST(ImportTool, TheStartingConfigurationIsOneTheConfigurationToolWrites) {
         const auto imported = importBank(fixtures + c.bank);
         QTemporaryDir dir;
         const QString cfg = dir.filePath(u"BANK.CFG"_s);
-        const ToolRun write =
+        const ToolResult write =
             runTool(QStringLiteral(VEDALIN_CFG_TOOL),
                     {u"write"_s, u"--other-build"_s, imported->folder + u"/BANK.cfg.toml"_s, cfg});
-        ASSERT_EQ(write.exit_code, 0) << write.err.toStdString();
+        ASSERT_EQ(write.code, 0) << write.err.toStdString();
         EXPECT_EQ(write.err, QString());
-        const ToolRun dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
+        const ToolResult dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
         EXPECT_TRUE(dump.out.contains(u"test_code = \"BANK\"\n"_s));
         for (const QString& setting : c.settings) {
             EXPECT_TRUE(dump.out.contains(setting))
@@ -383,7 +364,7 @@ TEST(ImportTool, FormatComesFromTheContentOrTheOption) {
     for (const auto& c : cases) {
         const auto imported = importBank(c.file, c.args, c.code);
         EXPECT_TRUE(imported->run.out.startsWith(c.says)) << imported->run.out.toStdString();
-        EXPECT_EQ(imported->compile.exit_code, 0) << imported->compile.err.toStdString();
+        EXPECT_EQ(imported->compile.code, 0) << imported->compile.err.toStdString();
     }
 }
 
@@ -453,8 +434,8 @@ TEST(ImportTool, RefusesWhatItCannotDoAndWritesNothing) {
          u"програмата може да зададе 0 от въпросите"_s},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), c.args);
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(u' ').toStdString();
+        const ToolResult run = runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), c.args);
+        EXPECT_EQ(run.code, c.exit_code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.says))
             << "expected: " << c.says.toStdString() << "\ngot: " << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(fresh)) << c.args.join(u' ').toStdString();
@@ -467,8 +448,9 @@ TEST(ImportTool, RefusesWhatItCannotDoAndWritesNothing) {
 
     // An empty folder is taken.
     ASSERT_TRUE(QDir().mkpath(fresh));
-    const ToolRun into_empty = runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), {bank, u"-o"_s, fresh});
-    EXPECT_EQ(into_empty.exit_code, 3) << into_empty.err.toStdString();
+    const ToolResult into_empty =
+        runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), {bank, u"-o"_s, fresh});
+    EXPECT_EQ(into_empty.code, 3) << into_empty.err.toStdString();
     EXPECT_TRUE(QFile::exists(fresh + u"/BANK.toml"_s));
 }
 
@@ -482,8 +464,8 @@ TEST(ImportTool, TheCodeComesFromTheFileName) {
 }
 
 TEST(ImportTool, HelpIsInBulgarian) {
-    const ToolRun help = runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), {u"--help"_s});
-    EXPECT_EQ(help.exit_code, 0);
+    const ToolResult help = runTool(QStringLiteral(VEDALIN_IMPORT_TOOL), {u"--help"_s});
+    EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(u"Употреба: vedalin-import ФАЙЛ -o ПАПКА [ОПЦИИ]\n"_s));
     for (const QString& option : {u"--format"_s, u"--code"_s, u"--title"_s, u"--subject"_s,
                                   u"--author"_s, u"--options"_s, u"--questions"_s}) {

@@ -4,17 +4,18 @@
 #include "base/version.h"
 #include "content/program_pack.h"
 #include "content_toml.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
+using namespace vedalin::testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -26,18 +27,12 @@ const QString program = QStringLiteral(VEDALIN_PROGRAM);
 
 enum Exit { Done = 0, Failed = 1, WrongUse = 2, DoneWithWarnings = 3 };
 
-struct ToolRun {
-    int exit_code = -1;
-    QString out;
-    QString err;
-
-    // The problems named in the test's file, in their order.
-    QStringList problems() const {
-        QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-        lines.removeIf([](const QString& l) { return !l.startsWith(u"PROBA.toml: "_s); });
-        return lines;
-    }
-};
+// The problems named in the test's file, in their order.
+QStringList problems(const ToolResult& run) {
+    QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return !l.startsWith(u"PROBA.toml: "_s); });
+    return lines;
+}
 
 // Lists compared as their lines, which a failure shows readably.
 std::string lines(const QStringList& list) {
@@ -47,26 +42,6 @@ std::string lines(const QStringList& list) {
 QStringList sorted(QStringList list) {
     std::sort(list.begin(), list.end());
     return list;
-}
-
-ToolRun runTool(const QString& tool, const QStringList& args) {
-    QProcess process;
-    process.start(tool, args);
-    EXPECT_TRUE(process.waitForFinished(30000)) << tool.toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 // A picture of that size, as a teacher's folder would hold it.
@@ -111,9 +86,9 @@ const QString longText =
 
 TEST(PackCheck, TheFixturePassesEveryCheck) {
     const Folder folder;
-    const ToolRun run = runTool(packTool, {u"--check"_s, folder.path()});
-    EXPECT_EQ(run.exit_code, Done) << run.err.toStdString();
-    EXPECT_EQ(run.problems(), QStringList());
+    const ToolResult run = runTool(packTool, {u"--check"_s, folder.path()});
+    EXPECT_EQ(run.code, Done) << run.err.toStdString();
+    EXPECT_EQ(problems(run), QStringList());
     EXPECT_EQ(run.out, u"PROBA.toml: тестът ПРОБА (5 въпроса по 3 отговора): няма грешки.\n"_s);
 }
 
@@ -248,9 +223,9 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
         writePicture(folder.file(u"pictures/wider.png"_s), 279, 279);
         writePicture(folder.file(u"pictures/taller.png"_s), 278, 280);
         writePicture(folder.file(u"pictures/wide.png"_s), 2600, 20);
-        const ToolRun run = runTool(packTool, {u"--check"_s, folder.path()});
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.what << "\n" << run.err.toStdString();
-        EXPECT_EQ(lines(run.problems()), lines(c.problems)) << c.what;
+        const ToolResult run = runTool(packTool, {u"--check"_s, folder.path()});
+        EXPECT_EQ(run.code, c.exit_code) << c.what << "\n" << run.err.toStdString();
+        EXPECT_EQ(lines(problems(run)), lines(c.problems)) << c.what;
         // A check writes nothing.
         EXPECT_EQ(lines(QDir(folder.beside(QString()))
                             .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)),
@@ -263,8 +238,8 @@ TEST(PackTool, PacksACopyOfTheProgramThatCarriesTheTest) {
     const Folder folder;
     const QString packed = folder.beside(u"proba"_s);
     // The program beside the tool, as an installation has it.
-    const ToolRun run = runTool(packTool, {folder.path(), u"-o"_s, packed});
-    ASSERT_EQ(run.exit_code, Done) << run.err.toStdString();
+    const ToolResult run = runTool(packTool, {folder.path(), u"-o"_s, packed});
+    ASSERT_EQ(run.code, Done) << run.err.toStdString();
     EXPECT_EQ(run.out, packed + u": програмата дава теста ПРОБА (5 въпроса по 3 отговора); "
                                 "конфигурационният ѝ файл е ПРОБА.CFG в папката на теста.\n"_s);
     EXPECT_TRUE(QFileInfo(packed).isExecutable());
@@ -290,18 +265,18 @@ TEST(PackTool, PacksACopyOfTheProgramThatCarriesTheTest) {
     const QString again = folder.beside(u"again"_s);
     const QString from_copy = folder.beside(u"from-copy"_s);
     const QString repacked = folder.beside(u"repacked"_s);
-    ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, again}).exit_code, Done);
-    ASSERT_EQ(runTool(packTool, {copy.path(), u"--output"_s, from_copy}).exit_code, Done);
-    ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, repacked, u"--program-from"_s, packed})
-                  .exit_code,
-              Done);
+    ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, again}).code, Done);
+    ASSERT_EQ(runTool(packTool, {copy.path(), u"--output"_s, from_copy}).code, Done);
+    ASSERT_EQ(
+        runTool(packTool, {folder.path(), u"-o"_s, repacked, u"--program-from"_s, packed}).code,
+        Done);
     EXPECT_TRUE(readFile(again) == bytes);
     EXPECT_TRUE(readFile(from_copy) == bytes);
     EXPECT_TRUE(readFile(repacked) == bytes);
 
     // Another test packed over it replaces it.
     const Folder other({{u"code = \"ПРОБА\""_s, u"code = \"ДРУГ\""_s}});
-    ASSERT_EQ(runTool(packTool, {other.path(), u"-o"_s, again}).exit_code, Done);
+    ASSERT_EQ(runTool(packTool, {other.path(), u"-o"_s, again}).code, Done);
     const PackReading replaced = readProgramPack(again);
     ASSERT_EQ(replaced.state, PackReading::State::Packed);
     EXPECT_EQ(replaced.content->item(Family::List_awtori, 0, 3), u"ДРУГ"_s);
@@ -349,8 +324,8 @@ TEST(PackTool, RefusesAndLeavesWhatWasThere) {
     const QByteArray program_bytes = readFile(program);
     for (const auto& c : cases) {
         writeFile(packed, before);
-        const ToolRun run = runTool(packTool, c.args);
-        EXPECT_EQ(run.exit_code, Failed) << c.what;
+        const ToolResult run = runTool(packTool, c.args);
+        EXPECT_EQ(run.code, Failed) << c.what;
         EXPECT_TRUE(run.err.contains(c.said)) << c.what << "\n" << run.err.toStdString();
         if (c.target == packed) {
             EXPECT_EQ(readFile(packed), before) << c.what;
@@ -379,16 +354,16 @@ TEST(PackTool, AWrongCommandIsToldAndEndsWithStatusTwo) {
         {{folder.path(), u"-o"_s}, u"липсва стойност на опция"_s},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool(packTool, c.args);
-        EXPECT_EQ(run.exit_code, WrongUse) << c.said.toStdString();
+        const ToolResult run = runTool(packTool, c.args);
+        EXPECT_EQ(run.code, WrongUse) << c.said.toStdString();
         EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
         EXPECT_EQ(run.out, QString());
     }
 }
 
 TEST(PackTool, HelpIsInBulgarian) {
-    const ToolRun run = runTool(packTool, {u"--help"_s});
-    EXPECT_EQ(run.exit_code, Done);
+    const ToolResult run = runTool(packTool, {u"--help"_s});
+    EXPECT_EQ(run.code, Done);
     EXPECT_TRUE(run.out.startsWith(u"Употреба: vedalin-pack ПАПКА -o ПРОГРАМА [--program-from "
                                    "ПРОГРАМА]\n          vedalin-pack --check ПАПКА\n"_s))
         << run.out.toStdString();
@@ -401,7 +376,7 @@ TEST(PackTool, HelpIsInBulgarian) {
 TEST(PackTool, TheConfigurationToolWritesForThePackedTest) {
     const Folder folder;
     const QString packed = folder.beside(u"proba"_s);
-    ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, packed}).exit_code, Done);
+    ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, packed}).code, Done);
     const QString source = folder.beside(u"PROBA.cfg.toml"_s);
     writeFile(source, "test_code = \"ПРОБА\"\nversion = \"" + programVersion.toString().toUtf8() +
                           "\"\n[settings]\nresult_file = 1\n");
@@ -411,14 +386,13 @@ TEST(PackTool, TheConfigurationToolWritesForThePackedTest) {
     const QString for_program = folder.beside(u"program.CFG"_s);
     const QString for_folder = folder.beside(u"folder.CFG"_s);
 
-    const ToolRun written =
+    const ToolResult written =
         runTool(cfgTool, {u"write"_s, u"--program"_s, packed, source, for_program});
-    ASSERT_EQ(written.exit_code, 0) << written.err.toStdString();
+    ASSERT_EQ(written.code, 0) << written.err.toStdString();
     EXPECT_TRUE(
         runTool(cfgTool, {u"dump"_s, for_program}).out.contains(u"test_code = \"ПРОБА\""_s));
     ASSERT_EQ(
-        runTool(cfgTool, {u"write"_s, u"--content"_s, folder.path(), source, for_folder}).exit_code,
-        0);
+        runTool(cfgTool, {u"write"_s, u"--content"_s, folder.path(), source, for_folder}).code, 0);
     EXPECT_EQ(readFile(for_folder), readFile(for_program));
 
     const QString cut = folder.beside(u"cut"_s);
@@ -447,8 +421,8 @@ TEST(PackTool, TheConfigurationToolWritesForThePackedTest) {
     };
     const QByteArray written_bytes = readFile(for_program);
     for (const auto& c : refused) {
-        const ToolRun run = runTool(cfgTool, c.args);
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(u' ').toStdString();
+        const ToolResult run = runTool(cfgTool, c.args);
+        EXPECT_EQ(run.code, c.exit_code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
         EXPECT_EQ(readFile(for_program), written_bytes) << c.args.join(u' ').toStdString();
     }

@@ -132,12 +132,6 @@ TEST(Archive, ABadFileChangesNothing) {
                   .code,
               3);
     QStringList before = describeRuns(archiveRuns(db));
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
 
     // Not a result file at all.
     QByteArray junk;
@@ -145,7 +139,7 @@ TEST(Archive, ABadFileChangesNothing) {
         junk += char((i * 7919) % 251);
     }
     const ToolResult bad = runTool({QStringLiteral("import"), QStringLiteral("--db"), db,
-                                    write(QStringLiteral("X.CSV"), junk)});
+                                    writeFileIn(dir, QStringLiteral("X.CSV"), junk)});
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("не е файл с резултати"))) << bad.err.toStdString();
 
@@ -156,7 +150,7 @@ TEST(Archive, ABadFileChangesNothing) {
     QByteArray other = readFile(fixturePath(QStringLiteral("lab/pc01/TEST/ABC00.CSV")));
     other.replace(", 2, 1,-1_ 2,", ", 2, 2, 1_ 2,");
     const ToolResult same = runTool({QStringLiteral("import"), QStringLiteral("--db"), db,
-                                     write(QStringLiteral("T.CSV"), other)});
+                                     writeFileIn(dir, QStringLiteral("T.CSV"), other)});
     EXPECT_EQ(same.code, 0);
     EXPECT_EQ(importTotals(same.out), (QList<int>{1, 1, 0, 1, 0}));
     before = describeRuns(archiveRuns(db));
@@ -186,7 +180,7 @@ TEST(Archive, ABadFileChangesNothing) {
     fields[8] = " 4321";
     failing = failing.left(last) + fields.join(',') + "\r\n";
     const ToolResult failed = runTool({QStringLiteral("import"), QStringLiteral("--db"), db,
-                                       write(QStringLiteral("F.CSV"), failing)});
+                                       writeFileIn(dir, QStringLiteral("F.CSV"), failing)});
     EXPECT_EQ(failed.code, 1);
     EXPECT_TRUE(failed.err.contains(QStringLiteral("не е внесен в архива: disk full")))
         << failed.err.toStdString();
@@ -204,15 +198,6 @@ namespace {
 
 ToolResult importInto(const QString& db, const QStringList& paths) {
     return runTool(QStringList{QStringLiteral("import"), QStringLiteral("--db"), db} + paths);
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    return path;
 }
 
 } // namespace
@@ -234,13 +219,13 @@ TEST(Archive, TwoRunsUnderOneHeaderLineStayTwo) {
     EXPECT_EQ(percents, (QList<std::optional<int>>{50, 100}));
 
     QByteArray copy = readFile(fixturePath(QStringLiteral("same_second/pc06/ABC00.CSV")));
-    const QString lf =
-        writeFile(dir, QStringLiteral("usb/pc06 copy.csv"), QByteArray(copy).replace("\r\n", "\n"));
-    const QString utf8 = writeFile(dir, QStringLiteral("usb/saved.CSV"),
-                                   "\xEF\xBB\xBF" + fromWindows1251(copy).toUtf8());
+    const QString lf = writeFileIn(dir, QStringLiteral("usb/pc06 copy.csv"),
+                                   QByteArray(copy).replace("\r\n", "\n"));
+    const QString utf8 = writeFileIn(dir, QStringLiteral("usb/saved.CSV"),
+                                     "\xEF\xBB\xBF" + fromWindows1251(copy).toUtf8());
     QByteArray trimmed_bytes = copy;
     trimmed_bytes.replace(", ", ",").replace(" ,", ",");
-    const QString trimmed = writeFile(dir, QStringLiteral("usb/trimmed.CSV"), trimmed_bytes);
+    const QString trimmed = writeFileIn(dir, QStringLiteral("usb/trimmed.CSV"), trimmed_bytes);
     const ToolResult again =
         importInto(db, {fixturePath(QStringLiteral("same_second")), lf, utf8, trimmed});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
@@ -266,17 +251,9 @@ TEST(Archive, TwoRunsUnderOneHeaderLineStayTwo) {
 TEST(Archive, ALaterImportCompletesARun) {
     QTemporaryDir dir;
     const QString db = archiveIn(dir);
-    SyntheticLab lab;
-    lab.machines = 1;
-    lab.runs_per_machine = 1;
-    lab.questions = 23;
-    const QByteArray whole = lab.machineFile(1);
-    qsizetype end = 0;
-    for (int line = 0; line < 2 + 12; ++line) { // header, summary, 12 questions
-        end = whole.indexOf("\r\n", end) + 2;
-    }
-    const QString early = writeFile(dir, QStringLiteral("early/ABC00.CSV"), whole.left(end));
-    const QString late = writeFile(dir, QStringLiteral("late/ABC00.CSV"), whole);
+    const CopiedEarly copies = runCopiedEarly();
+    const QString early = writeFileIn(dir, QStringLiteral("early/ABC00.CSV"), copies.early);
+    const QString late = writeFileIn(dir, QStringLiteral("late/ABC00.CSV"), copies.whole);
     EXPECT_EQ(importTotals(importInto(db, {early}).out), (QList<int>{1, 1, 0, 0, 0}));
     ASSERT_EQ(archiveRuns(db).value(0).answers.size(), 12);
     EXPECT_EQ(importTotals(importInto(db, {late}).out), (QList<int>{1, 0, 1, 0, 0}));

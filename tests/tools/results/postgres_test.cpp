@@ -230,28 +230,15 @@ TEST_F(PostgresArchive, RecognisesRunsAsTheSqliteArchiveDoes) {
     const QString pg = server->newDatabase(QStringLiteral("crafted"));
     QTemporaryDir dir;
     const QString sqlite = dir.filePath(QStringLiteral("archive.sqlite"));
-    SyntheticLab lab;
-    lab.machines = 1;
-    lab.runs_per_machine = 1;
-    lab.questions = 23;
-    const QByteArray whole = lab.machineFile(1);
-    qsizetype end = 0;
-    for (int line = 0; line < 14; ++line) {
-        end = whole.indexOf("\r\n", end) + 2;
-    }
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
+    const CopiedEarly copies = runCopiedEarly();
     const QList<QStringList> imports{
         {fixturePath(QStringLiteral("same_second"))},
         {fixturePath(QStringLiteral("split/pc07-home"))},
         {fixturePath(QStringLiteral("split/pc07/TEST"))},
         {fixturePath(QStringLiteral("orphan"))},
-        {write(QStringLiteral("early.CSV"), whole.left(end))},
-        {write(QStringLiteral("late.CSV"), whole), fixturePath(QStringLiteral("same_second"))},
+        {writeFileIn(dir, QStringLiteral("early.CSV"), copies.early)},
+        {writeFileIn(dir, QStringLiteral("late.CSV"), copies.whole),
+         fixturePath(QStringLiteral("same_second"))},
     };
     QList<QList<int>> totals[2];
     for (int i = 0; i < 2; ++i) {

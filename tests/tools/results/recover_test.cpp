@@ -141,10 +141,7 @@ TEST(Recover, ResultsAlreadyWrittenAreNotWrittenAgain) {
         // journal.
         const QByteArray journal = readFile(journaled.journalPath());
         journaled.exit();
-        QFile restored(journaled.journalPath());
-        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
-        restored.write(journal);
-        restored.close();
+        writeFile(journaled.journalPath(), journal);
         const QString result = run->folder().file(QStringLiteral("ABC00.CSV"));
         const QByteArray before = readFile(result);
 
@@ -163,10 +160,7 @@ TEST(Recover, ResultsAlreadyWrittenAreNotWrittenAgain) {
 TEST(Recover, AJournalThatCannotBeRecoveredIsKept) {
     QTemporaryDir dir;
     const QString journal = dir.filePath(QStringLiteral("ABC.0AJ"));
-    QFile f(journal);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("S\t1\t1\t1\t10000\n");
-    f.close();
+    writeFile(journal, "S\t1\t1\t1\t10000\n");
     const ToolResult r = runTool({QStringLiteral("recover"), dir.path()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, journal + QStringLiteral(", ред 1: не е регистрация на ученик\n") + journal +
@@ -187,10 +181,7 @@ struct PlantedJournal {
         const QStringList who{r.test_code, r.class_name, r.class_number, r.student_name};
         const QDateTime when =
             QDateTime::fromString(r.date + u' ' + r.time, QStringLiteral("MM-dd-yyyy HH:mm:ss"));
-        QFile header(result());
-        EXPECT_TRUE(header.open(QIODevice::WriteOnly));
-        header.write(resultLine(headerFields(who, when, r.option_order), u','));
-        header.close();
+        writeFile(result(), resultLine(headerFields(who, when, r.option_order), u','));
         AnswerJournal journal(dir.filePath(QStringLiteral("ABC.0AJ")));
         QString error;
         EXPECT_TRUE(journal.open(&error)) << error.toStdString();
@@ -314,10 +305,7 @@ TEST(Recover, NeverWritesThroughWhatAStudentPlanted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile file(bashrc);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(rc);
-        file.close();
+        writeFile(bashrc, rc);
         JournalRegistration r = plainRegistration();
         r.student_name = QStringLiteral("Ана");
         PlantedJournal planted(r);
@@ -356,14 +344,8 @@ TEST(Recover, ARunThatReachedTheFileInPartGetsTheRest) {
         cut = whole.indexOf("\r\n", cut) + 2;
     }
     const QByteArray cut_file = whole.left(cut + 20);
-    QFile file(result);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(cut_file);
-    file.close();
-    QFile restored(journaled.journalPath());
-    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
-    restored.write(journal);
-    restored.close();
+    writeFile(result, cut_file);
+    writeFile(journaled.journalPath(), journal);
 
     const ToolResult out = runTool({QStringLiteral("recover"), run->folder().path()});
     EXPECT_EQ(out.code, 0) << out.err.toStdString();
@@ -391,9 +373,7 @@ TEST(Recover, ARunThatReachedTheFileInPartGetsTheRest) {
     ASSERT_EQ(runs[0].answers.size(), 4);
 
     // The file holds every answer now: a journal kept by mistake goes.
-    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
-    restored.write(journal);
-    restored.close();
+    writeFile(journaled.journalPath(), journal);
     const ToolResult again = runTool({QStringLiteral("recover"), run->folder().path()});
     EXPECT_EQ(again.code, 0);
     EXPECT_TRUE(again.out.contains(QStringLiteral("вече са в"))) << again.out.toStdString();

@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "synthetic_results.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,16 +26,9 @@ inline QString fixturePath(const QString& path) {
     return QStringLiteral(VEDALIN_FIXTURES "/results/") + path;
 }
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct ToolResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
+// vedalin-results gets longer than the other tools: an import or a report
+// may read a whole lab's files.
+constexpr int resultsToolMsecs = 120000;
 
 // Starts vedalin-results with the arguments.
 inline QProcess* startTool(const QStringList& args, QObject* parent = nullptr) {
@@ -44,18 +38,46 @@ inline QProcess* startTool(const QStringList& args, QObject* parent = nullptr) {
 }
 
 inline ToolResult finish(QProcess* process) {
-    ToolResult result;
-    EXPECT_TRUE(process->waitForFinished(120000)) << process->errorString().toStdString();
-    result.code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    result.out = QString::fromUtf8(process->readAllStandardOutput());
-    result.err = QString::fromUtf8(process->readAllStandardError());
+    const ToolResult result = finishTool(*process, resultsToolMsecs);
     delete process;
     return result;
 }
 
 // Runs vedalin-results to its end.
 inline ToolResult runTool(const QStringList& args) {
-    return finish(startTool(args));
+    return runTool(QStringLiteral(VEDALIN_RESULTS_TOOL), args, resultsToolMsecs);
+}
+
+// Writes the bytes to name in dir, the folders on its way made, and gives
+// its path.
+inline QString writeFileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    return path;
+}
+
+// One made-up run of 23 questions as its machine's file holds it, and a copy
+// of that file taken while the results were being written: the header, the
+// summary and 12 of the question lines.
+struct CopiedEarly {
+    QByteArray whole;
+    QByteArray early;
+};
+
+inline CopiedEarly runCopiedEarly() {
+    SyntheticLab lab;
+    lab.machines = 1;
+    lab.runs_per_machine = 1;
+    lab.questions = 23;
+    const QByteArray whole = lab.machineFile(1);
+    qsizetype end = 0;
+    for (int line = 0; line < 2 + 12; ++line) {
+        end = whole.indexOf("\r\n", end) + 2;
+    }
+    return {whole, whole.left(end)};
 }
 
 // A selection by test, class and dates.

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the tools' tests share: a tool run to its end as a teacher runs it,
+// and the files it reads and writes.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace vedalin::testing {
+
+struct ToolResult {
+    int code = -1; // -1: the tool crashed
+    QString out;
+    QString err;
+};
+
+// Waits for a started tool to end, up to msecs, and takes what it said.
+inline ToolResult finishTool(QProcess& process, int msecs) {
+    EXPECT_TRUE(process.waitForFinished(msecs))
+        << process.program().toStdString() << ": " << process.errorString().toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+inline ToolResult runTool(const QString& program, const QStringList& args, int msecs = 30000) {
+    QProcess process;
+    process.start(program, args);
+    return finishTool(process, msecs);
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+} // namespace vedalin::testing
