@@ -29,7 +29,6 @@ public:
         return window_.messageBox(text, title, style);
     }
     void closeOpenBox() override { window_.closeOpenBox(); }
-    void storageWarning(const QString& text) override { window_.storageWarning(text); }
     void runColourDialog(Cwiat& dialog) override { window_.runColourDialog(dialog); }
     void popupHelpMenu() override { window_.popupHelpMenu(); }
     void runTimer(TimerId timer, int interval) override { window_.runTimer(timer, interval); }

@@ -146,7 +146,6 @@ void renderControl(QWidget* widget, const Control& c, const Control* before, con
         renderTextBox(widget, c, before, read_only);
         break;
     case ControlKind::OptionButton: {
-        // A click toggles an option button on its own; the model decides.
         auto* option = static_cast<QAbstractButton*>(widget);
         if (option->isChecked() != c.checked) {
             option->setChecked(c.checked);

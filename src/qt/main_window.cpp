@@ -5,7 +5,6 @@
 #include "cwiat_dialog.h"
 #include "menus.h"
 #include "message_box.h"
-#include "messages/message_catalogue.h"
 #include "picture_box.h"
 #include "presentation/controls.h"
 #include "qt_host.h"
@@ -13,14 +12,10 @@
 #include "window_frame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,7 +27,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 
 namespace vedalin::qt {
 
@@ -94,7 +88,7 @@ void MainWindow::runTimer(TimerId id, int interval) {
 }
 
 void MainWindow::flashPoints(const std::vector<FlashPoint>& points, int pen_width) {
-    flash_->flash(points, pen_width, twips_.dpi() / twipsPerInch);
+    flash_->flash(points, pen_width, twips_.pixelsPerTwip());
 }
 
 MessageButton MainWindow::messageBox(const QString& text, const QString& title, BoxStyle style) {
@@ -104,10 +98,6 @@ MessageButton MainWindow::messageBox(const QString& text, const QString& title, 
 
 void MainWindow::closeOpenBox() {
     closeActiveBox();
-}
-
-void MainWindow::storageWarning(const QString& text) {
-    messageBox(text, messageTitle, okBox);
 }
 
 void MainWindow::runColourDialog(Cwiat& dialog) {
@@ -176,7 +166,7 @@ void MainWindow::connectEvents() {
     auto* name = static_cast<QLineEdit*>(widgets_.value(screen.Text_Dru[NameBox].name));
     connect(name, &QLineEdit::textEdited, this,
             [this](const QString& text) { engine_.screen().Text_Dru[NameBox].text = text; });
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < int(screen.klas.size()); ++i) {
         auto* combo = static_cast<QComboBox*>(widgets_.value(screen.klas[i].name));
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
@@ -224,24 +214,7 @@ void MainWindow::connectEvents() {
 }
 
 void MainWindow::orderTabStops() {
-    // Where each control stands in the design, its container's place added;
-    // the proportional layout keeps that order at every size.
-    const ScreenModel& screen = engine_.screen();
-    QHash<QString, QPoint> place;
-    for (const Control* c : screen.controls()) {
-        place.insert(c->name, QPoint(c->geometry.x, c->geometry.y) +
-                                  (c->container.isEmpty() ? QPoint() : place.value(c->container)));
-    }
-    // Rows top to bottom (controls within 50 twips of a row's line are on
-    // it), then left to right.
-    constexpr int rowTwips = 100;
-    std::vector<const Control*> order = screen.controls();
-    const auto key = [&](const Control* c) {
-        const QPoint at = place.value(c->name);
-        return std::pair{(at.y() + rowTwips / 2) / rowTwips, at.x()};
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Control* a, const Control* b) { return key(a) < key(b); });
+    const std::vector<const Control*> order = engine_.screen().tabOrder();
     for (size_t i = 1; i < order.size(); ++i) {
         setTabOrder(widgets_.value(order[i - 1]->name), widgets_.value(order[i]->name));
     }
@@ -429,17 +402,10 @@ void MainWindow::render() {
     const bool first = !drawn_.drawnOnce();
     drawn_.draw(this, surface_, this, screen.form, screen.controls(),
                 [this](const Control& c, const Control* before) { renderControl(c, before); });
-    // A click toggles an option button on its own; the model decides.
-    for (size_t k = 1; k < screen.Otgowor.size(); ++k) {
-        auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
-        if (option->isChecked() != screen.Otgowor[k].checked) {
-            option->setChecked(screen.Otgowor[k].checked);
-        }
-    }
     // What the picture box shows is not a control's own; it redraws only when
     // it changed.
     static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
-        ->setContent(screen.Picture_T_content, twips_.dpi() / twipsPerInch);
+        ->setContent(screen.Picture_T_content, twips_.pixelsPerTwip());
     renderMenus(first);
 }
 

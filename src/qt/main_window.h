@@ -51,7 +51,6 @@ public:
     // second that fell due) under it.
     MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override;
     void closeOpenBox() override;
-    void storageWarning(const QString& text) override;
     void runColourDialog(Cwiat& dialog) override;
     void popupHelpMenu() override;
     void runTimer(TimerId timer, int interval) override;

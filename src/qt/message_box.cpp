@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include "control_widgets.h"
 #include "messages/message_catalogue.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ MessageButton showMessageBox(QWidget* parent, const QString& text, const QString
     // one of the start-up's own.
     PlacedBox box(parent != nullptr && parent->isVisible() ? parent : nullptr);
     box.setWindowTitle(title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(plainText(text));
     box.setWindowModality(Qt::ApplicationModal);
     applyMessageStyle(box, style);
     box.exec();

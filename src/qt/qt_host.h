@@ -20,12 +20,12 @@ public:
 
     MessageButton messageBox(const QString& text, const QString& title, BoxStyle style) override;
     void closeOpenBox() override;
-    void storageWarning(const QString& text) override;
     void runColourDialog(Cwiat& dialog) override;
     void popupHelpMenu() override;
     void runTimer(TimerId timer, int interval) override;
     void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override;
 
+    void storageWarning(const QString& text) override;
     void endProgram(ExitStatus status) override;
     bool endRequested() override { return end_requested_; }
     // A signal asks the program to end.

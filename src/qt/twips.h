@@ -22,6 +22,9 @@ public:
         return QRect(left, top, toPixels(g.x + g.width) - left, toPixels(g.y + g.height) - top);
     }
     double dpi() const { return dpi_; }
+    // Pixels per twip, for what is drawn point by point (the picture, the
+    // flash).
+    double pixelsPerTwip() const { return dpi_ / twipsPerInch; }
 
 private:
     double dpi_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 
 namespace vedalin {
 
@@ -22,6 +24,14 @@ inline constexpr QChar helpUsed = u'2';
 
 inline QString noHelpFlags() {
     return QStringLiteral("00000");
+}
+
+// Flags as a file holds them: one for each kind, each not offered, offered
+// or used.
+inline bool validHelpFlags(QStringView flags) {
+    return flags.size() == helpKindCount && std::all_of(flags.begin(), flags.end(), [](QChar c) {
+               return c >= helpNotOffered && c <= helpUsed;
+           });
 }
 
 // Marks a kind offered unless it already is (a flag never goes back).

@@ -39,6 +39,16 @@ void syncFolderOf(const QString& path) {
     }
 }
 
+// The last byte of an open file; '\n' when it is empty or cannot be read.
+char lastByteOf(int fd) {
+    char last = '\n';
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) {
+        last = '\n';
+    }
+    return last;
+}
+
 // The last byte of a file, read on its own so that a file the student may
 // append to but not read still takes the lines.
 char lastByte(const QString& path) {
@@ -46,11 +56,7 @@ char lastByte(const QString& path) {
     if (fd < 0) {
         return '\n';
     }
-    char last = '\n';
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) {
-        last = '\n';
-    }
+    const char last = lastByteOf(fd);
     ::close(fd);
     return last;
 }
@@ -110,13 +116,7 @@ int DurableFile::openForAppend(const QString& path, AppendTarget target) {
 }
 
 char DurableFile::lastByte() const {
-    char last = '\n';
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size > 0 &&
-        ::pread(fd_, &last, 1, st.st_size - 1) != 1) {
-        last = '\n';
-    }
-    return last;
+    return fd_ >= 0 ? lastByteOf(fd_) : '\n';
 }
 
 int DurableFile::tryLock() {

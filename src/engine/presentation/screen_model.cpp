@@ -3,6 +3,10 @@
 #include "base/version.h"
 #include "presentation/controls.h"
 
+#include <QHash>
+#include <QPoint>
+#include <algorithm>
+
 namespace vedalin {
 
 Color resolveColor(Color color) {
@@ -380,6 +384,24 @@ std::vector<Control*> ScreenModel::controls() {
     std::vector<Control*> out;
     collectControls(*this, out);
     return out;
+}
+
+std::vector<const Control*> ScreenModel::tabOrder() const {
+    QHash<QString, QPoint> place;
+    for (const Control* c : controls()) {
+        place.insert(c->name, QPoint(c->geometry.x, c->geometry.y) +
+                                  (c->container.isEmpty() ? QPoint() : place.value(c->container)));
+    }
+    // Controls within 50 twips of a row's line are on it.
+    constexpr int rowTwips = 100;
+    std::vector<const Control*> order = controls();
+    const auto key = [&](const Control* c) {
+        const QPoint at = place.value(c->name);
+        return std::pair{(at.y() + rowTwips / 2) / rowTwips, at.x()};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return key(a) < key(b); });
+    return order;
 }
 
 std::vector<const MenuItem*> ScreenModel::menus() const {

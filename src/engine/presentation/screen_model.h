@@ -195,6 +195,11 @@ struct ScreenModel {
     // Every control in creation order: containers before what they hold.
     std::vector<const Control*> controls() const;
     std::vector<Control*> controls();
+    // Every control in the order the Tab key goes through them: as they
+    // stand in the window (a control's place in its container added to the
+    // container's), in rows top to bottom, then left to right. The
+    // proportional layout keeps that order at every size.
+    std::vector<const Control*> tabOrder() const;
     // Every menu item in menu order.
     std::vector<const MenuItem*> menus() const;
 

@@ -37,11 +37,6 @@ std::optional<int> number(const QByteArray& field, int low, int high) {
     return n;
 }
 
-bool validFlags(const QString& flags) {
-    return flags.size() == 5 &&
-           std::all_of(flags.begin(), flags.end(), [](QChar c) { return c >= u'0' && c <= u'2'; });
-}
-
 std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) {
     if (f.size() < registrationFields || f[0] != "R" || f[1] != "1") {
         return std::nullopt;
@@ -80,11 +75,6 @@ std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) 
     return r;
 }
 
-void markUsed(JournalRun& run, int question, HelpKind kind) {
-    QString& flags = run.sheet.help_flags[question];
-    flags[int(kind) - 1] = u'2';
-}
-
 // Applies one event line to the run; false when the line is not a valid
 // event of this run.
 bool apply(JournalRun& run, const QList<QByteArray>& f) {
@@ -103,7 +93,7 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         const auto question = number(f[2], 1, count);
         const auto correct = number(f[3], -1, slots);
         const QString flags = unescaped(f[4]);
-        if (!position || !question || !correct || *correct == 0 || !validFlags(flags)) {
+        if (!position || !question || !correct || *correct == 0 || !validHelpFlags(flags)) {
             return false;
         }
         run.position = *position;
@@ -114,7 +104,7 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         }
         // Help flags never go back: "2" stays "2", "1" stays at least "1".
         QString& kept = run.sheet.help_flags[*question];
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < helpKindCount; ++i) {
             kept[i] = std::max(kept[i], flags[i]);
         }
         return true;
@@ -139,14 +129,14 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
             return false;
         }
         run.sheet.hint_used[*q] = 1;
-        markUsed(run, *q, HelpKind::Hint);
+        useHelp(run.sheet.help_flags[*q], HelpKind::Hint);
         return true;
     }
     case 'E':
         if (!q || f.size() != 2) {
             return false;
         }
-        markUsed(run, *q, HelpKind::Explanation);
+        useHelp(run.sheet.help_flags[*q], HelpKind::Explanation);
         return true;
     case 'U': {
         if (!q || f.size() != 3) {
@@ -156,7 +146,7 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         if (!kind) {
             return false;
         }
-        markUsed(run, *q, HelpKind(*kind));
+        useHelp(run.sheet.help_flags[*q], HelpKind(*kind));
         return true;
     }
     case 'T': {
@@ -195,7 +185,7 @@ JournalReading readJournal(const QByteArray& bytes) {
             run.registration = *registration;
             run.sheet.given_answer.fill(-1);
             run.sheet.correct_answer.fill(-1);
-            run.sheet.help_flags.fill(QStringLiteral("00000"));
+            run.sheet.help_flags.fill(noHelpFlags());
             reading.run = std::move(run);
             continue;
         }

@@ -168,9 +168,7 @@ ParsedLine parseQuestion(const QStringList& f) {
     if (!weight || !seconds || !attempts || *attempts < 0 || *attempts > 255) {
         return bad(QStringLiteral("неверни тежест, време или брой опити"));
     }
-    if (flags.size() != 1 + helpKindCount || flags[0] != u'_' ||
-        !std::all_of(flags.begin() + 1, flags.end(),
-                     [](QChar c) { return c >= u'0' && c <= u'2'; })) {
+    if (!flags.startsWith(u'_') || !validHelpFlags(QStringView(flags).mid(1))) {
         return bad(QStringLiteral("неверни указания"));
     }
     a.question = *question;

@@ -40,8 +40,6 @@ public:
     // box answers No or OK, the dialog "Отказ"), once the current event is
     // done; nothing when none is open.
     virtual void closeOpenBox() = 0;
-    // The storage warning: OK only, no icon, the program's default title.
-    virtual void storageWarning(const QString& text) = 0;
     // Shows the loaded colour and font dialog modally until it closes.
     virtual void runColourDialog(Cwiat& dialog) = 0;
     // Pops up the help menu at the mouse.
@@ -59,6 +57,9 @@ public:
 // part to the window it serves; tests script all of it.
 class Host : public WindowPort {
 public:
+    // The storage warning: OK only, no icon, the program's default title; a
+    // box as messageBox shows it, over the window when there is one.
+    virtual void storageWarning(const QString& text) = 0;
     // Asks the platform to end the program once the current event is done.
     virtual void endProgram(ExitStatus status) = 0;
     // The operating system asked the program to end (a signal): from then on

@@ -177,6 +177,9 @@ private:
     void Update_Progress();
     void Update_Time_Bar();
     void Reset_Time_Bar();
+    // The time bar's gauges at its start, whatever the time limit's kind:
+    // Reset_Time_Bar's work, and the layout's when it is taken.
+    void resetTimeGauges();
     void Advance_Result_Bar();
     // The bar shapes at the window's size, from their geometry at the size
     // the layout was taken at.
@@ -215,6 +218,9 @@ private:
     void Show_Distrak_List(uint8_t selector);
     void Show_Wyp_List(uint8_t selector);
     void Show_Opis_List(uint8_t selector);
+    // A per-question help view was used: its flag in the answer sheet, its
+    // line in the journal.
+    void recordHelp(int q, HelpKind kind);
 
     // Result files.
     void Prepare_Result_File();

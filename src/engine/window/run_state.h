@@ -24,6 +24,10 @@ struct Nav {
     int16_t percent = 0;
 };
 
+// What the picture box shows (RunState::picture_mode): nothing, the
+// question's picture, the explanation's.
+enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPicture = 2 };
+
 // The whole state of a test run, created zeroed with the window and kept until
 // the program ends. Widths are those the arithmetic of the program relies on.
 struct RunState {

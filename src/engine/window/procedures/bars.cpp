@@ -99,6 +99,10 @@ void Test_Nach::Reset_Time_Bar() {
     if (setting(Setting::MinutesPerTest) > 0) {
         return;
     }
+    resetTimeGauges();
+}
+
+void Test_Nach::resetTimeGauges() {
     // From the recorded proportions, in the gauges' own units: the client
     // height the layout was taken at. The window's present size comes in when
     // the shapes are placed, as it does for the gauges taken at start-up, so

@@ -5,12 +5,6 @@
 
 namespace vedalin {
 
-namespace {
-
-enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPicture = 2 };
-
-} // namespace
-
 void Test_Nach::Explain_Question() {
     const int q = state_.nav.question;
     if (ended_ || q == 0 || state_.sheet.given_answer[q] <= 0) {

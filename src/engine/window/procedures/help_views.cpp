@@ -60,15 +60,19 @@ void Test_Nach::mnu_help_dopuln_pomosh_Click() {
 }
 
 // The per-question views record that the help was used (flags 2, 3, 4).
+void Test_Nach::recordHelp(int q, HelpKind kind) {
+    useHelp(state_.sheet.help_flags[q], kind);
+    if (journal_) {
+        journal_->helpUsed(q, kind);
+    }
+}
+
 void Test_Nach::mnu_help_dopuln_wypros_Click() {
     const int q = state_.nav.question;
     if (ended_ || q == 0) {
         return;
     }
-    useHelp(state_.sheet.help_flags[q], HelpKind::QuestionHelp);
-    if (journal_) {
-        journal_->helpUsed(q, HelpKind::QuestionHelp);
-    }
+    recordHelp(q, HelpKind::QuestionHelp);
     Show_Wyp_List(uint8_t(q));
 }
 
@@ -78,10 +82,7 @@ void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
         return;
     }
     Show_Distrak_List(uint8_t(q));
-    useHelp(state_.sheet.help_flags[q], HelpKind::AnswersHelp);
-    if (journal_) {
-        journal_->helpUsed(q, HelpKind::AnswersHelp);
-    }
+    recordHelp(q, HelpKind::AnswersHelp);
 }
 
 void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
@@ -90,10 +91,7 @@ void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
         return;
     }
     Show_Opis_List(uint8_t(q));
-    useHelp(state_.sheet.help_flags[q], HelpKind::GeneralHelp);
-    if (journal_) {
-        journal_->helpUsed(q, HelpKind::GeneralHelp);
-    }
+    recordHelp(q, HelpKind::GeneralHelp);
 }
 
 void Test_Nach::Form_MouseDown(int button) {

@@ -9,10 +9,6 @@ namespace vedalin {
 
 namespace {
 
-// The picture modes: nothing shown, the question's picture, the
-// explanation's.
-enum PictureMode : uint8_t { NoPicture = 0, QuestionPicture = 1, ExplanationPicture = 2 };
-
 // The slot's extent in twips.
 float slotWidth(const Picture& p) {
     return float(p.width * twipsPerPicturePixel);

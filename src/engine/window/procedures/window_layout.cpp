@@ -33,12 +33,7 @@ void Test_Nach::Capture_Layout() {
     g[GreenHeight] = ratioHeight(r, s + CorrectShape, h);
     g[WhiteHeight] = ratioHeight(r, s + ToComeShape, h);
     g[AnswerStep] = float(nearest(ratioHeight(r, s + ToComeShape, h)) / state_.question_count);
-    g[TimeLeftTop] = ratioTop(r, s + TimeLeftShape, h);
-    g[TimeUsedTop] = ratioTop(r, s + TimeUsedShape, h);
-    g[TimeLeftHeight] = ratioHeight(r, s + TimeLeftShape, h);
-    g[TimeUsedHeight] = ratioHeight(r, s + TimeUsedShape, h);
-    g[SecondsDrawn] = 0;
-    g[TimeStep] = float(nearest(ratioHeight(r, s + TimeLeftShape, h)) / state_.time_limit);
+    resetTimeGauges();
     g[RowsLeftLeft] = ratioLeft(r, s + RowsLeftShape, w);
     g[RowsWrittenLeft] = ratioLeft(r, s + RowsWrittenShape, w);
     g[RowsLeftWidth] = ratioWidth(r, s + RowsLeftShape, w);
