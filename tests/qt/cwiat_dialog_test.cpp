@@ -1,4 +1,5 @@
 #include "cwiat_dialog.h"
+#include "on_screen.h"
 #include "presentation/cwiat.h"
 #include "presentation/screen_model.h"
 
@@ -22,6 +23,8 @@ void PrintTo(const QColor& colour, std::ostream* out) {
 
 using namespace vedalin;
 using vedalin::qt::CwiatDialog;
+using vedalin::testing::clickAt;
+using vedalin::testing::onScreen;
 
 namespace {
 
@@ -191,6 +194,18 @@ TEST_F(CwiatDialogTest, ControlsAsDesigned) {
     EXPECT_EQ(menu[0]->text(), QStringLiteral("Запис"));
     EXPECT_EQ(menu[1]->text(), QStringLiteral("Отказ"));
     EXPECT_EQ(menu[0]->menu(), nullptr);
+}
+
+TEST_F(CwiatDialogTest, ASecondClickOnTheChosenPartKeepsItChosen) {
+    // The round button is the model's to set: a click on the one already
+    // chosen must not clear it while the sliders still show its colour.
+    auto* text_part = widget<QRadioButton>("Option1(2)");
+    clickAt(onScreen(text_part, QPoint(8, text_part->height() / 2)));
+    ASSERT_TRUE(text_part->isChecked());
+    clickAt(onScreen(text_part, QPoint(8, text_part->height() / 2)));
+    EXPECT_TRUE(text_part->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>("Option1(0)")->isChecked());
+    EXPECT_EQ(widget<QSlider>("Slider1(0)")->value(), 201);
 }
 
 TEST_F(CwiatDialogTest, RedTextFromTheKeyboardThenSave) {
