@@ -40,7 +40,11 @@ struct ResultRun {
     QString source;
 
     bool brokenOff() const;
+    // Finished: with results, and not broken off.
+    bool finished() const { return has_results && !brokenOff(); }
     int totalSeconds() const;
+    // The highest question number the run has a line for; 0 without any.
+    int lastQuestion() const;
     // Questions on which the student used the help of that kind.
     int helpCount(HelpKind kind) const;
 };
@@ -59,6 +63,10 @@ QString whoKey(const ResultRun& run);
 QString headerKey(const ResultRun& run);
 // The student and the results, for a run without a header.
 QString resultsKey(const ResultRun& run);
+// Everything the run holds: the student, the header line when it has one,
+// the results when it has them. Two runs of one content key are copies of
+// one run.
+QString contentKey(const ResultRun& run);
 
 // Whether the results of two runs (both with results) can be the same
 // run's: the same percentage and grade, and the same line for every question
