@@ -332,6 +332,15 @@ public:
 
     void header(const ParsedLine& line, int number) {
         closeBlock();
+        // The machine began another run: the results before it were written
+        // by then.
+        const QDateTime started(line.date, line.time);
+        for (const QString& key : std::as_const(awaiting_start_)) {
+            if (Entry* entry = find(key); entry && !entry->read.run.has_header) {
+                entry->read.run.written_by = started;
+            }
+        }
+        awaiting_start_.clear();
         const QString key = line.who.key();
         handOn(key);
         ReadRun read;
@@ -456,6 +465,7 @@ private:
         read.first_line = block.first_line;
         Entry& entry = open(block.key, std::move(read));
         addResults(entry, block);
+        awaiting_start_ << block.key;
     }
 
     // Question lines after no summary line: the rest of a run whose results
@@ -565,6 +575,9 @@ private:
     std::unordered_map<QString, Entry, Hash> runs_;
     std::list<QString> touched_; // the open runs' students, the longest untouched first
     QString last_begun_;
+    // The students whose results without a header line came after the last
+    // header line.
+    QStringList awaiting_start_;
 };
 
 void ResultFileEncoding::line(QByteArrayView bytes, int number) {

@@ -4,6 +4,7 @@
 #include "results/result_records.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -35,6 +36,10 @@ struct ResultRun {
     std::optional<int> percent;
     QString grade;
     QList<QuestionRecord> answers; // by question number
+    // Results without a header line: by when they were written, as far as
+    // their file tells (the start of the next run in it, or the file's last
+    // change); invalid when it does not.
+    QDateTime written_by;
 
     // Where it was first read: file and line.
     QString source;

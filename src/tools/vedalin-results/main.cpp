@@ -122,9 +122,7 @@ int runImport(const QCommandLineParser& parser, const QStringList& paths) {
                                                   << Qt::flush; },
         [](const QString& line) { err() << line << "\n"
                                         << Qt::flush; });
-    for (const QString& path : paths) {
-        importer.importPath(path);
-    }
+    importer.importPaths(paths);
     importer.finish();
     const Importer::Totals& t = importer.totals();
     out() << QStringLiteral("Общо: %1 файла, %2 нови работи, %3 допълнени, %4 вече в архива, "

@@ -1,8 +1,8 @@
 // Reading result files into runs: both forms, the title line, lines that
 // cannot be read, and which header a run's results belong to.
 #include "platform/windows1251.h"
-#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
+#include "results/result_file_reader.h"
 #include "tool.h"
 
 #include <gtest/gtest.h>
