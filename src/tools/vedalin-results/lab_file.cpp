@@ -1,5 +1,6 @@
 #include "lab_file.h"
 
+#include "display_text.h"
 #include "messages/message_catalogue.h"
 
 #include <QDir>
@@ -224,13 +225,6 @@ bool LabFileLines::holds(char byte) {
     bool found = false;
     const auto look = [&](QByteArrayView line, int) { found = found || line.contains(byte); };
     return read({look, look, [](int) {}}, largestLabFile) && found;
-}
-
-bool hiddenCharacter(QChar c) {
-    const char16_t u = c.unicode();
-    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator || u == 0x200e || u == 0x200f ||
-           (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
 }
 
 QString printable(const QString& text) {

@@ -79,17 +79,11 @@ private:
 // itself resolved when the system cannot tell.
 QString realPathOf(int fd, const QString& path);
 
-// A text from a file, safe to print on the teacher's terminal: control
-// characters (which could move the cursor or retitle the window) and the
-// marks that turn the direction of the text around it (which could make a
-// line read as another) become "?".
+// A text from a file, safe to print on the teacher's terminal: each hidden
+// character (display_text.h: control characters, which could move the
+// cursor or retitle the window, and the marks that turn the direction of
+// the text, which could make a line read as another) becomes "?".
 QString printable(const QString& text);
-
-// Whether the character is one printable() and the report do not show as
-// it is: a control character, a line or paragraph separator, or a mark that
-// sets the direction of the text (U+200E, U+200F, U+202A..U+202E,
-// U+2066..U+2069).
-bool hiddenCharacter(QChar c);
 // A path of a lab folder as the teacher's terminal shows it: with the
 // system's separators, printable.
 QString shownPath(const QString& path);
