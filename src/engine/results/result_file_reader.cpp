@@ -25,18 +25,20 @@ using namespace result_field;
 // The fields of one line, as views into its text.
 using Fields = QVarLengthArray<QStringView, 16>;
 
+// By hand: a line's fields are short, shorter than a search is worth.
 Fields split(QStringView text, QChar separator) {
     Fields fields;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(separator, from);
-        if (at < 0) {
-            fields.append(text.sliced(from));
-            return fields;
+    const QChar* const begin = text.data();
+    const QChar* const end = begin + text.size();
+    const QChar* from = begin;
+    for (const QChar* at = begin; at != end; ++at) {
+        if (*at == separator) {
+            fields.append(QStringView(from, at));
+            from = at + 1;
         }
-        fields.append(text.sliced(from, at - from));
-        from = at + 1;
     }
+    fields.append(QStringView(from, end));
+    return fields;
 }
 
 // Labels are compared without the blanks around them, which a spreadsheet's
@@ -116,16 +118,48 @@ ParsedLine bad(const QString& reason) {
     return line;
 }
 
+// The digits of a number the program writes, with a sign or not: read at
+// once. Anything else is read by Qt, as it always was.
+constexpr qsizetype quickDigits = 9;
+
+std::optional<int> quickNumber(QStringView text) {
+    qsizetype i = 0;
+    const bool minus = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
+        i = 1;
+    }
+    if (i == text.size() || text.size() - i > quickDigits) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return minus ? -value : value;
+}
+
 // A number in the number-text form (a blank or a minus sign, then digits).
 std::optional<int> wholeNumber(QStringView field) {
+    const QStringView text = field.trimmed();
+    if (const std::optional<int> quick = quickNumber(text)) {
+        return quick;
+    }
     bool ok = false;
-    const int n = field.trimmed().toInt(&ok);
+    const int n = text.toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 std::optional<double> decimalNumber(QStringView field) {
+    const QStringView text = field.trimmed();
+    if (const std::optional<int> quick = quickNumber(text); quick && *quick != 0) {
+        return double(*quick); // "-0" is read by Qt: its sign is a double's
+    }
     bool ok = false;
-    const double n = field.trimmed().toDouble(&ok);
+    const double n = text.toDouble(&ok);
     return ok ? std::optional<double>(n) : std::nullopt;
 }
 
@@ -334,7 +368,7 @@ public:
         closeBlock();
         // The machine began another run: the results before it were written
         // by then.
-        const QDateTime started(line.date, line.time);
+        const QDateTime started(line.date, line.time, Qt::UTC);
         for (const QString& key : std::as_const(awaiting_start_)) {
             if (Entry* entry = find(key); entry && !entry->read.run.has_header) {
                 entry->read.run.written_by = started;
@@ -370,6 +404,8 @@ public:
             block_.first_line = number;
         }
         if (block_.answers.isEmpty()) {
+            block_.answers.reserve(maxQuestions);
+            block_.lines.reserve(maxQuestions);
             block_.who = {line.who.code.toString(), line.who.class_name.toString(),
                           line.who.number.toString(), line.who.name.toString()};
             block_.key = line.who.key();
@@ -500,6 +536,14 @@ private:
     }
 
     static void addAnswers(ReadRun& read, const Block& block) {
+        const bool in_order = std::is_sorted(
+            block.answers.cbegin(), block.answers.cend(),
+            [](const QuestionRecord& a, const QuestionRecord& b) { return a.question < b.question; });
+        if (read.run.answers.isEmpty() && in_order) {
+            read.run.answers = block.answers;
+            read.answer_lines = block.lines;
+            return;
+        }
         QList<std::pair<QuestionRecord, int>> all;
         all.reserve(read.run.answers.size() + block.answers.size());
         for (qsizetype i = 0; i < read.run.answers.size(); ++i) {
@@ -551,10 +595,7 @@ private:
         deliver(std::move(read));
     }
 
-    void deliver(ReadRun&& read) {
-        read.run.key = read.run.has_header ? headerKey(read.run) : resultsKey(read.run);
-        sinks_.run(std::move(read));
-    }
+    void deliver(ReadRun&& read) { sinks_.run(std::move(read)); }
 
     static void setWho(ResultRun& run, const Who& who) {
         run.test_code = who.code.toString();
@@ -777,6 +818,7 @@ ResultFileContents readResultLines(const QList<QByteArray>& lines, bool cut_tail
         return a.first_line < b.first_line;
     });
     for (ReadRun& run : runs) {
+        run.run.key = run.run.has_header ? headerKey(run.run) : resultsKey(run.run);
         out.runs << std::move(run.run);
     }
     std::stable_sort(out.problems.begin(), out.problems.end(),

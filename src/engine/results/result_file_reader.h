@@ -36,7 +36,8 @@ struct ResultFileContents {
     QString refused;
 };
 
-// A run as the reader put it together.
+// A run as the reader put it together, without its key (headerKey or
+// resultsKey), which only a reader that keeps the run needs.
 struct ReadRun {
     ResultRun run;
     QList<int> answer_lines; // the line each of run.answers was read from

@@ -4,6 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace vedalin {
 
@@ -38,6 +41,11 @@ int ResultRun::lastQuestion() const {
 namespace {
 
 constexpr char fieldBreak = 0x1f;
+// Below this every whole number is a double exactly, and "%.17g" writes it
+// without an exponent.
+constexpr double wholeDoubles = 1e15;
+// Help flags (five characters) go into an answer's text as they are.
+constexpr qsizetype maxInlineFlags = 16;
 
 // A key: the SHA-1 of the kind and the fields in UTF-8, a field break
 // between them. Fed piece by piece, the same digest as of the joined text.
@@ -58,14 +66,42 @@ public:
     // The answer as "question:answer:validity:key:weight:seconds:attempts:flags".
     KeyHash& answer(const QuestionRecord& a) {
         separate();
-        QByteArray text;
-        text.reserve(48);
-        text += QByteArray::number(a.question) + ':' + QByteArray::number(a.answer) + ':' +
-                QByteArray::number(a.validity) + ':' + QByteArray::number(a.key, 'g', 17) + ':' +
-                QByteArray::number(a.weight, 'g', 17) + ':' + QByteArray::number(a.seconds) + ':' +
-                QByteArray::number(a.attempts) + ':';
-        hash_.addData(text);
-        hash_.addData(a.help_flags.toUtf8());
+        char text[160];
+        char* at = text;
+        const auto whole = [&at](long long n) {
+            at = std::to_chars(at, at + 24, n).ptr;
+            *at++ = ':';
+        };
+        const auto decimal = [&at, &whole](double d) {
+            // A whole number prints as "%.17g" prints it: its digits.
+            if (d == std::trunc(d) && std::abs(d) < wholeDoubles && !(d == 0 && std::signbit(d))) {
+                whole((long long)(d));
+                return;
+            }
+            const QByteArray digits = QByteArray::number(d, 'g', 17);
+            std::copy(digits.cbegin(), digits.cend(), at);
+            at += digits.size();
+            *at++ = ':';
+        };
+        whole(a.question);
+        whole(a.answer);
+        whole(a.validity);
+        decimal(a.key);
+        decimal(a.weight);
+        whole(a.seconds);
+        whole(a.attempts);
+        const bool ascii = a.help_flags.size() <= maxInlineFlags &&
+                           std::all_of(a.help_flags.cbegin(), a.help_flags.cend(),
+                                       [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            for (const QChar c : a.help_flags) {
+                *at++ = char(c.unicode());
+            }
+            hash_.addData({text, at - text});
+        } else {
+            hash_.addData({text, at - text});
+            hash_.addData(a.help_flags.toUtf8());
+        }
         return *this;
     }
     QString result() const { return QString::fromLatin1(hash_.result().toHex()); }

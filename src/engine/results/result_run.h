@@ -38,7 +38,8 @@ struct ResultRun {
     QList<QuestionRecord> answers; // by question number
     // Results without a header line: by when they were written, as far as
     // their file tells (the start of the next run in it, or the file's last
-    // change); invalid when it does not.
+    // change); invalid when it does not. Like every time of a run, the lab
+    // machine's clock time, kept as Qt::UTC so that no zone ever shifts it.
     QDateTime written_by;
 
     // Where it was first read: file and line.

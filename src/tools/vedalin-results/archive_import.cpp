@@ -37,8 +37,10 @@ QString isoDateTime(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+// A run's times are the lab machine's clock times, kept as Qt::UTC.
 QDateTime fromIso(const QString& date, const QString& time) {
-    return QDateTime(QDate::fromString(date, Qt::ISODate), QTime::fromString(time, timeFormat));
+    return QDateTime(QDate::fromString(date, Qt::ISODate), QTime::fromString(time, timeFormat),
+                     Qt::UTC);
 }
 
 void bindText(Statement& s, int place, const QString& text, bool present) {
@@ -70,12 +72,25 @@ bool Archive::prepareStatements(QString* error) {
         return *into != nullptr;
     };
     const QString limit = QStringLiteral(" LIMIT %1").arg(comparedRuns + 1);
+    // How many there are, up to one more than are compared, from the index
+    // alone: most runs have none, and a crafted many are not read.
+    const auto counted = [&limit](const QString& condition) {
+        return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM runs r WHERE ") + condition +
+               limit + QStringLiteral(") AS c");
+    };
     if (!prepare(&s->by_content,
                  QStringLiteral("SELECT r.run_key FROM runs r WHERE r.content_key = ? LIMIT 1")) ||
         !prepare(&s->by_header, QStringLiteral("SELECT ") + candidateColumns +
                                     QStringLiteral(" FROM runs r WHERE r.header_key = ?"
                                                    " ORDER BY r.has_results, r.run_key") +
                                     limit) ||
+        !prepare(&s->count_header, counted(QStringLiteral("r.header_key = ?"))) ||
+        !prepare(
+            &s->count_results,
+            counted(QStringLiteral("r.who_key = ? AND r.has_results = 1 AND r.percent = ?"))) ||
+        !prepare(&s->count_loose,
+                 counted(QStringLiteral("r.who_key = ? AND r.has_results = 1 AND r.percent = ?"
+                                        " AND r.has_header = 0"))) ||
         !prepare(&s->waiting_header,
                  QStringLiteral("SELECT r.run_key FROM runs r WHERE r.header_key = ?"
                                 " AND r.has_results = 0 AND NOT EXISTS (SELECT 1 FROM runs j"
@@ -235,7 +250,8 @@ public:
     bool transient = false;
 
     bool import() {
-        const QString content = contentKey(run_);
+        content_ = contentKey(run_);
+        const QString& content = content_;
         s_.by_content->bind(0, content);
         if (!exec(*s_.by_content)) {
             return false;
@@ -250,7 +266,7 @@ public:
         }
         QList<StoredRun> stored;
         bool too_many = false;
-        if (!candidates(*s_.by_results, {who_}, &stored, &too_many)) {
+        if (!candidates(By::Results, *s_.count_results, *s_.by_results, &stored, &too_many)) {
             return false;
         }
         if (const StoredRun* agreeing = too_many ? nullptr : agreeingRun(stored, run_)) {
@@ -261,11 +277,11 @@ public:
 
 private:
     bool withHeader(const QString& content) {
-        const QString header = headerKey(run_);
+        header_ = headerKey(run_);
+        const QString& header = header_;
         QList<StoredRun> same_header;
         bool too_many = false;
-        s_.by_header->bind(0, header);
-        if (!candidates(*s_.by_header, {}, &same_header, &too_many)) {
+        if (!candidates(By::Header, *s_.count_header, *s_.by_header, &same_header, &too_many)) {
             return false;
         }
         if (!run_.has_results) {
@@ -308,7 +324,8 @@ private:
             // other half of a run split between two files.
             QList<StoredRun> loose;
             bool too_many_loose = false;
-            if (!candidates(*s_.loose_by_results, {who_}, &loose, &too_many_loose)) {
+            if (!candidates(By::Results, *s_.count_loose, *s_.loose_by_results, &loose,
+                            &too_many_loose)) {
                 return false;
             }
             if (const StoredRun* agreeing = too_many_loose ? nullptr : agreeingRun(loose, run_)) {
@@ -322,14 +339,32 @@ private:
     }
 
     // The stored runs a statement finds, with their results (their own or
-    // those joined to them); too_many when there are more than can be
-    // compared. The statement's places are bound here when who is given:
-    // the student, then the run's percentage.
-    bool candidates(Statement& query, const QStringList& who, QList<StoredRun>* out,
+    // those joined to them); too_many, and none read, when there are more
+    // than can be compared, as the count tells. Both statements take the
+    // incoming run's header key, or its student and percentage.
+    enum class By { Header, Results };
+    bool candidates(By by, Statement& count, Statement& query, QList<StoredRun>* out,
                     bool* too_many) {
-        if (!who.isEmpty()) {
-            query.bind(0, who.first());
-            query.bind(1, qint64(run_.percent.value_or(-1)));
+        *too_many = false;
+        for (Statement* s : {&count, &query}) {
+            if (by == By::Header) {
+                s->bind(0, header_);
+            } else {
+                s->bind(0, who_);
+                s->bind(1, qint64(run_.percent.value_or(-1)));
+            }
+        }
+        if (!exec(count) || !count.next()) {
+            return false;
+        }
+        const qint64 found = count.integer(0);
+        header_taken_ = header_taken_ || (by == By::Header && found > 0);
+        if (found == 0) {
+            return true;
+        }
+        if (found > comparedRuns) {
+            *too_many = true;
+            return true;
         }
         if (!exec(query)) {
             return false;
@@ -353,10 +388,6 @@ private:
             s.header_key = query.text(8);
             s.results_key = s.run.has_results ? s.run.key : QString();
             *out << s;
-        }
-        *too_many = out->size() > comparedRuns;
-        if (*too_many) {
-            return true;
         }
         for (StoredRun& s : *out) {
             if (!s.run.has_results && s.run.has_header) {
@@ -398,7 +429,7 @@ private:
             Statement& add = *s_.add_results;
             add.bind(0, qint64(*run_.percent));
             add.bind(1, run_.grade);
-            add.bind(2, contentKey(run_));
+            add.bind(2, content_);
             add.bind(3, qint64(run_.lastQuestion()));
             add.bind(4, s.run.key);
             if (!exec(add) || !insertAnswers(s.run.key, run_.answers)) {
@@ -474,7 +505,7 @@ private:
         add.bind(0, run_.date.toString(Qt::ISODate));
         add.bind(1, run_.time.toString(timeFormat));
         add.bind(2, run_.option_order);
-        add.bind(3, headerKey(run_));
+        add.bind(3, header_);
         add.bind(4, contentKey(merged));
         add.bind(5, qint64(merged.lastQuestion()));
         add.bind(6, loose.run.key);
@@ -515,15 +546,20 @@ private:
 
     bool insert(const QString& content, FileImport::Kind kind) {
         const QString base = !run_.key.isEmpty() ? run_.key
-                             : run_.has_header   ? headerKey(run_)
+                             : run_.has_header   ? header_
                                                  : resultsKey(run_);
+        const QString date = run_.date.toString(Qt::ISODate);
+        const QString time = run_.time.toString(timeFormat);
+        const QString test_fold = foldedCode(run_.test_code);
+        const QString class_fold = foldedCode(run_.class_name);
+        const QString name_fold = foldedForChoice(run_.student_name);
         Statement& insert = *s_.insert_run;
         QString key;
         // A key taken by another run of the same header line: a key made of
         // the base and the content, which differs from the first from its
         // first character on, as remove shows them; a number after that
         // only should two contents ever give one key.
-        for (int n = 0;; ++n) {
+        for (int n = header_taken_ ? 1 : 0;; ++n) {
             key = n == 0 ? base
                          : QString::fromLatin1(
                                QCryptographicHash::hash((base + u'-' + content +
@@ -538,8 +574,8 @@ private:
             insert.bind(i++, run_.class_number.trimmed());
             insert.bind(i++, run_.student_name);
             insert.bind(i++, qint64(run_.has_header));
-            bindText(insert, i++, run_.date.toString(Qt::ISODate), run_.has_header);
-            bindText(insert, i++, run_.time.toString(timeFormat), run_.has_header);
+            bindText(insert, i++, date, run_.has_header);
+            bindText(insert, i++, time, run_.has_header);
             bindText(insert, i++, run_.option_order, run_.has_header);
             insert.bind(i++, qint64(run_.has_results));
             if (run_.percent) {
@@ -550,11 +586,11 @@ private:
             bindText(insert, i++, run_.grade, run_.has_results);
             insert.bind(i++, run_.source);
             insert.bind(i++, f_.now);
-            bindText(insert, i++, run_.has_header ? headerKey(run_) : QString(), run_.has_header);
+            bindText(insert, i++, header_, run_.has_header);
             insert.bind(i++, who_);
-            insert.bind(i++, foldedCode(run_.test_code));
-            insert.bind(i++, foldedCode(run_.class_name));
-            insert.bind(i++, foldedForChoice(run_.student_name));
+            insert.bind(i++, test_fold);
+            insert.bind(i++, class_fold);
+            insert.bind(i++, name_fold);
             insert.bind(i++, content);
             insert.bind(i++, qint64(run_.lastQuestion()));
             const bool loose = !run_.has_header && run_.has_results;
@@ -610,6 +646,9 @@ private:
     FileImport& f_;
     const ResultRun& run_;
     QString who_;
+    QString header_; // with a header line
+    QString content_;
+    bool header_taken_ = false; // another run has the key of its header line
 };
 
 bool Archive::importRuns(const QList<ResultRun>& runs, QString* error, bool* retry) {
@@ -668,7 +707,8 @@ bool Archive::endFile(ImportCount* count, QList<ImportNote>* notes, QString* err
                 h.started = fromIso(s.halves->text(3), s.halves->text(4));
                 started.insert(h.key, h.started);
             } else if (!s.halves->isNull(5)) {
-                h.written_by = QDateTime::fromString(s.halves->text(5), Qt::ISODate);
+                const QString written = s.halves->text(5);
+                h.written_by = fromIso(written.section(u'T', 0, 0), written.section(u'T', 1, 1));
             }
             if (!s.halves->isNull(6)) {
                 joined_now.insert(h.key, s.halves->text(6));

@@ -16,6 +16,9 @@ namespace vedalin {
 struct Archive::Statements {
     std::unique_ptr<archive_sql::Statement> by_content;
     std::unique_ptr<archive_sql::Statement> by_header;
+    std::unique_ptr<archive_sql::Statement> count_header;
+    std::unique_ptr<archive_sql::Statement> count_results;
+    std::unique_ptr<archive_sql::Statement> count_loose;
     std::unique_ptr<archive_sql::Statement> waiting_header;
     std::unique_ptr<archive_sql::Statement> joined_results;
     std::unique_ptr<archive_sql::Statement> by_results;

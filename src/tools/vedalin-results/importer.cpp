@@ -505,8 +505,8 @@ bool Importer::storeFile(LabFileLines& file, const QString& path, FileRead& read
                                            .arg(length));
                      r.run.answers.removeAt(i);
                  }
-                 r.run.key = r.run.has_header ? headerKey(r.run) : resultsKey(r.run);
              }
+             r.run.key = r.run.has_header ? headerKey(r.run) : resultsKey(r.run);
              if (!r.run.has_header && r.run.has_results && !r.run.written_by.isValid()) {
                  r.run.written_by = read.modified;
              }

@@ -142,7 +142,10 @@ LabFileLines::LabFileLines(const QString& path, LinkRule links) {
     }
     fd_ = fd;
     real_path_ = realPathOf(fd, path);
-    modified_ = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    // As the clock of the machine that wrote it showed it, as the times in
+    // the file are.
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    modified_ = QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 LabFileLines::~LabFileLines() {

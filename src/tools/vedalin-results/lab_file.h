@@ -53,6 +53,7 @@ public:
 
     // Where the opened file really is: its path with every link resolved.
     const QString& realPath() const { return real_path_; }
+    // Its last change in local time, kept as Qt::UTC as a run's times are.
     QDateTime modified() const { return modified_; }
 
     struct Visitor {

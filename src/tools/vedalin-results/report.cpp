@@ -305,7 +305,9 @@ QString figuresLegend(const TestFigures& figures, const ReportChoice& choice) {
     QString text = QStringLiteral("<p class=\"note\"><b>Кои работи влизат</b> в показателите, в "
                                   "оценките и в анализа на въпросите: %1. Един и същ ученик са "
                                   "работите от един тест с едни и същи име, клас и № в клас, без "
-                                  "значение от главни и малки букви и от интервалите; работите "
+                                  "значение от главни и малки букви и от интервалите (в теста и "
+                                  "класа и от латинските букви, които приличат на кирилски); "
+                                  "работите "
                                   "без име („Анонимен“) се броят всяка поотделно. ")
                        .arg(attemptsText(choice.attempts));
     if (choice.not_reached == NotReached::AsRecorded) {
