@@ -4,10 +4,12 @@ sqlite3 modules, one transaction, the same rows into the same tables (those
 of an archive the tool made, copied for each run), the same kinds of keys
 (SHA-1 in hexadecimal), no checks and no looking up.
 
-    plain_import.py ARCHIVE FOLDER...
+    plain_import.py [--tuned] ARCHIVE FOLDER...
 
 ARCHIVE holds the tool's tables already. Prints the runs and answers it
-inserted.
+inserted. --tuned sets the pragmas the tool sets on its connection
+(temporary storage in memory, a 64 MiB page cache); the plain script keeps
+SQLite's defaults.
 """
 
 import csv
@@ -23,8 +25,15 @@ def key(kind, fields):
 
 
 def main():
-    db, folders = sys.argv[1], sys.argv[2:]
+    args = sys.argv[1:]
+    tuned = args[:1] == ["--tuned"]
+    if tuned:
+        args = args[1:]
+    db, folders = args[0], args[1:]
     con = sqlite3.connect(db, isolation_level=None)
+    if tuned:
+        con.execute("PRAGMA temp_store = MEMORY")
+        con.execute("PRAGMA cache_size = -65536")
     now = datetime.datetime.now().isoformat(timespec="seconds")
     runs = []
     answers = []

@@ -140,7 +140,7 @@ QString Importer::outside(const QString& real_path) const {
     }
     for (const QString& system : systemFolders) {
         if (within(real_path, system)) {
-            return QStringLiteral("системна папка (%1), не се чете")
+            return QStringLiteral("системна папка (%1), която не се претърсва")
                 .arg(systemFolders.join(QStringLiteral(", ")));
         }
     }
@@ -148,8 +148,7 @@ QString Importer::outside(const QString& real_path) const {
         root_files_.contains(real_path) ||
         std::any_of(root_folders_.cbegin(), root_folders_.cend(),
                     [&](const QString& folder) { return within(real_path, folder); });
-    return inside ? QString()
-                  : QStringLiteral("извън посочените за внасяне папки и файлове, не се чете");
+    return inside ? QString() : QStringLiteral("извън посочените за внасяне папки и файлове");
 }
 
 void Importer::importPaths(const QStringList& paths) {

@@ -346,7 +346,7 @@ TEST(Archive, OnlyRegularFilesAreRead) {
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
     for (const QString& line :
          {lab + QStringLiteral("/pc08/zero.CSV: връзка към „/dev/zero“, системна папка (/proc, "
-                               "/sys, /dev), не се чете, пропуснат"),
+                               "/sys, /dev), която не се претърсва, пропуснат"),
           lab + QStringLiteral("/pc08/pipe.TXT: не е обикновен файл, пропуснат"),
           lab + QStringLiteral("/pc08/to-pipe.CSV: връзка към нещо, което не е обикновен файл, "
                                "пропуснат"),
@@ -354,7 +354,7 @@ TEST(Archive, OnlyRegularFilesAreRead) {
           lab + QStringLiteral("/pc08/up: връзка към папка, която вече е претърсена, пропуснат"),
           lab + QStringLiteral("/pc08/big.CSV: файлът е по-голям от 64 MiB и не се чете"),
           lab + QStringLiteral("/pc09: връзка към „") + elsewhere +
-              QStringLiteral("“, извън посочените за внасяне папки и файлове, не се чете, "
+              QStringLiteral("“, извън посочените за внасяне папки и файлове, "
                              "пропуснат")}) {
         EXPECT_TRUE(r.err.contains(line)) << line.toStdString() << "\n" << r.err.toStdString();
     }

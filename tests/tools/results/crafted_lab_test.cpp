@@ -77,9 +77,9 @@ const std::vector<CraftedLab> labs{
          EXPECT_EQ(r.code, 3) << r.err.toStdString();
          for (const QString& line :
               {lab + QStringLiteral("/ROOT: връзка към „/“, извън посочените за внасяне папки и "
-                                    "файлове, не се чете, пропуснат"),
+                                    "файлове, пропуснат"),
                lab + QStringLiteral("/teacher: връзка към „") + elsewhere +
-                   QStringLiteral("“, извън посочените за внасяне папки и файлове, не се чете, "
+                   QStringLiteral("“, извън посочените за внасяне папки и файлове, "
                                   "пропуснат"),
                lab + QStringLiteral("/pc02: връзка към папка, която вече е претърсена, "
                                     "пропуснат")}) {
