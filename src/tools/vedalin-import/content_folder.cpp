@@ -5,6 +5,7 @@
 #include "config/scramblers.h"
 #include "content/header.h"
 #include "platform/windows1251.h"
+#include "toml_string.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,42 +24,13 @@ namespace {
 constexpr int storableQuestions = maxQuestions - 1;
 
 // The authoring lines that item 0 of the key and of the weights hold by
-// convention; the program reads neither.
+// convention; the program reads neither, so a test made here has them
+// spelled right (the built-in tests keep the older spelling "въпрои").
 const QString keyHeader =
     u"0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"_s;
 const QString weightHeader =
-    u"0 Тежест на въпрои - въвеждат се с цифри, като този ред се счита за нулев"_s;
+    u"0 Тежест на въпроси - въвеждат се с цифри, като този ред се счита за нулев"_s;
 const QString defaultAuthor = u"Автор: не е посочен"_s;
-
-// A TOML basic string: UTF-8 as it stands, the quote, the backslash and
-// the control characters escaped, a lone surrogate replaced.
-QString tomlString(const QString& text) {
-    QString out = u"\""_s;
-    out.reserve(text.size() + 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += c;
-            out += text[++i];
-        } else if (c.isSurrogate()) {
-            out += QChar(0xFFFD);
-        } else if (c == u'"') {
-            out += u"\\\""_s;
-        } else if (c == u'\\') {
-            out += u"\\\\"_s;
-        } else if (c == u'\n') {
-            out += u"\\n"_s;
-        } else if (c == u'\t') {
-            out += u"\\t"_s;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            out += u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            out += c;
-        }
-    }
-    out += u'"';
-    return out;
-}
 
 QString tomlList(const QStringList& items) {
     if (items.isEmpty()) {

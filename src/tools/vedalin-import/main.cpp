@@ -57,6 +57,7 @@ HTML става обикновен текст: абзаците са на отд
   --questions БРОЙ    най-много толкова въпроса, от 5 до 69 (по подразбиране
                       всички, които се събират)
   -h, --help          тази помощ
+  --version           версията на програмата
 
 Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
 3 папката е записана, но някои въпроси са пропуснати.
@@ -86,7 +87,6 @@ std::optional<int> countOption(const QCommandLineParser& parser, const QString& 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     for (const QString& name : {u"format"_s, u"code"_s, u"title"_s, u"subject"_s, u"author"_s,
                                 u"options"_s, u"questions"_s}) {

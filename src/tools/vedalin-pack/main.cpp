@@ -44,6 +44,7 @@ vedalin-import: КОД.toml със съдържанието на теста и �
   --check                  само проверява теста и назовава всеки проблем с
                            въпроса и полето му
   -h, --help               тази помощ
+  --version                версията на програмата
 
 Грешки (при тях не се пакетира): всичко, което и компилаторът на
 съдържанието не приема (липсващо поле, ключ, тежест или отметка, които не са
@@ -78,7 +79,6 @@ QStringList commandLine(int argc, char** argv) {
 
 int main(int argc, char* argv[]) {
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({u"check"_s, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     parser.addOption({u"program-from"_s, QString(), u"value"_s});

@@ -402,28 +402,37 @@ TEST(PackTool, TheConfigurationToolWritesForThePackedTest) {
         int exit_code;
         QString said;
     } refused[] = {
-        // The built-in test's code is not the packed test's.
-        {{u"write"_s, u"--program"_s, packed, other, for_program}, 1, u"test_code"_s},
-        {{u"write"_s, u"--content"_s, folder.path(), other, for_program}, 1, u"test_code"_s},
+        // The built-in test's code is not the packed test's: the program
+        // named is what the file must be for, nothing to pass instead.
+        {{u"write"_s, u"--program"_s, packed, other, for_program},
+         1,
+         u"OTHER.cfg.toml: test_code: „IN_OHRA“: програмата %1 дава теста „ПРОБА“\n"_s.arg(packed)},
+        {{u"write"_s, u"--content"_s, folder.path(), other, for_program},
+         1,
+         u"OTHER.cfg.toml: test_code: „IN_OHRA“: тестът в папката %1 е „ПРОБА“\n"_s.arg(
+             folder.path())},
         {{u"write"_s, u"--program"_s, program, source, for_program},
          1,
-         u"the program carries no packed test"_s},
+         u"програмата не носи пакетиран тест"_s},
         {{u"write"_s, u"--program"_s, cut, source, for_program},
          1,
-         u"the program's packed test is damaged"_s},
+         u"пакетираният тест на програмата е повреден"_s},
         {{u"write"_s, u"--content"_s, folder.file(u"pictures"_s), source, for_program},
          1,
          u"в папката няма файл .toml"_s},
         {{u"write"_s, u"--program"_s, packed, u"--content"_s, folder.path(), source, for_program},
          2,
-         u"usage:"_s},
-        {{u"write"_s, u"--program"_s}, 2, u"usage:"_s},
+         u"--program, --content и --other-build не вървят заедно"_s},
+        {{u"write"_s, u"--program"_s}, 2, u"липсва стойност на опция"_s},
     };
     const QByteArray written_bytes = readFile(for_program);
     for (const auto& c : refused) {
         const ToolResult run = runTool(cfgTool, c.args);
         EXPECT_EQ(run.code, c.exit_code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        if (c.exit_code == 1) {
+            EXPECT_FALSE(run.err.contains(u"--other-build"_s)) << run.err.toStdString();
+        }
         EXPECT_EQ(readFile(for_program), written_bytes) << c.args.join(u' ').toStdString();
     }
 }
