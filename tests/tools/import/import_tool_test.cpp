@@ -329,7 +329,9 @@ TEST(ImportTool, TheStartingConfigurationIsOneTheConfigurationToolWrites) {
                     {u"write"_s, u"--other-build"_s, imported->folder + u"/BANK.cfg.toml"_s, cfg});
         ASSERT_EQ(write.code, 0) << write.err.toStdString();
         EXPECT_EQ(write.err, QString());
-        const ToolResult dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
+        const ToolResult dump =
+            runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, u"--other-build"_s, cfg});
+        EXPECT_EQ(dump.code, 0) << dump.err.toStdString();
         EXPECT_TRUE(dump.out.contains(u"test_code = \"BANK\"\n"_s));
         for (const QString& setting : c.settings) {
             EXPECT_TRUE(dump.out.contains(setting))
