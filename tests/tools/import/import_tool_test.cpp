@@ -97,6 +97,11 @@ TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsA
               (QStringList{u"2 A"_s, u"18 A"_s, u"0,5 A"_s, u"3 A"_s}));
     EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 1), u"1"_s);
     EXPECT_EQ(t.item(Family::Otgowori, WeightList, 1), u"2"_s);
+    // The authoring lines of the key and the weights, spelled right.
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 0),
+              u"0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, WeightList, 0),
+              u"0 Тежест на въпроси - въвеждат се с цифри, като този ред се счита за нулев"_s);
     // The general feedback, then each answer's, led by the answer.
     EXPECT_EQ(t.items(Family::Text_Opis, 1, 1),
               (QStringList{u"Токът е напрежението, делено на съпротивлението: I = U / R."_s,
