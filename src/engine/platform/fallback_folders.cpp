@@ -11,10 +11,13 @@ namespace vedalin {
 
 namespace {
 
+// Room for an account's entry where the system names no size.
+constexpr size_t accountEntryRoom = 16384;
+
 // The account's entry; false when the user has none.
 bool account(uid_t user, QString* name, QString* home) {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : accountEntryRoom);
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
