@@ -114,7 +114,8 @@ QuestionRecord questionRecord(const AnswerSheet& sheet, int question, const QStr
     r.answer = given_slot > 0 ? option_order.mid(given_slot - 1, 1).toInt() : 0;
     r.validity = given_slot == 0 ? 0 : (given_slot == sheet.correct_answer[question] ? 1 : -1);
     r.key = strictNumber(key).value_or(0);
-    r.weight = strictNumber(weight).value_or(0);
+    // As scoring counts it.
+    r.weight = weightNumber(weight).value_or(0);
     r.seconds = sheet.question_time[question];
     r.attempts = sheet.attempts[question];
     r.help_flags = sheet.help_flags[question];

@@ -135,7 +135,8 @@ private:
     // On a fixed disk the check runs Create_Run_Marker: one step.
     void Check_Run_Marker();
     void Create_Run_Marker();
-    // Message 10, naming a broken-off run's journal; ends the program.
+    // Message 10, naming where a broken-off run's answers are (its journal,
+    // or the file that holds its results after all); ends the program.
     void Refuse_Restart(MarkerClaim found);
 
     // Messages and the ways out.
@@ -250,6 +251,8 @@ private:
     ResultWriter result_writer_;
     std::optional<AnswerJournal> journal_;
     QDateTime run_started_at_;
+    // The run's header line and the file that took it.
+    RunHeader header_;
     // The registration was accepted: from here on the run writes its files.
     bool run_started_ = false;
     // "Изход" was confirmed: the marker goes once the results are written.

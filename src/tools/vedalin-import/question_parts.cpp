@@ -1,6 +1,7 @@
 #include "question_parts.h"
 
 #include "bulgarian_count.h"
+#include "content/content_store.h"
 #include "content/header.h"
 #include "picture_kind.h"
 
@@ -96,7 +97,8 @@ std::optional<BankPicture> onlyPicture(const Pictures& pictures, const QString& 
     return pictures.found.first();
 }
 
-// A weight as the program reads it: a plain decimal number.
+// A weight as the program reads it: a plain decimal number within the
+// weights it counts with (weightNumber).
 std::optional<QString> weightText(const QString& written) {
     if (written.trimmed().isEmpty()) {
         return u"1"_s;
@@ -112,6 +114,9 @@ std::optional<QString> weightText(const QString& written) {
     }
     if (text.endsWith(u'.')) {
         text.chop(1);
+    }
+    if (!weightNumber(text)) {
+        return std::nullopt;
     }
     return text;
 }
@@ -279,7 +284,8 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const std::optional<QString> weight = weightText(parts.weight);
     if (!weight) {
-        q.skipped = u"тежестта „%1“ не е число"_s.arg(parts.weight.trimmed());
+        q.skipped =
+            u"тежестта „%1“ не е число от 0 до %2"_s.arg(parts.weight.trimmed()).arg(maxWeight);
         return q;
     }
     q.weight = *weight;

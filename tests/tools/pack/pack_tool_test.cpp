@@ -108,14 +108,19 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
          {u"PROBA.toml: въпрос 3: key: „4“ не е сред отговорите от 1 до 3: въпросът няма да има "
           "верен отговор"_s},
          Failed},
-        {"a key that is no whole number",
+        {"a key that is no whole number (the content compiler's check)",
          {{u"key = \"2\"\nweight = \"1\""_s, u"key = \"1.5\"\nweight = \"1\""_s}},
-         {u"PROBA.toml: въпрос 5: key: „1.5“ не е сред отговорите от 1 до 3: въпросът няма да "
-          "има верен отговор"_s},
+         {u"PROBA.toml: въпрос 5: key: „1.5“ не е номер на отговор, цяло число от 1 до 6"_s},
          Failed},
         {"a key that is no number (the content compiler's check)",
          {{u"key = \"3\""_s, u"key = \"в\""_s}},
-         {u"PROBA.toml: въпрос 3: key: „в“ не е число"_s},
+         {u"PROBA.toml: въпрос 3: key: „в“ не е номер на отговор, цяло число от 1 до 6"_s},
+         Failed},
+        {"a weight too heavy to count with (the content compiler's check)",
+         {{u"key = \"2\"\nweight = \"1\""_s,
+           u"key = \"2\"\nweight = \"1%1\""_s.arg(QString(45, u'0'))}},
+         {u"PROBA.toml: въпрос 5: weight: „1%1“ не е тежест, число от 0 до 1000"_s.arg(
+             QString(45, u'0'))},
          Failed},
         {"a missing picture",
          {{u"pictures/q1.png"_s, u"pictures/q9.png"_s}},
