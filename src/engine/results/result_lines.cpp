@@ -76,7 +76,10 @@ QStringList summaryFields(const QString& percent_text, const QString& grade_word
     f[percentLabel] = QStringLiteral("% успеваемост: ");
     f[percent] = percent_text;
     f[gradeLabel] = QStringLiteral("Словесна оценка ");
-    f[grade] = grade_words;
+    // The grade words come from a configuration file, which the lab folder
+    // lets anyone replace: cleaned as the registration texts are, so that a
+    // line break or a separator in them never cuts the line.
+    f[grade] = registrationField(Replace_Commas(grade_words));
     const QStringList tail{QStringLiteral(" Въпрос "),    QStringLiteral(" Отговор "),
                            QStringLiteral(" Валидност "), QStringLiteral("Тежест "),
                            QStringLiteral(" Секунди "),   QStringLiteral("Опити"),

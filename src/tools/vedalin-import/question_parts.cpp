@@ -1,5 +1,6 @@
 #include "question_parts.h"
 
+#include "bulgarian_count.h"
 #include "content/header.h"
 #include "picture_kind.h"
 
@@ -123,10 +124,11 @@ QString answersProblem(const BankQuestionParts& parts) {
     }
     const qsizetype count = parts.answers.size();
     if (count < minOptions) {
-        return u"има %1 отговор, а са нужни поне %2"_s.arg(count).arg(minOptions);
+        return u"има %1, а са нужни поне %2"_s.arg(answersCounted(count)).arg(minOptions);
     }
     if (count > maxOptions) {
-        return u"има %1 отговора, а програмата дава най-много %2"_s.arg(count).arg(maxOptions);
+        return u"има %1, а програмата дава най-много %2"_s.arg(answersCounted(count))
+            .arg(maxOptions);
     }
     int right = 0;
     int partly = 0;
@@ -205,8 +207,12 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const PlainText question = toPlainText(parts.question.text, parts.question.markup);
     q.text = question.joined();
-    q.picture = onlyPicture(resolvePictures(question.pictures, parts.question.files), u"въпросът"_s,
-                            &q.skipped);
+    QStringList sources = question.pictures;
+    if (!parts.attached_picture.isEmpty()) {
+        sources << parts.attached_picture;
+    }
+    q.picture =
+        onlyPicture(resolvePictures(sources, parts.question.files), u"въпросът"_s, &q.skipped);
     if (!q.canBeGiven()) {
         return q;
     }

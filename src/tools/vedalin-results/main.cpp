@@ -76,6 +76,7 @@ const QString help = QStringLiteral(
     "                  показва remove)\n"
     "  --yes           (remove) наистина изтрива\n"
     "  -h, --help      тази помощ\n"
+    "  --version       версията на програмата\n"
     "\n"
     "Тестът, класът и името се сравняват без значение от главни и малки букви.\n"
     "\n"
@@ -364,7 +365,6 @@ int main(int argc, char* argv[]) {
     }
 
     QCommandLineParser parser;
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     for (const QString& name :
          {QStringLiteral("db"), QStringLiteral("test"), QStringLiteral("class"),
           QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("out"),
