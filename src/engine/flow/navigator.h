@@ -72,6 +72,8 @@ public:
     int mandatoryCount() const { return mandatory_count_; }
     QuestionSequence sequence() const { return sequence_; }
 
+    bool operator==(const Navigator&) const = default;
+
 private:
     int16_t position_ = 0;
     int16_t furthest_ = 0;

@@ -74,6 +74,8 @@ public:
     }
     const TimeBar& timeBar() const { return time_bar_; }
 
+    bool operator==(const RunClock&) const = default;
+
 private:
     TimeLimit limit_;
     int32_t question_seconds_ = 0;
