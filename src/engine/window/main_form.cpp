@@ -26,6 +26,29 @@ void Test_Nach::endProgram(ExitStatus status) {
     host_.endProgram(status);
 }
 
+void Test_Nach::runEvent(const std::function<void()>& procedure, Bracket bracket) {
+    // The gate: the only place that asks whether the program has ended.
+    if (ended_) {
+        return;
+    }
+    if (bracket == Bracket::None) {
+        procedure();
+        return;
+    }
+    tick_gate_.procedureBegins();
+    procedure();
+    switch (tick_gate_.procedureEnds(clock_.questionSeconds())) {
+    case TickGate::Waiting::TimeOutQuestion:
+        runEvent([this] { Ask_Move_On(); });
+        break;
+    case TickGate::Waiting::EndOfTest:
+        runEvent([this] { Finish_Test(); }, Bracket::None);
+        break;
+    case TickGate::Waiting::Nothing:
+        break;
+    }
+}
+
 void Test_Nach::Form_Load() {
     // The start-up's steps, each through the gate: a fatal message in one
     // ends the program there, and the steps after it do not run.

@@ -33,7 +33,7 @@ namespace vedalin {
 // The procedures are defined in window/procedures/, a file per subsystem;
 // the rules they apply are free functions of the core, in the folder of the
 // same subsystem (flow/, scoring/, ...):
-//   window/main_form.cpp           construction, Form_Load, the end
+//   window/main_form.cpp           construction, runEvent (the gate), Form_Load, the end
 //   config_file.cpp                ReportFileStatus, Check_Config_File, Read_Config
 //   messages.cpp                   Greska_Otgowor1, Fatal_Message
 //   guards.cpp                     Check_Drive_Type, Check_Retake_Interval,
@@ -50,7 +50,7 @@ namespace vedalin {
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring.cpp                    Evaluate, Show_Grade, Default_Grade_Scale
 //   clock.cpp                      Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
-//                                  Ask_Move_On, runEvent (the gate)
+//                                  Ask_Move_On
 //   bars.cpp                       Update_Progress, Update_Time_Bar, Reset_Time_Bar,
 //                                  Advance_Result_Bar, Place_Bars
 //   window_layout.cpp              Capture_Layout, Form_Resize
@@ -212,14 +212,6 @@ private:
     bool timeOutQuestionDue() const;
     bool testTimeRanOut() const;
     void Ask_Move_On();
-    // The one way in for an event (the shell's calls, the timers' ticks, the
-    // steps of the start-up, what a second left waiting): nothing runs once
-    // the program has ended. An event that may open a box or the colour
-    // dialog runs inside the tick gate (TickGate::procedureBegins), and what
-    // a second left waiting for it runs after it; a second of the clock
-    // comes in without that bracket (Timer1_Timer brackets what it asks).
-    enum class Bracket { TickGate, None };
-    void runEvent(const std::function<void()>& procedure, Bracket bracket = Bracket::TickGate);
     void Show_Times();
     void Penalty_Hold();
     void flashPoints();
@@ -263,6 +255,15 @@ private:
     void Check_Journal();
     void closeJournal(bool results_written);
 
+    // The one way in for an event (the shell's calls, the timers' ticks, the
+    // steps of the start-up, what a second left waiting): nothing runs once
+    // the program has ended. A procedure runs inside the tick gate
+    // (TickGate::procedureBegins), as any may open a box or the colour
+    // dialog, and what a second left waiting for it runs after it; a second
+    // of the clock comes in without that bracket (Timer1_Timer brackets
+    // what it asks), and so does a step that only needs the gate.
+    enum class Bracket { TickGate, None };
+    void runEvent(const std::function<void()>& procedure, Bracket bracket = Bracket::TickGate);
     int16_t setting(Setting s) const { return state_.config.settings[s]; }
     // What the arrows may do, from the settings.
     NavigationRules navigationRules() const;

@@ -97,29 +97,6 @@ void Test_Nach::Ask_Move_On() {
     }
 }
 
-void Test_Nach::runEvent(const std::function<void()>& procedure, Bracket bracket) {
-    // The gate: the only place that asks whether the program has ended.
-    if (ended_) {
-        return;
-    }
-    if (bracket == Bracket::None) {
-        procedure();
-        return;
-    }
-    tick_gate_.procedureBegins();
-    procedure();
-    switch (tick_gate_.procedureEnds(clock_.questionSeconds())) {
-    case TickGate::Waiting::TimeOutQuestion:
-        runEvent([this] { Ask_Move_On(); });
-        break;
-    case TickGate::Waiting::EndOfTest:
-        runEvent([this] { Finish_Test(); }, Bracket::None);
-        break;
-    case TickGate::Waiting::Nothing:
-        break;
-    }
-}
-
 void Test_Nach::Show_Times() {
     const int q = navigator_.question();
     int16_t& spent = state_.sheet.question_time[q];
