@@ -48,6 +48,10 @@ LabAgent::LabAgent(lab::AgentConfig config, AgentOptions options, Log log)
       folder_(config_.folder), retry_(options.first_retry) {}
 
 LabAgent::~LabAgent() {
+    if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, nullptr, nullptr);
+        socket_->abort();
+    }
     for (auto& [name, streams] : streams_) {
         for (auto& stream : streams) {
             closeStream(*stream);
@@ -149,10 +153,14 @@ void LabAgent::dropConnection(const QString& why) {
     ping_->stop();
     silence_->stop();
     connect_timeout_->stop();
+    // Closed once the socket's own signal, which may be what brought us
+    // here, is done with it.
     QWebSocket* socket = socket_.release();
     QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    socket->abort();
-    socket->deleteLater();
+    QTimer::singleShot(0, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
     retryLater();
 }
 

@@ -55,6 +55,10 @@ MadeLab makeLab(const QStringList& machines, const QString& desk_address,
         lab.keys.insert(name, config.key);
         configs << config;
     }
+    if (!QDir().mkpath(out_folder)) {
+        made.error = out_folder + QStringLiteral(": the folder cannot be made");
+        return made;
+    }
     // The desk's store first: a machine's file is of no use without it.
     if (const QString error = writeLabKeys(key_store, lab); !error.isEmpty()) {
         made.error = key_store + QStringLiteral(": ") + error;

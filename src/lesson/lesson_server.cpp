@@ -59,7 +59,7 @@ struct LessonServer::Machine {
 };
 
 LessonServer::LessonServer(lab::LabKeys lab, QString folder, LessonSettings settings, Log log)
-    : lab_(std::move(lab)), folder_(std::move(folder)), settings_(settings),
+    : lab_(std::move(lab)), folder_(QDir(folder).absolutePath()), settings_(settings),
       log_(log ? std::move(log) : Log([](const QString&) {})) {}
 
 LessonServer::~LessonServer() {
@@ -222,7 +222,6 @@ void LessonServer::refuse(Connection& connection, int Refusals::*reason, const Q
     log_(QStringLiteral("%1 (%2): refused: %3")
              .arg(connection.machine.isEmpty() ? QStringLiteral("?") : connection.machine,
                   connection.socket->peerAddress().toString(), why));
-    connection.socket->abort();
     closed(connection);
 }
 
@@ -232,8 +231,13 @@ void LessonServer::closed(Connection& connection) {
     if (it == connections_.end()) {
         return;
     }
+    // Not closed here: this may be the socket's own signal, and it is done
+    // with it only afterwards.
     QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    socket->deleteLater();
+    QTimer::singleShot(0, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
     if (const auto m = machines_.find(connection.machine);
         m != machines_.end() && m->second->connection == &connection) {
         Machine& machine = *m->second;
@@ -310,7 +314,6 @@ void LessonServer::authenticate(Connection& connection, const QByteArray& messag
         // found dead: the new one is the machine's.
         Connection* old = machine.connection;
         machine.connection = nullptr;
-        old->socket->abort();
         closed(*old);
     }
     machine.connection = &connection;

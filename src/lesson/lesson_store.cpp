@@ -86,7 +86,7 @@ std::optional<StoredStream> fromJson(const QJsonObject& o, const QString& base) 
 } // namespace
 
 MachineStore::MachineStore(QString lesson_folder, QString machine)
-    : folder_(std::move(lesson_folder)), machine_(std::move(machine)) {}
+    : folder_(QDir(lesson_folder).absolutePath()), machine_(std::move(machine)) {}
 
 MachineStore::~MachineStore() = default;
 

@@ -152,8 +152,15 @@ MachineState MachineView::update(const MachineStore& store, const MachineLink& l
         state.activity = running ? MachineStatus::Registering : MachineStatus::Free;
     } else {
         const JournalRegistration& who = run->run.registration;
-        const bool started_again =
-            running && !run_stream->live && link.held_since > run_stream->ended;
+        // A program started after the run ended: it took its marker again
+        // since then, or emptied the finished run's marker (a new stream of
+        // it, which outlasts a lock taken and given up between two looks).
+        const auto marker = store.live().find(who.test_code + QStringLiteral(".0AS"));
+        const bool marker_renewed =
+            marker != store.live().end() && marker->second.generation > run_stream->generation &&
+            marker->second.size == 0;
+        const bool started_again = running && !run_stream->live &&
+                                   (link.held_since > run_stream->ended || marker_renewed);
         if (started_again) {
             // A new program runs since the run ended: its student registers.
             state.activity = MachineStatus::Registering;
