@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 constexpr auto changeDelay = 5ms;
 // The link counts as broken after this many heartbeats without a word.
 constexpr int silentBeats = 3;
-// A name replaced again and again faster than it is sent keeps its oldest
-// stream (still to finish) and its newest.
-constexpr size_t mostStreamsPerName = 2;
+// A name replaced again and again while the link is down keeps its oldest
+// streams (still to finish) and its newest: a run's journal a few minutes.
+constexpr size_t mostStreamsPerName = 4;
 
 QString text(const QJsonObject& body, const char* key) {
     return body.value(QLatin1StringView(key)).toString();
@@ -385,8 +385,9 @@ void LabAgent::follow(const LabFolder::Candidate& candidate, bool initial) {
     stream->inode = inode;
     stream->initial = initial;
     if (streams.size() >= mostStreamsPerName) {
-        closeStream(*streams.back());
-        streams.pop_back();
+        // The one after the oldest goes: the oldest may be half sent.
+        closeStream(*streams[1]);
+        streams.erase(streams.begin() + 1);
     }
     streams.push_back(std::move(stream));
 }
@@ -416,16 +417,15 @@ void LabAgent::pump() {
         while (!streams.empty()) {
             Stream& stream = *streams.front();
             pumpStream(stream, &in_flight);
+            // A file no longer there under its name is let go once the desk
+            // holds all it held (a link that breaks before then brings the
+            // rest from here); the desk then hears that it has gone.
             const bool drained = stream.state != State::Open || stream.sent >= fileSize(stream.fd);
-            if (!stream.replaced || !drained) {
+            const bool held = stream.state == State::Stopped || stream.acked >= stream.sent;
+            if (!stream.replaced || !drained || !held) {
                 break;
             }
-            // The file is no longer there under its name: what it held has
-            // gone to the desk, which now hears that it has gone.
-            if (stream.state != State::New) {
-                send({{QStringLiteral("t"), lab::message::gone}, {QStringLiteral("f"), name}});
-                in_flight -= stream.sent - stream.acked;
-            }
+            send({{QStringLiteral("t"), lab::message::gone}, {QStringLiteral("f"), name}});
             closeStream(stream);
             streams.pop_front();
         }
@@ -434,9 +434,8 @@ void LabAgent::pump() {
 
 void LabAgent::pumpStream(Stream& stream, qint64* in_flight) {
     if (stream.state == State::New) {
-        if (stream.replaced) {
-            return; // gone before the desk heard of it: the next one counts
-        }
+        // A file that left the folder before the desk heard of it (while
+        // the link was down) is still open here: it goes too, then its end.
         send({{QStringLiteral("t"), lab::message::open},
               {QStringLiteral("f"), stream.name},
               {QStringLiteral("ino"), QString::number(stream.inode)},

@@ -6,6 +6,7 @@
 // run once, from the desk's copies and from a USB stick's alike.
 #include "archive.h"
 #include "lesson_fixture.h"
+#include "protocol.h"
 #include "tcp_cut.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 using namespace vedalin;
 using namespace vedalin::testing;
@@ -27,6 +29,11 @@ constexpr int machines = 30;
 constexpr int studentsPerMachine = 2;
 constexpr int questions = 6;
 constexpr int heartbeatMs = 500;
+
+// A program the test starts ends with the test, however the test ends.
+void endsWithTheTest(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -43,8 +50,9 @@ public:
     void start(quint16 port) {
         process_ = std::make_unique<QProcess>();
         process_->setProcessChannelMode(QProcess::SeparateChannels);
+        endsWithTheTest(*process_);
         process_->start(QStringLiteral(VEDALIN_LESSON_SERVER),
-                        {QStringLiteral("--keys"), lab_.writeKeys(port), QStringLiteral("--folder"),
+                        {QStringLiteral("--keys"), lab_.writeKeys(lab::defaultDeskPort), QStringLiteral("--folder"),
                          lab_.lessonFolder(), QStringLiteral("--port"), QString::number(port),
                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                          QStringLiteral("--heartbeat-ms"), QString::number(heartbeatMs),
@@ -109,6 +117,7 @@ protected:
         for (int i = 0; i < machines; ++i) {
             auto agent = std::make_unique<QProcess>();
             agent->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            endsWithTheTest(*agent);
             agent->start(QStringLiteral(VEDALIN_LAB_AGENT),
                          {QStringLiteral("--config"), lab.writeAgentConfig(i, port),
                           QStringLiteral("--rescan-ms"), QStringLiteral("500"),
@@ -145,6 +154,15 @@ protected:
                 return bytesOf(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/ABC00.CSV"))) == results;
             }, 10000)) << TestLab::name(i).toStdString();
             EXPECT_FALSE(QFile::exists(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/ABC.0AJ"))));
+            // Nothing came twice: no stream of a file was begun again (no
+            // copy kept aside), and each run's journal ended once.
+            EXPECT_TRUE(QDir(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/kept")))
+                            .entryList(QDir::Files)
+                            .isEmpty());
+            const QStringList journals =
+                QDir(QDir(lab.lessonFolder()).filePath(QStringLiteral("ended/") + TestLab::name(i)))
+                    .entryList({QStringLiteral("*-ABC.0AJ")}, QDir::Files);
+            EXPECT_EQ(journals.size(), studentsPerMachine) << TestLab::name(i).toStdString();
         }
         const QString archive = lab.deskFile(QStringLiteral("archive.sqlite"));
         const auto runs = [&] {
