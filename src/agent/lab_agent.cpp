@@ -44,8 +44,8 @@ void keepTail(QByteArray& tail, const QByteArray& more) {
 } // namespace
 
 LabAgent::LabAgent(lab::AgentConfig config, AgentOptions options, Log log)
-    : config_(std::move(config)), options_(options), log_(std::move(log)),
-      folder_(config_.folder), retry_(options.first_retry) {}
+    : config_(std::move(config)), options_(options), log_(std::move(log)), folder_(config_.folder),
+      retry_(options.first_retry) {}
 
 LabAgent::~LabAgent() {
     if (socket_) {
@@ -73,8 +73,8 @@ bool LabAgent::start(QString* error) {
         const QSet<QString> names = folder_.takeChanges(&whole);
         if (whole) {
             // The folder was opened again: watch its new descriptor.
-            watch_ = std::make_unique<QSocketNotifier>(folder_.watchDescriptor(),
-                                                       QSocketNotifier::Read);
+            watch_ =
+                std::make_unique<QSocketNotifier>(folder_.watchDescriptor(), QSocketNotifier::Read);
             QObject::connect(watch_.get(), &QSocketNotifier::activated, [this] { look(); });
         }
         for (const QString& name : names) {
@@ -95,8 +95,9 @@ bool LabAgent::start(QString* error) {
     rescan_->start();
 
     ping_ = std::make_unique<QTimer>();
-    QObject::connect(ping_.get(), &QTimer::timeout,
-                     [this] { send({{QStringLiteral("t"), lab::message::ping}}); });
+    QObject::connect(ping_.get(), &QTimer::timeout, [this] {
+        send({{QStringLiteral("t"), lab::message::ping}});
+    });
     silence_ = std::make_unique<QTimer>();
     silence_->setSingleShot(true);
     QObject::connect(silence_.get(), &QTimer::timeout,
@@ -106,8 +107,9 @@ bool LabAgent::start(QString* error) {
     QObject::connect(reconnect_.get(), &QTimer::timeout, [this] { connectToDesk(); });
     connect_timeout_ = std::make_unique<QTimer>();
     connect_timeout_->setSingleShot(true);
-    QObject::connect(connect_timeout_.get(), &QTimer::timeout,
-                     [this] { dropConnection(QStringLiteral("no welcome from the desk in time")); });
+    QObject::connect(connect_timeout_.get(), &QTimer::timeout, [this] {
+        dropConnection(QStringLiteral("no welcome from the desk in time"));
+    });
 
     look();
     connectToDesk();
@@ -146,7 +148,8 @@ void LabAgent::dropConnection(const QString& why) {
         return;
     }
     if (welcomed_) {
-        log_(QStringLiteral("disconnected from %1: %2").arg(lab::deskAddressText(config_.desk), why));
+        log_(QStringLiteral("disconnected from %1: %2")
+                 .arg(lab::deskAddressText(config_.desk), why));
     }
     welcomed_ = false;
     channel_.reset();
@@ -256,7 +259,8 @@ void LabAgent::welcomed(const QJsonObject& body) {
         if (match != nullptr &&
             resume(*match, number(held, "o"), text(held, "h"), text(held, "tl"))) {
             match->generation = number(held, "g");
-            match->state = held.value(QStringLiteral("stop")).toBool() ? State::Stopped : State::Open;
+            match->state =
+                held.value(QStringLiteral("stop")).toBool() ? State::Stopped : State::Open;
             // The streams of the name before it were the desk's already.
             Streams& streams = it->second;
             while (streams.front().get() != match) {
@@ -452,8 +456,8 @@ void LabAgent::pumpStream(Stream& stream, qint64* in_flight) {
     const qint64 largest = lab::largestStream(stream.kind);
     while (stream.state == State::Open && *in_flight < options_.window) {
         const qint64 size = std::min(fileSize(stream.fd), largest);
-        const qint64 want = std::min<qint64>({size - stream.sent, lab::largestPiece,
-                                              options_.window - *in_flight});
+        const qint64 want =
+            std::min<qint64>({size - stream.sent, lab::largestPiece, options_.window - *in_flight});
         if (want <= 0) {
             if (size >= largest && fileSize(stream.fd) > largest) {
                 send({{QStringLiteral("t"), lab::message::cut},

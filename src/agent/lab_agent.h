@@ -74,9 +74,9 @@ private:
         qint64 opening = 0;    // the number of the open that began it
         qint64 sent = 0;
         qint64 acked = 0;
-        qint64 line = 0; // bytes after the last line break, up to sent
-        QByteArray head; // the first checkedBytes sent
-        QByteArray tail; // the last checkedBytes sent
+        qint64 line = 0;       // bytes after the last line break, up to sent
+        QByteArray head;       // the first checkedBytes sent
+        QByteArray tail;       // the last checkedBytes sent
         bool replaced = false; // the name no longer names this file
         bool check = false;    // changed: still what was sent?
         bool initial = false;  // in the folder when the session began

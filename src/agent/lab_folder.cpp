@@ -141,8 +141,8 @@ QList<LabFolder::Candidate> LabFolder::list(int* left_out) const {
             continue;
         }
         ++seen;
-        found.push_back(
-            {name, *kind, quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+        found.push_back({name, *kind, quint64(st.st_ino),
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
         if (found.size() > lab::mostFollowedFiles * listingSlack) {
             std::sort(found.begin(), found.end(), before);
             found.resize(lab::mostFollowedFiles);

@@ -35,12 +35,13 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption config_option(
-        QStringLiteral("config"), QStringLiteral("файлът с настройките (по подразбиране %1)")
-                                      .arg(lab::agentConfigPath),
+        QStringLiteral("config"),
+        QStringLiteral("файлът с настройките (по подразбиране %1)").arg(lab::agentConfigPath),
         QStringLiteral("ФАЙЛ"), lab::agentConfigPath);
     const QCommandLineOption rescan_option(
-        QStringLiteral("rescan-ms"), QStringLiteral("през колко милисекунди папката се преглежда цяла"),
-        QStringLiteral("MS"), QStringLiteral("1000"));
+        QStringLiteral("rescan-ms"),
+        QStringLiteral("през колко милисекунди папката се преглежда цяла"), QStringLiteral("MS"),
+        QStringLiteral("1000"));
     const QCommandLineOption retry_option(
         QStringLiteral("retry-ms"),
         QStringLiteral("най-дългото чакане между два опита за връзка, в милисекунди"),

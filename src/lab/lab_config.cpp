@@ -26,7 +26,8 @@ QByteArray quoted(const QString& text) {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            out += "\\u" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(4, '0');
+            out += "\\u" +
+                   QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(4, '0');
         } else {
             out += c;
         }
@@ -70,8 +71,8 @@ bool isMachineName(const QString& name) {
     }
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool alnum = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                           (c >= u'0' && c <= u'9');
+        const bool alnum =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
         if (!alnum && (i == 0 || (c != u'.' && c != u'_' && c != u'-'))) {
             return false;
         }
@@ -201,8 +202,9 @@ LabKeysReading readLabKeys(const QString& path) {
 }
 
 QString writeLabKeys(const QString& path, const LabKeys& lab) {
-    QByteArray text = "# Ведалин: the keys of the lab's machines, the desk's side. Keep it private\n"
-                      "# (mode 0600): whoever has a key may send as that machine.\n";
+    QByteArray text =
+        "# Ведалин: the keys of the lab's machines, the desk's side. Keep it private\n"
+        "# (mode 0600): whoever has a key may send as that machine.\n";
     text += "desk = " + quoted(deskAddressText(lab.desk)) + "\n\n[machines]\n";
     for (auto it = lab.keys.cbegin(); it != lab.keys.cend(); ++it) {
         text += it.key().toUtf8() + " = \"" + it.value().toHex() + "\"\n";

@@ -26,8 +26,8 @@ QString installCommand(const QString& file_name) {
         .arg(agentUser, file_name, agentConfigPath);
 }
 
-MadeLab makeLab(const QStringList& machines, const QString& desk_address,
-                const QString& key_store, const QString& out_folder) {
+MadeLab makeLab(const QStringList& machines, const QString& desk_address, const QString& key_store,
+                const QString& out_folder) {
     MadeLab made;
     const std::optional<DeskAddress> desk = parseDeskAddress(desk_address);
     if (!desk) {

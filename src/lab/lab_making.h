@@ -27,8 +27,8 @@ struct MadeLab {
 // all the keys at key_store (mode 0600). A lab made again gets new keys:
 // the old files no longer open a lesson. Nothing is written when a name is
 // not a machine name, is given twice, or the address is not one.
-MadeLab makeLab(const QStringList& machines, const QString& desk_address,
-                const QString& key_store, const QString& out_folder);
+MadeLab makeLab(const QStringList& machines, const QString& desk_address, const QString& key_store,
+                const QString& out_folder);
 
 // The command that installs a machine's file as the agent's configuration,
 // readable by the agent's user alone, and restarts the agent.

@@ -20,8 +20,8 @@ QString errnoText(int error) {
 } // namespace
 
 QString writePrivateFile(const QString& path, const QByteArray& bytes, unsigned mode) {
-    const QString temporary =
-        path + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate(), 16);
+    const QString temporary = path + QStringLiteral(".new-") +
+                              QString::number(QRandomGenerator::system()->generate(), 16);
     const QByteArray native = QFile::encodeName(temporary);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           mode_t(mode));
@@ -50,8 +50,8 @@ QString writePrivateFile(const QString& path, const QByteArray& bytes, unsigned 
         ::unlink(native.constData());
         return errnoText(failure);
     }
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -61,8 +61,8 @@ QString writePrivateFile(const QString& path, const QByteArray& bytes, unsigned 
 
 PrivateFile readPrivateFile(const QString& path, qint64 largest) {
     PrivateFile file;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         file.error = errno == ELOOP ? QStringLiteral("is a symbolic link") : errnoText(errno);
         return file;

@@ -271,8 +271,8 @@ void LessonServer::received(Connection& connection, const QByteArray& message) {
         // altered, replayed, reordered or sent twice.
         refuse(connection,
                why.startsWith(QStringLiteral("out of order")) ? &Refusals::out_of_order
-               : why == QStringLiteral("too large")            ? &Refusals::too_large
-                                                               : &Refusals::bad_signature,
+               : why == QStringLiteral("too large")           ? &Refusals::too_large
+                                                              : &Refusals::bad_signature,
                why);
         return;
     }
@@ -299,7 +299,8 @@ void LessonServer::authenticate(Connection& connection, const QByteArray& messag
     QString why;
     const std::optional<QJsonObject> body = channel->open(message, &why);
     if (!body) {
-        refuse(connection, &Refusals::bad_signature, QStringLiteral("hello as %1: %2").arg(claim->machine, why));
+        refuse(connection, &Refusals::bad_signature,
+               QStringLiteral("hello as %1: %2").arg(claim->machine, why));
         return;
     }
     if (body->value(QStringLiteral("v")).toInt() != lab::protocolVersion) {
@@ -432,11 +433,12 @@ void LessonServer::handle(Connection& connection, const QJsonObject& body) {
                               {QStringLiteral("why"), why}});
         }
     } else if (type == lab::message::cut) {
-        store.stop(name, QStringLiteral("%1 (after %2 bytes)")
-                             .arg(text(body, "why") == QStringLiteral("a line too long")
-                                      ? QStringLiteral("ред, по-дълъг от %1 байта").arg(lab::longestLine)
-                                      : QStringLiteral("по-голям, отколкото се приема"))
-                             .arg(count(body, "o").value_or(0)));
+        store.stop(name,
+                   QStringLiteral("%1 (after %2 bytes)")
+                       .arg(text(body, "why") == QStringLiteral("a line too long")
+                                ? QStringLiteral("ред, по-дълъг от %1 байта").arg(lab::longestLine)
+                                : QStringLiteral("по-голям, отколкото се приема"))
+                       .arg(count(body, "o").value_or(0)));
     } else if (type == lab::message::gone) {
         store.gone(name, now, flagChange(machine, name));
     } else if (type == lab::message::locks) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "lab_config.h"
-#include "protocol.h"
 #include "lesson_store.h"
 #include "machine_state.h"
+#include "protocol.h"
 
 #include <QHostAddress>
 #include <QList>

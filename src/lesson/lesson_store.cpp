@@ -27,7 +27,8 @@ const QString stateFolder = QStringLiteral("state");
 constexpr qint64 largestState = 4 * 1024 * 1024;
 
 void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -35,9 +36,9 @@ void syncFolder(const QString& folder) {
 }
 
 bool makeFolder(const QString& path) {
-    return QDir().mkpath(path) && QFile::setPermissions(path, QFileDevice::ReadOwner |
-                                                                 QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+    return QDir().mkpath(path) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
 }
 
 qint64 sizeOf(const QString& path) {
@@ -56,8 +57,8 @@ QJsonObject toJson(const StoredStream& s, const QString& base) {
             {QStringLiteral("live"), s.live},
             {QStringLiteral("stopped"), s.stopped},
             {QStringLiteral("changed"), s.changed},
-            {QStringLiteral("ended"), s.ended.isValid() ? s.ended.toString(Qt::ISODateWithMs)
-                                                        : QString()},
+            {QStringLiteral("ended"),
+             s.ended.isValid() ? s.ended.toString(Qt::ISODateWithMs) : QString()},
             {QStringLiteral("path"), QDir(base).relativeFilePath(s.path)}};
 }
 
@@ -95,7 +96,8 @@ QString MachineStore::mirrorPath(const QString& name) const {
 }
 
 bool MachineStore::load(QString* error) {
-    const QString state = QDir(folder_).filePath(stateFolder + u'/' + machine_ + QStringLiteral(".json"));
+    const QString state =
+        QDir(folder_).filePath(stateFolder + u'/' + machine_ + QStringLiteral(".json"));
     if (!makeFolder(QFileInfo(state).path()) ||
         !makeFolder(QFileInfo(mirrorPath(QStringLiteral("x"))).path())) {
         *error = folder_ + QStringLiteral(": the lesson's folders cannot be made");
@@ -145,7 +147,8 @@ bool MachineStore::save(QString* error) {
     const QJsonObject root{{QStringLiteral("known"), known_},
                            {QStringLiteral("next"), double(next_generation_)},
                            {QStringLiteral("streams"), streams}};
-    const QString state = QDir(folder_).filePath(stateFolder + u'/' + machine_ + QStringLiteral(".json"));
+    const QString state =
+        QDir(folder_).filePath(stateFolder + u'/' + machine_ + QStringLiteral(".json"));
     const QString failure =
         lab::writePrivateFile(state, QJsonDocument(root).toJson(QJsonDocument::Compact), 0600);
     if (!failure.isEmpty()) {
@@ -160,8 +163,9 @@ QList<StoredStream> MachineStore::all() const {
     for (const auto& [name, stream] : live_) {
         streams << stream;
     }
-    std::sort(streams.begin(), streams.end(),
-              [](const StoredStream& a, const StoredStream& b) { return a.generation < b.generation; });
+    std::sort(streams.begin(), streams.end(), [](const StoredStream& a, const StoredStream& b) {
+        return a.generation < b.generation;
+    });
     return streams;
 }
 
@@ -176,8 +180,9 @@ void MachineStore::retire(StoredStream& stream, const QDateTime& when, bool chan
     stream.changed = result && changed;
     const QString prefix = QString::number(stream.generation) + u'-';
     const QString target =
-        result ? QFileInfo(stream.path).path() + u'/' + keptFolder + u'/' + prefix + stream.name
-               : QDir(folder_).filePath(endedFolder + u'/' + machine_ + u'/' + prefix + stream.name);
+        result
+            ? QFileInfo(stream.path).path() + u'/' + keptFolder + u'/' + prefix + stream.name
+            : QDir(folder_).filePath(endedFolder + u'/' + machine_ + u'/' + prefix + stream.name);
     if (result && stream.size == 0) {
         QFile::remove(stream.path);
         stream.path = target;
@@ -213,7 +218,8 @@ std::optional<qint64> MachineStore::open(const QString& name, quint64 inode, qin
     stream.kind = *kind;
     stream.generation = next_generation_++;
     stream.inode = inode;
-    stream.start = initial && first_session ? std::clamp<qint64>(size, 0, lab::largestStream(*kind)) : 0;
+    stream.start =
+        initial && first_session ? std::clamp<qint64>(size, 0, lab::largestStream(*kind)) : 0;
     stream.path = mirrorPath(name);
     auto file = std::make_unique<DurableFile>();
     if (const int failure = file->create(stream.path); failure != 0) {
@@ -255,7 +261,8 @@ std::optional<qint64> MachineStore::append(const QString& name, qint64 offset,
         file = std::make_unique<DurableFile>();
         if (const int failure = file->openForAppend(stream.path, AppendTarget::RegularFileHere);
             failure != 0) {
-            *why = stream.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure));
+            *why =
+                stream.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure));
             appending_.erase(name);
             return std::nullopt;
         }
@@ -293,7 +300,8 @@ void MachineStore::stop(const QString& name, const QString& why) {
 }
 
 QByteArray MachineStore::read(const StoredStream& stream, qint64 offset, qint64 most) {
-    const int fd = ::open(QFile::encodeName(stream.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(stream.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return {};
     }

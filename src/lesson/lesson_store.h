@@ -24,9 +24,9 @@ struct StoredStream {
     // The file's size when the lesson first heard of the machine: what came
     // before is earlier lessons' work, stored but not counted.
     qint64 start = 0;
-    qint64 size = 0; // bytes stored
-    bool live = true; // still the machine's file of that name
-    QString stopped;  // why the desk takes no more of it; empty while it does
+    qint64 size = 0;      // bytes stored
+    bool live = true;     // still the machine's file of that name
+    QString stopped;      // why the desk takes no more of it; empty while it does
     bool changed = false; // the machine's file stopped matching what was received
     QDateTime ended;      // when it left the machine, or was replaced there
     QString path;         // where its bytes are

@@ -59,9 +59,9 @@ std::optional<MachineView::JournalInfo> MachineView::journal(const StoredStream&
     JournalInfo info;
     info.generation = stream.generation;
     info.run = std::move(*reading.run);
-    info.started = QDateTime(
-        QDate::fromString(info.run.registration.date, QStringLiteral("MM-dd-yyyy")),
-        QTime::fromString(info.run.registration.time, QStringLiteral("HH:mm:ss")));
+    info.started =
+        QDateTime(QDate::fromString(info.run.registration.date, QStringLiteral("MM-dd-yyyy")),
+                  QTime::fromString(info.run.registration.time, QStringLiteral("HH:mm:ss")));
     info.question_on_screen = lastShownQuestion(bytes);
     cached = std::move(info);
     return cached;
@@ -156,11 +156,11 @@ MachineState MachineView::update(const MachineStore& store, const MachineLink& l
         // since then, or emptied the finished run's marker (a new stream of
         // it, which outlasts a lock taken and given up between two looks).
         const auto marker = store.live().find(who.test_code + QStringLiteral(".0AS"));
-        const bool marker_renewed =
-            marker != store.live().end() && marker->second.generation > run_stream->generation &&
-            marker->second.size == 0;
-        const bool started_again = running && !run_stream->live &&
-                                   (link.held_since > run_stream->ended || marker_renewed);
+        const bool marker_renewed = marker != store.live().end() &&
+                                    marker->second.generation > run_stream->generation &&
+                                    marker->second.size == 0;
+        const bool started_again =
+            running && !run_stream->live && (link.held_since > run_stream->ended || marker_renewed);
         if (started_again) {
             // A new program runs since the run ended: its student registers.
             state.activity = MachineStatus::Registering;
@@ -188,8 +188,8 @@ MachineState MachineView::update(const MachineStore& store, const MachineLink& l
                 if (per_test > 0) {
                     state.seconds_left = std::max(0, per_test * secondsPerMinute - used);
                 } else if (per_question > 0 && on_screen > 0 && on_screen < questionSlots) {
-                    state.seconds_left = std::max(
-                        0, per_question * secondsPerMinute - run->run.sheet.question_time[on_screen]);
+                    state.seconds_left = std::max(0, per_question * secondsPerMinute -
+                                                         run->run.sheet.question_time[on_screen]);
                 }
             }
             if (run_stream->live) {

@@ -62,9 +62,11 @@ QJsonObject row(const lesson::MachineState& m) {
 
 int makeLab(const QStringList& args) {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("desk"), QStringLiteral("адресът на учителския компютър (host:port)"),
+    parser.addOption({QStringLiteral("desk"),
+                      QStringLiteral("адресът на учителския компютър (host:port)"),
                       QStringLiteral("АДРЕС")});
-    parser.addOption({QStringLiteral("keys"), QStringLiteral("ключовете на кабинета за учителския компютър"),
+    parser.addOption({QStringLiteral("keys"),
+                      QStringLiteral("ключовете на кабинета за учителския компютър"),
                       QStringLiteral("ФАЙЛ")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("папката за файловете на машините"),
                       QStringLiteral("ПАПКА")});
@@ -109,29 +111,30 @@ int main(int argc, char** argv) {
         "прави файловете на кабинета."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption keys_option(QStringLiteral("keys"),
-                                         QStringLiteral("ключовете на кабинета (make-lab ги прави)"),
-                                         QStringLiteral("ФАЙЛ"));
-    const QCommandLineOption folder_option(QStringLiteral("folder"),
-                                           QStringLiteral("папката на урока"), QStringLiteral("ПАПКА"));
-    const QCommandLineOption port_option(QStringLiteral("port"),
-                                         QStringLiteral("портът (по подразбиране %1; 0: свободен)")
-                                             .arg(lab::defaultDeskPort),
-                                         QStringLiteral("ПОРТ"), QString::number(lab::defaultDeskPort));
+    const QCommandLineOption keys_option(
+        QStringLiteral("keys"), QStringLiteral("ключовете на кабинета (make-lab ги прави)"),
+        QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption folder_option(
+        QStringLiteral("folder"), QStringLiteral("папката на урока"), QStringLiteral("ПАПКА"));
+    const QCommandLineOption port_option(
+        QStringLiteral("port"),
+        QStringLiteral("портът (по подразбиране %1; 0: свободен)").arg(lab::defaultDeskPort),
+        QStringLiteral("ПОРТ"), QString::number(lab::defaultDeskPort));
     const QCommandLineOption listen_option(QStringLiteral("listen"),
                                            QStringLiteral("адресът, на който се слуша"),
                                            QStringLiteral("АДРЕС"));
     const QCommandLineOption beyond_option(
         QStringLiteral("beyond-local-network"),
         QStringLiteral("приема връзки и извън мрежите на този компютър"));
-    const QCommandLineOption beat_option(QStringLiteral("heartbeat-ms"),
-                                         QStringLiteral("през колко милисекунди машините се обаждат"),
-                                         QStringLiteral("MS"), QStringLiteral("5000"));
+    const QCommandLineOption beat_option(
+        QStringLiteral("heartbeat-ms"),
+        QStringLiteral("през колко милисекунди машините се обаждат"), QStringLiteral("MS"),
+        QStringLiteral("5000"));
     const QCommandLineOption table_option(QStringLiteral("table"),
                                           QStringLiteral("файл, в който се пише таблицата (JSON)"),
                                           QStringLiteral("ФАЙЛ"));
-    parser.addOptions(
-        {keys_option, folder_option, port_option, listen_option, beyond_option, beat_option, table_option});
+    parser.addOptions({keys_option, folder_option, port_option, listen_option, beyond_option,
+                       beat_option, table_option});
     parser.process(app);
     if (!parser.isSet(keys_option) || !parser.isSet(folder_option)) {
         say(QStringLiteral("нужни са --keys и --folder"));
@@ -173,20 +176,20 @@ int main(int argc, char** argv) {
             rows.append(row(m));
         }
         const lesson::Refusals& r = server.refusals();
-        const QJsonObject table{
-            {QStringLiteral("port"), server.port()},
-            {QStringLiteral("finished"), server.finished()},
-            {QStringLiteral("machines"), rows},
-            {QStringLiteral("refusals"),
-             QJsonObject{{QStringLiteral("not_local"), r.not_local},
-                         {QStringLiteral("too_many"), r.too_many},
-                         {QStringLiteral("unknown_machine"), r.unknown_machine},
-                         {QStringLiteral("bad_signature"), r.bad_signature},
-                         {QStringLiteral("out_of_order"), r.out_of_order},
-                         {QStringLiteral("too_large"), r.too_large},
-                         {QStringLiteral("too_slow"), r.too_slow},
-                         {QStringLiteral("not_protocol"), r.not_protocol}}}};
-        lab::writePrivateFile(table_path, QJsonDocument(table).toJson(QJsonDocument::Indented), 0600);
+        const QJsonObject table{{QStringLiteral("port"), server.port()},
+                                {QStringLiteral("finished"), server.finished()},
+                                {QStringLiteral("machines"), rows},
+                                {QStringLiteral("refusals"),
+                                 QJsonObject{{QStringLiteral("not_local"), r.not_local},
+                                             {QStringLiteral("too_many"), r.too_many},
+                                             {QStringLiteral("unknown_machine"), r.unknown_machine},
+                                             {QStringLiteral("bad_signature"), r.bad_signature},
+                                             {QStringLiteral("out_of_order"), r.out_of_order},
+                                             {QStringLiteral("too_large"), r.too_large},
+                                             {QStringLiteral("too_slow"), r.too_slow},
+                                             {QStringLiteral("not_protocol"), r.not_protocol}}}};
+        lab::writePrivateFile(table_path, QJsonDocument(table).toJson(QJsonDocument::Indented),
+                              0600);
     });
     if (!table_path.isEmpty()) {
         server.onChange([&](const lesson::MachineState&) {

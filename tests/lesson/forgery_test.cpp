@@ -26,7 +26,8 @@ public:
     // The desk's challenge, once it came.
     QByteArray challenge() {
         EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }, 5000));
-        return received.isEmpty() ? QByteArray() : lab::readChallenge(received.first()).value_or(QByteArray());
+        return received.isEmpty() ? QByteArray()
+                                  : lab::readChallenge(received.first()).value_or(QByteArray());
     }
     // A hello in machine's name, signed with key.
     QByteArray hello(const QString& machine, const QByteArray& key) {
@@ -55,13 +56,14 @@ public:
 };
 
 QJsonObject openMessage(const QString& name) {
-    return {{QStringLiteral("t"), lab::message::open}, {QStringLiteral("f"), name},
+    return {{QStringLiteral("t"), lab::message::open},    {QStringLiteral("f"), name},
             {QStringLiteral("ino"), QStringLiteral("1")}, {QStringLiteral("size"), 0},
-            {QStringLiteral("initial"), false}, {QStringLiteral("s"), 1}};
+            {QStringLiteral("initial"), false},           {QStringLiteral("s"), 1}};
 }
 
 QJsonObject dataMessage(const QString& name, qint64 offset, const QByteArray& bytes) {
-    return {{QStringLiteral("t"), lab::message::data}, {QStringLiteral("f"), name},
+    return {{QStringLiteral("t"), lab::message::data},
+            {QStringLiteral("f"), name},
             {QStringLiteral("o"), double(offset)},
             {QStringLiteral("d"), QString::fromLatin1(bytes.toBase64())}};
 }
@@ -90,14 +92,17 @@ TEST(Forgeries, TheDeskRefusesThemAndGoesOnServingTheLab) {
         {"no key: a hello without a signature",
          [](RawClient& c) {
              c.challenge();
-             c.send(R"({"t":"hello","v":1,"machine":"pc02","nonce":"00112233445566778899aabbccddeeff"})");
+             c.send(
+                 R"({"t":"hello","v":1,"machine":"pc02","nonce":"00112233445566778899aabbccddeeff"})");
          },
          &lesson::Refusals::not_protocol},
         {"a machine of no lab",
          [&](RawClient& c) { c.send(c.hello(QStringLiteral("pc99"), pc01)); },
          &lesson::Refusals::unknown_machine},
         {"a wrong key",
-         [&](RawClient& c) { c.send(c.hello(QStringLiteral("pc02"), QByteArray(lab::keyBytes, 'w'))); },
+         [&](RawClient& c) {
+             c.send(c.hello(QStringLiteral("pc02"), QByteArray(lab::keyBytes, 'w')));
+         },
          &lesson::Refusals::bad_signature},
         {"another machine's name, signed with the sender's own key",
          [&](RawClient& c) { c.send(c.hello(QStringLiteral("pc02"), pc01)); },
@@ -107,7 +112,8 @@ TEST(Forgeries, TheDeskRefusesThemAndGoesOnServingTheLab) {
              c.send(c.hello(QStringLiteral("pc03"), pc03));
              ASSERT_TRUE(c.waitWelcome());
              c.send(c.seal(openMessage(QStringLiteral("ABC00.CSV"))));
-             const QByteArray piece = c.seal(dataMessage(QStringLiteral("ABC00.CSV"), 0, "one\r\n"));
+             const QByteArray piece =
+                 c.seal(dataMessage(QStringLiteral("ABC00.CSV"), 0, "one\r\n"));
              c.send(piece);
              c.send(piece);
          },
@@ -119,8 +125,7 @@ TEST(Forgeries, TheDeskRefusesThemAndGoesOnServingTheLab) {
              c.send(QByteArray(4 * lab::largestMessage, 'x'));
          },
          &lesson::Refusals::too_large},
-        {"a sender that never says hello",
-         [](RawClient& c) { c.challenge(); },
+        {"a sender that never says hello", [](RawClient& c) { c.challenge(); },
          &lesson::Refusals::too_slow},
     };
     for (const Case& c : cases) {

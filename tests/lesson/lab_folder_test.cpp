@@ -1,8 +1,8 @@
 // The lab folder as the agent reads it: every student may put anything
 // there, and the agent opens only regular files of the followed names,
 // never through a link, never more of them than it follows.
-#include "lab_folder.h"
 #include "guards/run_marker.h"
+#include "lab_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,9 @@ TEST(LabFolder, FollowsOnlyRegularFilesOfTheProgramsNames) {
                             dir.filePath(QStringLiteral("LINK00.CSV"))));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")),
                             dir.filePath(QStringLiteral("DANGLING.0AJ"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("FIFO00.CSV"))).constData(), 0666), 0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("FIFO00.CSV"))).constData(), 0666),
+        0);
     ASSERT_TRUE(dir.mkdir(QStringLiteral("FOLDER.TXT")));
 
     LabFolder folder(lab.path());
@@ -57,7 +59,8 @@ TEST(LabFolder, FollowsOnlyRegularFilesOfTheProgramsNames) {
     int left_out = -1;
     // The journal first, then the configuration, then the result files.
     EXPECT_EQ(names(folder.list(&left_out)),
-              QStringList({QStringLiteral("ABC.0AJ"), QStringLiteral("ABC.CFG"), QStringLiteral("ABC00.CSV")}));
+              QStringList({QStringLiteral("ABC.0AJ"), QStringLiteral("ABC.CFG"),
+                           QStringLiteral("ABC00.CSV")}));
     EXPECT_EQ(left_out, 0);
     quint64 inode = 0;
     for (const char* name : {"LINK00.CSV", "DANGLING.0AJ", "FIFO00.CSV", "FOLDER.TXT"}) {

@@ -52,11 +52,11 @@ public:
         process_->setProcessChannelMode(QProcess::SeparateChannels);
         endsWithTheTest(*process_);
         process_->start(QStringLiteral(VEDALIN_LESSON_SERVER),
-                        {QStringLiteral("--keys"), lab_.writeKeys(lab::defaultDeskPort), QStringLiteral("--folder"),
-                         lab_.lessonFolder(), QStringLiteral("--port"), QString::number(port),
-                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--heartbeat-ms"), QString::number(heartbeatMs),
-                         QStringLiteral("--table"), table()});
+                        {QStringLiteral("--keys"), lab_.writeKeys(lab::defaultDeskPort),
+                         QStringLiteral("--folder"), lab_.lessonFolder(), QStringLiteral("--port"),
+                         QString::number(port), QStringLiteral("--listen"),
+                         QStringLiteral("127.0.0.1"), QStringLiteral("--heartbeat-ms"),
+                         QString::number(heartbeatMs), QStringLiteral("--table"), table()});
         ASSERT_TRUE(waitFor([&] { return process_->canReadLine(); }, 10000))
             << process_->readAllStandardError().toStdString();
         const QByteArray line = process_->readLine().trimmed();
@@ -75,14 +75,19 @@ public:
     // The machines' rows as the server last wrote them.
     QList<QJsonObject> rows() const {
         QList<QJsonObject> out;
-        for (const QJsonValue& v :
-             QJsonDocument::fromJson(bytesOf(table())).object().value(QStringLiteral("machines")).toArray()) {
+        for (const QJsonValue& v : QJsonDocument::fromJson(bytesOf(table()))
+                                       .object()
+                                       .value(QStringLiteral("machines"))
+                                       .toArray()) {
             out << v.toObject();
         }
         return out;
     }
     int finished() const {
-        return QJsonDocument::fromJson(bytesOf(table())).object().value(QStringLiteral("finished")).toInt(-1);
+        return QJsonDocument::fromJson(bytesOf(table()))
+            .object()
+            .value(QStringLiteral("finished"))
+            .toInt(-1);
     }
     // How many rows' state begins with text.
     int statesLike(const QString& text) const {
@@ -143,17 +148,25 @@ protected:
     // archive takes each run once, from the desk's copies and together with
     // a USB stick's copies of the lab folders.
     void checkEverythingArrivedOnce(const ServerProcess& server) {
-        ASSERT_TRUE(waitFor([&] { return server.finished() == machines * studentsPerMachine &&
-                                         server.statesLike(QStringLiteral("готов: ")) == machines; },
-                            20000))
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return server.finished() == machines * studentsPerMachine &&
+                       server.statesLike(QStringLiteral("готов: ")) == machines;
+            },
+            20000))
             << "finished " << server.finished();
         const QString mirrors = QDir(lab.lessonFolder()).filePath(QStringLiteral("machines"));
         for (int i = 0; i < machines; ++i) {
             const QByteArray results = lab.folder(i).read(QStringLiteral("ABC00.CSV"));
-            ASSERT_TRUE(waitFor([&] {
-                return bytesOf(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/ABC00.CSV"))) == results;
-            }, 10000)) << TestLab::name(i).toStdString();
-            EXPECT_FALSE(QFile::exists(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/ABC.0AJ"))));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return bytesOf(QDir(mirrors).filePath(TestLab::name(i) +
+                                                          QStringLiteral("/ABC00.CSV"))) == results;
+                },
+                10000))
+                << TestLab::name(i).toStdString();
+            EXPECT_FALSE(QFile::exists(
+                QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/ABC.0AJ"))));
             // Nothing came twice: no stream of a file was begun again (no
             // copy kept aside), and each run's journal ended once.
             EXPECT_TRUE(QDir(QDir(mirrors).filePath(TestLab::name(i) + QStringLiteral("/kept")))
@@ -167,7 +180,8 @@ protected:
         const QString archive = lab.deskFile(QStringLiteral("archive.sqlite"));
         const auto runs = [&] {
             QString error;
-            std::unique_ptr<Archive> a = Archive::open(archive, &error, Archive::Opening::ExistingOnly);
+            std::unique_ptr<Archive> a =
+                Archive::open(archive, &error, Archive::Opening::ExistingOnly);
             QList<ResultRun> out;
             EXPECT_TRUE(a && a->runs(RunFilter{}, &out, &error)) << error.toStdString();
             return out;
@@ -211,7 +225,8 @@ TEST_F(LabOf30, EveryRunArrivesOnceThroughALinkCutFor30Seconds) {
     ServerProcess server(lab, 0);
     TcpCut link(server.port());
     startAgents(link.port());
-    ASSERT_TRUE(waitFor([&] { return server.statesLike(QStringLiteral("свободна")) == machines; }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return server.statesLike(QStringLiteral("свободна")) == machines; }, 20000));
 
     // The link goes down a few steps into the lesson; the students go on.
     constexpr int cutAtStep = 6;
@@ -220,8 +235,9 @@ TEST_F(LabOf30, EveryRunArrivesOnceThroughALinkCutFor30Seconds) {
         if (step == cutAtStep) {
             link.cut();
             // The table shows every machine without a connection.
-            EXPECT_TRUE(waitFor([&] { return server.statesLike(QStringLiteral("без връзка от ")) == machines; },
-                                3 * 3 * heartbeatMs + 2000));
+            EXPECT_TRUE(waitFor(
+                [&] { return server.statesLike(QStringLiteral("без връзка от ")) == machines; },
+                3 * 3 * heartbeatMs + 2000));
         }
     });
     runFor(cutMs - 3 * 3 * heartbeatMs);
@@ -234,7 +250,8 @@ TEST_F(LabOf30, TheDeskKilledMidLessonRebuildsItAndLosesNothing) {
     ServerProcess server(lab, 0);
     const quint16 port = server.port();
     startAgents(port);
-    ASSERT_TRUE(waitFor([&] { return server.statesLike(QStringLiteral("свободна")) == machines; }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return server.statesLike(QStringLiteral("свободна")) == machines; }, 20000));
     constexpr int killAtStep = 8;
     constexpr int backAtStep = 12;
     lesson(200, [&](int step) {

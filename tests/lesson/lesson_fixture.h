@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 // Texts as they read in a failed expectation.
@@ -65,7 +65,9 @@ public:
         }
     }
     int size() const { return machines_; }
-    static QString name(int i) { return QStringLiteral("pc%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+    static QString name(int i) {
+        return QStringLiteral("pc%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+    }
     const ScratchFolder& folder(int i) const { return *folders_[size_t(i)]; }
     QString lessonFolder() const { return desk_.filePath(QStringLiteral("lesson")); }
     QString deskFile(const QString& name) const { return desk_.filePath(name); }
@@ -77,7 +79,8 @@ public:
         return lab;
     }
     lab::AgentConfig agentConfig(int i, quint16 port) const {
-        return {{QStringLiteral("127.0.0.1"), port}, name(i), keys_.value(name(i)), folder(i).path()};
+        return {
+            {QStringLiteral("127.0.0.1"), port}, name(i), keys_.value(name(i)), folder(i).path()};
     }
     // The desk's store of keys, for the server's executable.
     QString writeKeys(quint16 port) const {
@@ -106,7 +109,8 @@ private:
 // The configuration of the lab's test ABC: results appended to ABC00.CSV,
 // and a grade scale.
 inline ConfigSource lessonConfig(QMap<Setting, int> more = {}) {
-    QMap<Setting, int> settings{{Setting::ResultFile, 1}, {Setting::Help, 1}, {Setting::MaySkip, 1}};
+    QMap<Setting, int> settings{
+        {Setting::ResultFile, 1}, {Setting::Help, 1}, {Setting::MaySkip, 1}};
     for (auto it = more.cbegin(); it != more.cend(); ++it) {
         settings.insert(it.key(), it.value());
     }
@@ -131,9 +135,11 @@ public:
             return false;
         }
         if (!run_) {
-            run_.emplace(RunSetup().questionCount(questions_).keyList(
-                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
-                             .in(folder_));
+            run_.emplace(
+                RunSetup()
+                    .questionCount(questions_)
+                    .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+                    .in(folder_));
             run_->load();
             phase_ = 0;
             return true;

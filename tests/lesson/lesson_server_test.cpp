@@ -43,7 +43,8 @@ TEST(LessonStreams, TheDeskKeepsEveryLineOnceWhateverTheFolderDoes) {
     lesson.startAgent(0);
     ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), "header\r\nfirst\r\n"));
     append(results, "second\r\n");
-    ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), "header\r\nfirst\r\nsecond\r\n"));
+    ASSERT_TRUE(
+        lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), "header\r\nfirst\r\nsecond\r\n"));
 
     // A line longer than any the program writes ends its stream at the
     // bound; what came before it stays.
@@ -70,9 +71,11 @@ TEST(LessonStreams, TheDeskKeepsEveryLineOnceWhateverTheFolderDoes) {
     rewrite(journal, "R\t1\n");
     ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC.0AJ"), "R\t1\n"));
     QFile::remove(journal);
-    ASSERT_TRUE(waitFor([&] { return !QFile::exists(lesson.mirror(0, QStringLiteral("ABC.0AJ"))); }, 5000));
+    ASSERT_TRUE(
+        waitFor([&] { return !QFile::exists(lesson.mirror(0, QStringLiteral("ABC.0AJ"))); }, 5000));
     const QStringList ended =
-        QDir(QDir(lesson.lab.lessonFolder()).filePath(QStringLiteral("ended/pc01"))).entryList(QDir::Files);
+        QDir(QDir(lesson.lab.lessonFolder()).filePath(QStringLiteral("ended/pc01")))
+            .entryList(QDir::Files);
     ASSERT_EQ(ended.size(), 1);
     EXPECT_TRUE(ended[0].endsWith(QStringLiteral("-ABC.0AJ")));
 
@@ -81,8 +84,8 @@ TEST(LessonStreams, TheDeskKeepsEveryLineOnceWhateverTheFolderDoes) {
     // machine's file no longer matches.
     rewrite(results, "forged\r\n");
     ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), "forged\r\n"));
-    const QStringList kept =
-        QDir(lesson.mirror(0, QStringLiteral("kept"))).entryList({QStringLiteral("*-ABC00.CSV")}, QDir::Files);
+    const QStringList kept = QDir(lesson.mirror(0, QStringLiteral("kept")))
+                                 .entryList({QStringLiteral("*-ABC00.CSV")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(LiveLesson::bytesOf(lesson.mirror(0, QStringLiteral("kept/") + kept[0])),
               "header\r\nfirst\r\nsecond\r\n");
@@ -119,7 +122,8 @@ TEST(LessonStreams, AnAgentAndADeskStartedAgainGoOnWhereTheDeskHasGotTo) {
     expected += "three\r\n";
     auto settings = lesson.settings();
     settings.port = port;
-    lesson.server = std::make_unique<lesson::LessonServer>(lesson.lab.keys(0), lesson.lab.lessonFolder(), settings);
+    lesson.server = std::make_unique<lesson::LessonServer>(lesson.lab.keys(0),
+                                                           lesson.lab.lessonFolder(), settings);
     QString error;
     ASSERT_TRUE(lesson.server->open(&error)) << error.toStdString();
     ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), expected, 10000));

@@ -25,7 +25,8 @@ public:
         return s;
     }
     void openServer() {
-        server = std::make_unique<lesson::LessonServer>(lab.keys(0), lab.lessonFolder(), settings());
+        server =
+            std::make_unique<lesson::LessonServer>(lab.keys(0), lab.lessonFolder(), settings());
         QString error;
         ASSERT_TRUE(server->open(&error)) << error.toStdString();
     }
@@ -58,7 +59,8 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Waits until the desk's copy of machine i's file holds bytes.
-    bool waitForMirror(int i, const QString& name, const QByteArray& bytes, int msecs = 5000) const {
+    bool waitForMirror(int i, const QString& name, const QByteArray& bytes,
+                       int msecs = 5000) const {
         return waitFor([&] { return bytesOf(mirror(i, name)) == bytes; }, msecs);
     }
 

@@ -19,8 +19,11 @@ TEST(MachineStates, TheTableFollowsTheStudentsAtAMachine) {
     lesson.startAgent(0);
     ASSERT_TRUE(lesson.waitForState(0, QStringLiteral("свободна")));
 
-    const RunSetup setup = RunSetup().questionCount(5).keyList(
-        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}).in(folder);
+    const RunSetup setup =
+        RunSetup()
+            .questionCount(5)
+            .keyList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+            .in(folder);
     {
         TestRun run(setup);
         run.load();
@@ -69,7 +72,9 @@ TEST(MachineStates, TheTableFollowsTheStudentsAtAMachine) {
     // A student deletes the result file: the desk loses nothing and says so.
     const QByteArray results = folder.read(QStringLiteral("ABC00.CSV"));
     ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("ABC00.CSV"))));
-    ASSERT_TRUE(waitFor([&] { return lesson.row(0).changed_files == QStringList{QStringLiteral("ABC00.CSV")}; }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return lesson.row(0).changed_files == QStringList{QStringLiteral("ABC00.CSV")}; },
+        5000));
     const QStringList kept = QDir(lesson.mirror(0, QStringLiteral("kept"))).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(LiveLesson::bytesOf(lesson.mirror(0, QStringLiteral("kept/") + kept[0])), results);
@@ -77,7 +82,8 @@ TEST(MachineStates, TheTableFollowsTheStudentsAtAMachine) {
 
     // The agent stops: the machine is without a connection since then.
     lesson.stopAgent(0);
-    ASSERT_TRUE(waitFor([&] { return lesson.row(0).status == lesson::MachineStatus::NoConnection; }, 3000));
+    ASSERT_TRUE(
+        waitFor([&] { return lesson.row(0).status == lesson::MachineStatus::NoConnection; }, 3000));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^без връзка от \\d\\d:\\d\\d:\\d\\d$"))
                     .match(lesson.state(0))
                     .hasMatch())

@@ -54,13 +54,16 @@ TEST(Channel, RefusesForgedReplayedAndReorderedMessages) {
     const std::vector<Case> cases = {
         {"signed with another machine's key",
          [](Channel&) {
-             return Channel(otherKey, Direction::ToDesk, deskNonce, agentNonce).seal(piece(QStringLiteral("x")));
+             return Channel(otherKey, Direction::ToDesk, deskNonce, agentNonce)
+                 .seal(piece(QStringLiteral("x")));
          },
          "bad signature"},
-        {"no signature",
-         [](Channel&) { return QByteArray(R"({"t":"data","n":1})"); }, "not signed"},
+        {"no signature", [](Channel&) { return QByteArray(R"({"t":"data","n":1})"); },
+         "not signed"},
         {"a body altered after signing",
-         [](Channel& agent) { return agent.seal(piece(QStringLiteral("5"))).replace("\"5\"", "\"6\""); },
+         [](Channel& agent) {
+             return agent.seal(piece(QStringLiteral("5"))).replace("\"5\"", "\"6\"");
+         },
          "bad signature"},
         {"from another session (another challenge)",
          [](Channel&) {
@@ -70,7 +73,8 @@ TEST(Channel, RefusesForgedReplayedAndReorderedMessages) {
          "bad signature"},
         {"the desk's own message sent back to it",
          [](Channel&) {
-             return Channel(key, Direction::ToAgent, deskNonce, agentNonce).seal(piece(QStringLiteral("x")));
+             return Channel(key, Direction::ToAgent, deskNonce, agentNonce)
+                 .seal(piece(QStringLiteral("x")));
          },
          "bad signature"},
         {"the second message before the first",
@@ -102,9 +106,10 @@ TEST(Channel, RefusesForgedReplayedAndReorderedMessages) {
 
 TEST(Hello, NamesTheMachineWhoseKeyMustVerifyIt) {
     Channel agent(key, Direction::ToDesk, deskNonce, agentNonce);
-    const QByteArray hello = agent.seal({{QStringLiteral("t"), message::hello},
-                                         {QStringLiteral("machine"), QStringLiteral("pc02")},
-                                         {QStringLiteral("nonce"), QString::fromLatin1(agentNonce.toHex())}});
+    const QByteArray hello =
+        agent.seal({{QStringLiteral("t"), message::hello},
+                    {QStringLiteral("machine"), QStringLiteral("pc02")},
+                    {QStringLiteral("nonce"), QString::fromLatin1(agentNonce.toHex())}});
     const std::optional<HelloClaim> claim = peekHello(hello);
     ASSERT_TRUE(claim);
     EXPECT_EQ(claim->machine, QStringLiteral("pc02"));
@@ -125,7 +130,9 @@ protected:
         return path;
     }
     AgentConfig config() const {
-        return {{QStringLiteral("192.168.7.1"), 47031}, QStringLiteral("pc07"), key,
+        return {{QStringLiteral("192.168.7.1"), 47031},
+                QStringLiteral("pc07"),
+                key,
                 QStringLiteral("/var/lib/vedalin")};
     }
     QTemporaryDir dir_;
@@ -141,7 +148,8 @@ TEST_F(AgentConfigFile, IsReadOnlyWhenNoOneButRootAndTheAgentCanReadIt) {
                          Case{0604, false}, Case{0650, false}}) {
         const AgentConfigReading reading = readAgentConfig(write(text, c.mode));
         EXPECT_EQ(reading.config.has_value(), c.read) << std::oct << c.mode;
-        EXPECT_FALSE(reading.error.contains(QString::fromLatin1(key.toHex()))) << std::oct << c.mode;
+        EXPECT_FALSE(reading.error.contains(QString::fromLatin1(key.toHex())))
+            << std::oct << c.mode;
         if (reading.config) {
             EXPECT_EQ(reading.config->machine, QStringLiteral("pc07"));
             EXPECT_EQ(reading.config->key, key);
@@ -188,17 +196,19 @@ TEST(MakeLab, WritesEachMachineItsKeyAndTheDeskAllOfThem) {
     for (const LabMachineFile& machine : made.machines) {
         const QString path = QDir(out).filePath(machine.file_name);
         EXPECT_EQ(modeOf(path), 0600u);
-        EXPECT_EQ(machine.command,
-                  QStringLiteral("install -D -m 0640 -o root -g vedalin-agent %1 "
-                                 "/etc/vedalin/lab.toml && systemctl restart vedalin-lab-agent.service")
-                      .arg(machine.file_name));
+        EXPECT_EQ(
+            machine.command,
+            QStringLiteral("install -D -m 0640 -o root -g vedalin-agent %1 "
+                           "/etc/vedalin/lab.toml && systemctl restart vedalin-lab-agent.service")
+                .arg(machine.file_name));
         const AgentConfigReading reading = readAgentConfig(path);
         ASSERT_TRUE(reading.config) << reading.error.toStdString();
         EXPECT_EQ(reading.config->machine, machine.machine);
         EXPECT_EQ(reading.config->key, keys.lab->keys.value(machine.machine));
         EXPECT_EQ(reading.config->key.size(), keyBytes);
     }
-    EXPECT_NE(keys.lab->keys.value(QStringLiteral("pc01")), keys.lab->keys.value(QStringLiteral("pc02")));
+    EXPECT_NE(keys.lab->keys.value(QStringLiteral("pc01")),
+              keys.lab->keys.value(QStringLiteral("pc02")));
 
     // A name that cannot be a machine's, or one given twice, makes nothing.
     for (const QStringList& names : {QStringList{QStringLiteral("pc03"), QStringLiteral("../etc")},
