@@ -3,7 +3,7 @@
 // vedalin-cfg writing a configuration for that program.
 #include "base/version.h"
 #include "content/program_pack.h"
-#include "content_toml.h"
+#include "content_reader.h"
 #include "tool_run.h"
 
 #include <QDir>
@@ -290,7 +290,7 @@ TEST(PackTool, PacksACopyOfTheProgramThatCarriesTheTest) {
     const QByteArray bytes = readFile(packed);
     const QByteArray executable = readFile(program);
     EXPECT_TRUE(bytes.startsWith(executable));
-    const ContentTomlResult compiled = readContentFolder(fixture);
+    const ContentRead compiled = readContentFolder(fixture);
     ASSERT_TRUE(compiled.content);
     const PackReading reading = readProgramPack(packed);
     ASSERT_EQ(reading.state, PackReading::State::Packed);
