@@ -21,6 +21,9 @@ namespace {
 // only, so a header may declare at most 69 questions.
 constexpr int storableQuestions = 69;
 
+// The instructions before the start are a list of at most 256 lines.
+constexpr int mostInstructionLines = 256;
+
 // 96 dots per inch.
 constexpr int dotsPerMeter = 3780;
 
@@ -236,8 +239,9 @@ void SourceReader::readLists(const toml::table& root) {
     checkKeys(*lists, key::listsKeys);
     ContentFile::Lists& read = file_.lists;
     read.instructions = texts(*lists, key::instructions, true);
-    if (read.instructions.isEmpty() || read.instructions.size() > 256) {
-        error(key::shown(key::instructions), QStringLiteral("трябва да има от 1 до 256 реда"));
+    if (read.instructions.isEmpty() || read.instructions.size() > mostInstructionLines) {
+        error(key::shown(key::instructions),
+              QStringLiteral("трябва да има от 1 до %1 реда").arg(mostInstructionLines));
     }
     read.expected_results = texts(*lists, key::expectedResults, false);
     read.textbooks = texts(*lists, key::textbooks, false);
