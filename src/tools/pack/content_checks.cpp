@@ -258,16 +258,22 @@ void Checker::checkPicture(PictureSet set, int slot, const QString& where, const
                                                       : key::shown(key::explanationFlags)));
     }
     // The bars pan over the picture's overhang, in twips.
-    const int overhang_x = picture.width * twipsPerPicturePixel - room_.inner_width_twips;
-    const int overhang_y = picture.height * twipsPerPicturePixel - room_.inner_height_twips;
+    const float overhang_x =
+        scrollOverhang(float(picture.width * twipsPerPicturePixel), float(room_.view_width_twips));
+    const float overhang_y = scrollOverhang(float(picture.height * twipsPerPicturePixel),
+                                            float(room_.view_height_twips));
+    // The largest picture whose far edges the bars still reach.
+    const auto reach = [](int view) {
+        return (longestOverhang - scrollSlack + view) / twipsPerPicturePixel;
+    };
     if (overhang_x > longestOverhang || overhang_y > longestOverhang) {
         fault(where, field,
               QStringLiteral("картинката е %1 × %2 точки: плъзгачите на полето за картинки "
                              "стигат най-много до %3 × %4 точки")
                   .arg(picture.width)
                   .arg(picture.height)
-                  .arg((longestOverhang + room_.inner_width_twips) / twipsPerPicturePixel)
-                  .arg((longestOverhang + room_.inner_height_twips) / twipsPerPicturePixel));
+                  .arg(reach(room_.view_width_twips))
+                  .arg(reach(room_.view_height_twips)));
     } else if (picture.width > room_.width || picture.height > room_.height) {
         warning(where, field,
                 QStringLiteral("картинката е %1 × %2 точки, а полето за картинки на екран "
@@ -317,8 +323,8 @@ ScreenModel labScreenLayout(int option_count, int client_width, int client_heigh
 PictureRoom labPictureRoom(const ScreenModel& lab_screen) {
     const Geometry& box = lab_screen.Picture_T.geometry;
     PictureRoom room;
-    room.inner_width_twips = box.width - pictureBoxBorder;
-    room.inner_height_twips = box.height - pictureBoxBorder;
+    room.view_width_twips = pictureView(box.width, lab_screen.VScroll_T.geometry.width);
+    room.view_height_twips = pictureView(box.height, lab_screen.HScroll_T.geometry.height);
     room.width = screenPixels(box.width) - screenPixels(pictureBoxBorder) -
                  screenPixels(lab_screen.VScroll_T.geometry.width);
     room.height = screenPixels(box.height) - screenPixels(pictureBoxBorder) -

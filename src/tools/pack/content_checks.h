@@ -36,10 +36,10 @@ ScreenModel labScreenLayout(int option_count, int client_width = labClientWidth,
 struct PictureRoom {
     int width = 0;
     int height = 0;
-    // The viewer's inner size in twips: a scroll bar's range is the
-    // picture's overhang over it, which must fit the bar's 16-bit range.
-    int inner_width_twips = 0;
-    int inner_height_twips = 0;
+    // The same part in twips: a scroll bar's range is the picture's
+    // overhang over it, which must fit the bar's 16-bit range.
+    int view_width_twips = 0;
+    int view_height_twips = 0;
 };
 PictureRoom labPictureRoom(const ScreenModel& lab_screen);
 

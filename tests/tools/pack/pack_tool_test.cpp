@@ -127,7 +127,7 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
         {"a picture beyond the reach of the scroll bars",
          {{u"pictures/q1.png"_s, u"pictures/wide.png"_s}},
          {u"PROBA.toml: въпрос 1: picture: картинката е 2600 × 20 точки: плъзгачите на полето "
-          "за картинки стигат най-много до 2475 × 2476 точки"_s},
+          "за картинки стигат най-много до 2460 × 2461 точки"_s},
          Failed},
         {"a question of two lines",
          {{u"Кое тяло е звезда?"_s, u"Кое тяло\\nе звезда?"_s}},
