@@ -69,17 +69,6 @@ struct Outcome {
     Message& fault(const QString& text) { return say(Message::Kind::Fault, text); }
     Message& warning(const QString& text) { return say(Message::Kind::Warning, text); }
     Message& info(const QString& text) { return say(Message::Kind::Info, text); }
-
-    // The lines of that kind, in their order.
-    QList<QString> texts(Message::Kind kind) const {
-        QList<QString> lines;
-        for (const Message& m : messages) {
-            if (m.kind == kind) {
-                lines << m.text;
-            }
-        }
-        return lines;
-    }
 };
 
 // How long work tells its caller how far it is: done of total steps, on the
