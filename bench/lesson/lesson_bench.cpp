@@ -261,8 +261,7 @@ void lessonLoad(int compression, int lesson_seconds) {
               << QString::number(wall, 'f', 1) << " s (" << compression << "x), idle "
               << (idle > 0 ? QString::number(idle * 1000, 'f', 2)
                            : QStringLiteral("under %1").arg(resolution * 1000, 0, 'f', 0))
-              << " ms/s; over a real "
-              << lesson_seconds / 60 << "-minute lesson about "
+              << " ms/s; over a real " << lesson_seconds / 60 << "-minute lesson about "
               << QString::number(real_lesson, 'f', 1) << " s ("
               << QString::number(100.0 * real_lesson / lesson_seconds, 'f', 3)
               << " % of one core); peak memory " << QString::number(end.peak_mib, 'f', 1) << " MiB"

@@ -34,6 +34,14 @@ std::optional<qint64> count(const QJsonObject& body, const char* key) {
     return qint64(value.toDouble());
 }
 
+QList<QNetworkAddressEntry> ownAddresses() {
+    QList<QNetworkAddressEntry> entries;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        entries << interface.addressEntries();
+    }
+    return entries;
+}
+
 QString hashOf(const StoredStream& stream, qint64 from, qint64 length) {
     return lab::headHash(MachineStore::read(stream, from, length));
 }
@@ -153,7 +161,7 @@ int LessonServer::finished() const {
     return total;
 }
 
-bool LessonServer::fromLocalNetwork(const QHostAddress& peer) const {
+bool isLocalPeer(const QHostAddress& peer, const QList<QNetworkAddressEntry>& own) {
     QHostAddress address = peer;
     bool v4 = false;
     const quint32 ipv4 = peer.toIPv4Address(&v4);
@@ -163,11 +171,9 @@ bool LessonServer::fromLocalNetwork(const QHostAddress& peer) const {
     if (address.isLoopback() || address.isLinkLocal()) {
         return true;
     }
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            if (entry.prefixLength() > 0 && address.isInSubnet(entry.ip(), entry.prefixLength())) {
-                return true;
-            }
+    for (const QNetworkAddressEntry& entry : own) {
+        if (entry.prefixLength() > 0 && address.isInSubnet(entry.ip(), entry.prefixLength())) {
+            return true;
         }
     }
     return false;
@@ -176,7 +182,8 @@ bool LessonServer::fromLocalNetwork(const QHostAddress& peer) const {
 void LessonServer::accept() {
     while (server_ && server_->hasPendingConnections()) {
         QWebSocket* socket = server_->nextPendingConnection();
-        if (!settings_.beyond_local_network && !fromLocalNetwork(socket->peerAddress())) {
+        if (!settings_.beyond_local_network &&
+            !isLocalPeer(socket->peerAddress(), ownAddresses())) {
             ++refusals_.not_local;
             socket->abort();
             socket->deleteLater();

@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkAddressEntry>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -31,6 +32,11 @@ struct LessonSettings {
     // How long a connection may take from its first byte to a signed hello.
     std::chrono::milliseconds handshake_timeout{5000};
 };
+
+// Whether a peer is of the desk's own networks (one of the subnets of its
+// interfaces' addresses), or this machine itself; an IPv4 address written as
+// IPv6 counts as the IPv4 address it is.
+bool isLocalPeer(const QHostAddress& peer, const QList<QNetworkAddressEntry>& own);
 
 // Connections the desk closed, by why: what a forged or broken sender gets.
 struct Refusals {
@@ -98,7 +104,6 @@ private:
     void closed(Connection& connection);
     void send(Connection& connection, QJsonObject body);
     void welcome(Connection& connection);
-    bool fromLocalNetwork(const QHostAddress& peer) const;
     void changed(Machine& machine);
     bool flagChange(const Machine& machine, const QString& name) const;
 

@@ -173,3 +173,25 @@ TEST(Forgeries, TheDeskRefusesThemAndGoesOnServingTheLab) {
     ASSERT_TRUE(lesson.waitForMirror(0, QStringLiteral("ABC00.CSV"), "before\r\nafter\r\n"));
     EXPECT_EQ(lesson.state(0), QStringLiteral("свободна"));
 }
+
+TEST(LocalNetwork, OnlyTheDesksOwnNetworksAreHeardUnlessTheSettingSaysOtherwise) {
+    QNetworkAddressEntry lab;
+    lab.setIp(QHostAddress(QStringLiteral("192.168.7.1")));
+    lab.setPrefixLength(24);
+    QNetworkAddressEntry lab6;
+    lab6.setIp(QHostAddress(QStringLiteral("fd00:7::1")));
+    lab6.setPrefixLength(64);
+    const QList<QNetworkAddressEntry> own{lab, lab6};
+    struct Case {
+        const char* peer;
+        bool local;
+    };
+    for (const Case c :
+         {Case{"192.168.7.23", true}, Case{"::ffff:192.168.7.23", true}, Case{"fd00:7::42", true},
+          Case{"127.0.0.1", true}, Case{"::1", true}, Case{"fe80::1", true},
+          Case{"192.168.8.23", false}, Case{"::ffff:10.1.2.3", false}, Case{"203.0.113.5", false},
+          Case{"fd00:8::42", false}}) {
+        EXPECT_EQ(lesson::isLocalPeer(QHostAddress(QString::fromLatin1(c.peer)), own), c.local)
+            << c.peer;
+    }
+}

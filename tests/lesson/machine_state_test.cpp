@@ -34,8 +34,10 @@ TEST(MachineStates, TheTableFollowsTheStudentsAtAMachine) {
         EXPECT_EQ(lesson.row(0).student_name, QStringLiteral("Мария Иванова"));
         EXPECT_EQ(lesson.row(0).class_number, QStringLiteral("7"));
         EXPECT_EQ(lesson.row(0).class_name, QStringLiteral("10б"));
+        const QDateTime before_click = QDateTime::currentDateTime().addMSecs(-1);
         run.answer(1);
         ASSERT_TRUE(lesson.waitForState(0, QStringLiteral("работи: въпрос 1 от 5, отговорени 1")));
+        EXPECT_GE(lesson.row(0).last_activity, before_click);
         run.tick(4);
         ASSERT_TRUE(waitFor([&] { return lesson.row(0).seconds_used == 4; }, 5000));
         EXPECT_EQ(lesson.row(0).seconds_left, 5 * 60 - 4);
