@@ -54,7 +54,7 @@ void Test_Nach::Form_Load() {
     // ends the program there, and the steps after it do not run.
     runEvent([this] {
         Check_Drive_Type();
-        state_.test_code = headerItem(content_, HeaderCode).toUpper();
+        state_.test_code = testCodeOf(content_);
         state_.question_count =
             uint8_t(clampedQuestionCount(headerItem(content_, HeaderQuestions)));
         state_.option_count = uint8_t(clampedOptionCount(headerItem(content_, HeaderOptions)));
