@@ -46,6 +46,15 @@ QChar resultFileSeparator(const QString& file_name, const QList<QByteArray>& lin
 // so is a last line cut short, unless what is left of it is whole; so are a
 // summary line that belongs to no run and question lines that complete none.
 // source names the file in each run's source.
+// One line of a result file as the reader takes it, on its own: its kind and,
+// for a header or question line, the student's name as its field holds it.
+enum class ResultLineKind { Empty, Titles, Header, Summary, Question, Unreadable };
+struct ResultLineReading {
+    ResultLineKind kind = ResultLineKind::Unreadable;
+    QString student_name;
+};
+ResultLineReading readResultLine(const QString& text, QChar separator);
+
 ResultFileContents readResultLines(const QList<QByteArray>& lines, bool cut_tail, QChar separator,
                                    const QString& source = QString());
 ResultFileContents readResultFile(const QByteArray& bytes, QChar separator,
