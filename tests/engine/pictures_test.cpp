@@ -47,27 +47,32 @@ struct PictureRun {
 } // namespace
 
 TEST(PictureViewer, ScrollRanges) {
+    // Over the view of the design's box: 3400 less the border and the
+    // vertical bar, 3190 twips. The bar reaches two pixels (30 twips)
+    // beyond the picture's overhang, for the rounding to the screen's pixels.
+    EXPECT_EQ(pictureView(3400, 150), 3190);
     const struct {
         float picture;
-        float box;
+        float view;
         ScrollRange range;
     } cases[] = {
-        {3340 + 155, 3340, {155, 15, 15}},
-        {3290 + 205, 3290, {205, 20, 20}},
-        {3340 + 10, 3340, {10, 1, 1}},
-        {3340 + 11, 3340, {11, 1, 1}},
-        {1000, 3340, {10, 1, 1}},
+        {3190 + 155, 3190, {185, 18, 18}},
+        {3140 + 205, 3140, {235, 23, 23}},
+        {3190 - 20, 3190, {10, 1, 1}},
+        {3190 - 19, 3190, {11, 1, 1}},
+        {1000, 3190, {10, 1, 1}},
         // A picture far wider than a bar can count: the bar's whole range.
-        {3340 + 40000, 3340, {32767, 3276, 3276}},
+        {3190 + 40000, 3190, {32767, 3276, 3276}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scrollRange(c.picture, c.box), c.range) << c.picture << " " << c.box;
+        EXPECT_EQ(scrollRange(c.picture, c.view), c.range) << c.picture << " " << c.view;
     }
 }
 
 TEST(PictureViewer, TheTitlePictureAtStartAndAQuestionsPicture) {
-    // 233 x 233 pixels: 3495 twips, 155 more than the box is wide inside and
-    // 205 more than it is high.
+    // 233 x 233 pixels: 3495 twips, 305 more than the box shows of it
+    // across (3400 less the border and the vertical bar) and 355 more than
+    // it shows down (3350 less the border and the horizontal bar).
     PictureRun p({}, {{0, picture(320, 256)}, {1, picture(233, 233)}}, {});
     p.run.load();
     EXPECT_TRUE(p.run.screen().Picture_T.visible);
@@ -79,9 +84,9 @@ TEST(PictureViewer, TheTitlePictureAtStartAndAQuestionsPicture) {
     EXPECT_EQ(p.shown().slot, 1);
     const ScreenModel& s = p.run.screen();
     EXPECT_EQ((std::array{s.HScroll_T.maximum, s.HScroll_T.largeChange, s.HScroll_T.smallChange}),
-              (std::array{155, 15, 15}));
+              (std::array{305 + 30, 33, 33}));
     EXPECT_EQ((std::array{s.VScroll_T.maximum, s.VScroll_T.largeChange, s.VScroll_T.smallChange}),
-              (std::array{205, 20, 20}));
+              (std::array{355 + 30, 38, 38}));
     // Drawn at the scroll position, right of the vertical bar and below the
     // horizontal one, the inner size of the box.
     p.run.window().screen().HScroll_T.value = 40;
@@ -108,15 +113,15 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
                  {{1, picture(180, 160)}});
     p.run.start();
     p.run.answer(1);
-    ASSERT_EQ(p.run.state().seq_step, 1);
+    ASSERT_EQ(p.run.navigator().sequence().step, 1);
     // The reveal table is filled when the first reveal begins, not before.
-    EXPECT_FALSE(p.run.state().reveal_table_filled);
-    EXPECT_EQ(p.run.state().reveal_table, RevealTable());
+    EXPECT_FALSE(p.run.reveal().tableFilled());
+    EXPECT_EQ(p.run.reveal().table(), RevealTable());
     p.run.window().cmdTest_Click(ExplainButton);
-    EXPECT_TRUE(p.run.state().reveal_table_filled);
-    EXPECT_EQ(p.run.state().reveal_table, buildRevealTable());
+    EXPECT_TRUE(p.run.reveal().tableFilled());
+    EXPECT_EQ(p.run.reveal().table(), buildRevealTable());
     // Authored order: question 1 takes row 1, the grid line by line.
-    EXPECT_EQ(p.run.state().reveal_row, 1);
+    EXPECT_EQ(p.run.reveal().row(), 1);
     EXPECT_FALSE(p.run.screen().Timer1.enabled);
     EXPECT_TRUE(p.run.screen().Timer2.enabled);
     EXPECT_EQ(p.run.host.timer1_interval, 0);
@@ -143,7 +148,7 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
     }
     // The clock stands still for the whole reveal.
     p.run.tick(0);
-    EXPECT_EQ(p.run.state().test_seconds, 0);
+    EXPECT_EQ(p.run.clock().testSeconds(), 0);
     p.run.window().Timer2_Timer();
     EXPECT_FALSE(p.run.screen().Timer2.enabled);
     EXPECT_TRUE(p.run.screen().Timer1.enabled);
@@ -259,8 +264,8 @@ TEST(Explain, RevealRowSixtySix) {
     // Offset 3 and step 7: question 9 takes (7 x 9 + 3) mod 66 = 0, row 66.
     p.run.host.random_values = {0.0, 0.5, 0.15, 0.35};
     p.run.start();
-    ASSERT_EQ(p.run.state().seq_offset, 3);
-    ASSERT_EQ(p.run.state().seq_step, 7);
+    ASSERT_EQ(p.run.navigator().sequence().offset, 3);
+    ASSERT_EQ(p.run.navigator().sequence().step, 7);
     // Questions 10, 7, 4, 1, 8, 5, 2, 9: position 8.
     while (p.run.question() != 9) {
         p.run.answer(1);
@@ -268,7 +273,7 @@ TEST(Explain, RevealRowSixtySix) {
     }
     p.run.answer(1);
     p.run.window().cmdTest_Click(ExplainButton);
-    EXPECT_EQ(p.run.state().reveal_row, 66);
+    EXPECT_EQ(p.run.reveal().row(), 66);
 }
 
 TEST(Explain, AnExplainedAnswerStaysFrozen) {
@@ -287,7 +292,7 @@ TEST(Explain, AnExplainedAnswerStaysFrozen) {
         run.forward();
         // Back at the furthest position reached: the lock rule alone would
         // unlock it.
-        ASSERT_EQ(run.position(), run.state().nav.max_position);
+        ASSERT_EQ(run.position(), run.navigator().furthest());
         EXPECT_FALSE(run.screen().Otgowor[1].enabled) << int(frozen_by);
         run.window().answerByKey(u'1');
         EXPECT_EQ(run.state().sheet.given_answer[3], 2) << int(frozen_by);
@@ -452,7 +457,7 @@ TEST(Reveal, TheCellsTileAPictureOfAnOddSizeExactly) {
         }
         // Every pixel once, but for one cell's: the last step's, which covers
         // what is left.
-        const RevealCell last = revealCell(p.run.state().reveal_table.row(1), 100);
+        const RevealCell last = revealCell(p.run.reveal().table().row(1), 100);
         QRect left_over;
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {

@@ -145,7 +145,7 @@ TEST_F(ShowcaseContent, PicturesOfBothSetsFlaggedWhereTheyExist) {
 TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     const ConfigTomlResult config =
         readConfigToml(showcaseDir + QStringLiteral("/SHOWCASE.cfg.toml"),
-                       {headerItem(content(), HeaderCode), 8, false});
+                       {ConfigTarget::Kind::BuiltIn, {}, headerItem(content(), HeaderCode), 8});
     ASSERT_TRUE(config.source) << config.errors.join(u'\n').toStdString();
     EXPECT_EQ(config.source->test_code, headerItem(content(), HeaderCode));
     for (const char* name : {"shuffled_answers", "going_back", "evaluation", "explain_marks",
@@ -160,7 +160,7 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     Test_Nach& window = run.start();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty()) << host.shown.front().text.toStdString();
-    const int q = window.state().nav.question;
+    const int q = window.navigator().question();
     ASSERT_EQ(q, 1);
     EXPECT_EQ(window.state().sheet.help_flags[q], QStringLiteral("11111"));
     EXPECT_TRUE(window.screen().cmdTest[StartHelpButton].visible);

@@ -782,6 +782,35 @@ QChar resultFileSeparator(const QString& file_name, const QList<QByteArray>& lin
                : u',';
 }
 
+ResultLineReading readResultLine(const QString& text, QChar separator) {
+    const ParsedLine line = parseLine(text, separator);
+    ResultLineReading reading;
+    switch (line.kind) {
+    case LineKind::Empty:
+        reading.kind = ResultLineKind::Empty;
+        break;
+    case LineKind::Titles:
+        reading.kind = ResultLineKind::Titles;
+        break;
+    case LineKind::Header:
+        reading.kind = ResultLineKind::Header;
+        break;
+    case LineKind::Summary:
+        reading.kind = ResultLineKind::Summary;
+        break;
+    case LineKind::Question:
+        reading.kind = ResultLineKind::Question;
+        break;
+    case LineKind::Bad:
+        reading.kind = ResultLineKind::Unreadable;
+        break;
+    }
+    if (line.kind == LineKind::Header || line.kind == LineKind::Question) {
+        reading.student_name = line.who.name.toString();
+    }
+    return reading;
+}
+
 ResultFileContents readResultLines(const QList<QByteArray>& lines, bool cut_tail, QChar separator,
                                    const QString& source) {
     ResultFileContents out;

@@ -139,6 +139,15 @@ private:
 QChar resultFileSeparator(const QString& file_name, const QByteArray& bytes);
 QChar resultFileSeparator(const QString& file_name, const QList<QByteArray>& lines);
 
+// One line of a result file as the reader takes it, on its own: its kind and,
+// for a header or question line, the student's name as its field holds it.
+enum class ResultLineKind { Empty, Titles, Header, Summary, Question, Unreadable };
+struct ResultLineReading {
+    ResultLineKind kind = ResultLineKind::Unreadable;
+    QString student_name;
+};
+ResultLineReading readResultLine(const QString& text, QChar separator);
+
 // The whole of a file's lines (without their LF; the last one without a line
 // break when cut_tail) read at once, as ResultFileReader reads them, its runs
 // in the order of their first line. A file of both encodings is refused.

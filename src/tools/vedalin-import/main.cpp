@@ -2,22 +2,17 @@
 // Aiken) made into a test folder that the content compiler and the packer
 // read. Run with --help.
 #include "bank_file.h"
+#include "bank_import.h"
 #include "content/header.h"
-#include "content_folder.h"
 #include "tool_command_line.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace vedalin;
 using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The folder is written, but some questions are left out.
-constexpr int QuestionsSkipped = 3;
 
 const QString toolName = u"vedalin-import"_s;
 
@@ -57,9 +52,14 @@ HTML става обикновен текст: абзаците са на отд
   --questions БРОЙ    най-много толкова въпроса, от 5 до 69 (по подразбиране
                       всички, които се събират)
   -h, --help          тази помощ
+  --version           версията на програмата
+
+Предупреждава за въпрос, който ученикът ще види другояче, отколкото е в
+банката: формула на TeX (\( … \), \[ … \], $$ … $$, $ … $), която ще се
+вижда така, както е написана, и два еднакви отговора.
 
 Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
-3 папката е записана, но някои въпроси са пропуснати.
+3 папката е записана, но някои въпроси са пропуснати или има предупреждения.
 )"_s;
 
 int wrongUse(const QString& text) {
@@ -86,7 +86,6 @@ std::optional<int> countOption(const QCommandLineParser& parser, const QString& 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     for (const QString& name : {u"format"_s, u"code"_s, u"title"_s, u"subject"_s, u"author"_s,
                                 u"options"_s, u"questions"_s}) {
@@ -103,74 +102,25 @@ int main(int argc, char* argv[]) {
     if (!parser.isSet(u"output"_s) || parser.value(u"output"_s).isEmpty()) {
         return wrongUse(u"посочете новата папка на теста с -o ПАПКА"_s);
     }
-    std::optional<BankFormat> format;
+    ImportOptions import{args.first(), parser.value(u"output"_s), std::nullopt, {}};
     if (parser.isSet(u"format"_s)) {
-        format = formatByName(parser.value(u"format"_s));
-        if (!format) {
+        import.format = formatByName(parser.value(u"format"_s));
+        if (!import.format) {
             return wrongUse(
                 u"непознат формат „%1“: moodle, gift или aiken"_s.arg(parser.value(u"format"_s)));
         }
     }
-    ImportChoices choices;
     const std::optional<int> options = countOption(parser, u"options"_s, minOptions, maxOptions);
     const std::optional<int> questions =
         countOption(parser, u"questions"_s, minQuestions, maxQuestions - 1);
     if (!options || !questions) {
         return WrongUse;
     }
-    choices.options = *options;
-    choices.questions = *questions;
-    choices.code = parser.value(u"code"_s);
-    choices.title = parser.value(u"title"_s);
-    choices.subject = parser.value(u"subject"_s);
-    choices.author = parser.value(u"author"_s);
-
-    const QString path = args.first();
-    const QString source_name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        err() << path << ": файлът не може да бъде прочетен"
-              << (file.error() != QFile::NoError ? u" ("_s + file.errorString() + u")"_s
-                                                 : QString())
-              << "\n";
-        return Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!format) {
-        format = detectFormat(bytes, source_name);
-    }
-    QString note;
-    const Bank bank = readBank(bytes, *format, &note);
-    if (!note.isEmpty()) {
-        err() << source_name << ": " << note << "\n";
-    }
-    if (!bank.error.isEmpty()) {
-        err() << source_name << ": " << bank.error << "\n";
-        return Failed;
-    }
-    const ImportPlan plan = planImport(bank, *format, source_name, choices);
-    for (const QString& line : plan.skipped) {
-        err() << line << "\n";
-    }
-    if (!plan.folder) {
-        err() << source_name << ": " << plan.error << "; нищо не е записано\n";
-        return Failed;
-    }
-    const QString folder_path = parser.value(u"output"_s);
-    QString error;
-    if (!writeContentFolder(*plan.folder, folder_path, &error)) {
-        err() << "vedalin-import: " << error << "; нищо не е записано\n";
-        return Failed;
-    }
-    out() << u"%1 (%2): тестът %3 с %4 въпроса с по %5 отговора е в папката %6"_s
-                 .arg(source_name, formatName(*format), plan.folder->code)
-                 .arg(plan.folder->questions)
-                 .arg(plan.folder->options)
-                 .arg(folder_path);
-    const int skipped = plan.skipped_questions;
-    if (skipped > 0) {
-        out() << u"; пропуснати са %1 въпроса (вижте редовете по-горе)"_s.arg(skipped);
-    }
-    out() << ".\n";
-    return skipped > 0 ? QuestionsSkipped : Done;
+    import.choices.options = *options;
+    import.choices.questions = *questions;
+    import.choices.code = parser.value(u"code"_s);
+    import.choices.title = parser.value(u"title"_s);
+    import.choices.subject = parser.value(u"subject"_s);
+    import.choices.author = parser.value(u"author"_s);
+    return printOutcome(importBank(import));
 }

@@ -3,24 +3,17 @@
 // only checks the test. Run with --help.
 #include "config/scramblers.h"
 #include "content/header.h"
-#include "content_checks.h"
-#include "content_toml.h"
-#include "packing.h"
-#include "question_box.h"
 #include "shell.h"
+#include "test_packing.h"
 #include "tool_command_line.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 using namespace vedalin;
 using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Packed (or checked), but there are warnings.
-constexpr int DoneWithWarnings = 3;
 
 const QString toolName = u"vedalin-pack"_s;
 
@@ -44,6 +37,7 @@ vedalin-import: КОД.toml със съдържанието на теста и �
   --check                  само проверява теста и назовава всеки проблем с
                            въпроса и полето му
   -h, --help               тази помощ
+  --version                версията на програмата
 
 Грешки (при тях не се пакетира): всичко, което и компилаторът на
 съдържанието не приема (липсващо поле, ключ, тежест или отметка, които не са
@@ -53,10 +47,12 @@ vedalin-import: КОД.toml със съдържанието на теста и �
 код със знаци, които Windows-1251 няма, запетая, табулация, „/“ или интервал в
 края, или по-дълъг от %1 знака; картинка, по-голяма, отколкото плъзгачите на
 полето за картинки стигат.
-Предупреждения (пакетира се): текст на въпрос, който не се събира в полето
-на въпроса на екран %2 × %3 и трябва да се превърта; картинка, по-голяма
+Предупреждения (пакетира се): текст на въпрос или отговор, който не се събира
+в полето си на екран %2 × %3 и трябва да се превърта; картинка, по-голяма
 от частта на полето за картинки, която там я показва цяла (%4 × %5 точки);
-картинка, чиято отметка не е 1 и няма да се покаже.
+картинка, чиято отметка не е 1 и няма да се покаже; формула на TeX
+(\( … \), \[ … \], $$ … $$, $ … $), която ученикът ще види така, както е
+написана; два еднакви отговора на един въпрос.
 
 Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
 3 готово, но има предупреждения.
@@ -78,7 +74,6 @@ QStringList commandLine(int argc, char** argv) {
 
 int main(int argc, char* argv[]) {
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({u"check"_s, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     parser.addOption({u"program-from"_s, QString(), u"value"_s});
@@ -104,70 +99,18 @@ int main(int argc, char* argv[]) {
     if (!check_only && output.isEmpty()) {
         return wrongUse(u"посочете новата програма с -o ПРОГРАМА"_s);
     }
-    const QString nothing_written = check_only ? QString() : u"; нищо не е записано"_s;
 
     // The question box is measured with the window's own widget, off any
     // screen: the same result with a display or without.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qt::prepareApplication(app);
-
-    const ContentSource source = findContentSource(args.first());
-    if (source.toml_path.isEmpty()) {
-        err() << source.error << nothing_written << "\n";
-        return Failed;
+    PackOptions pack;
+    pack.folder = args.first();
+    pack.output = output;
+    if (parser.isSet(u"program-from"_s)) {
+        pack.program_from = parser.value(u"program-from"_s);
     }
-    const ContentTomlResult read = readContentToml(source.toml_path);
-    for (const QString& line : read.errors) {
-        err() << line << "\n";
-    }
-    if (!read.content) {
-        err() << u"vedalin-pack: тестът има грешки (%1)%2\n"_s.arg(read.errors.size())
-                     .arg(nothing_written);
-        return Failed;
-    }
-    const TestContent& content = *read.content;
-    const int options = clampedOptionCount(headerItem(content, HeaderOptions));
-    LabQuestionBox question_box(labScreenLayout(options));
-    const QList<ContentProblem> problems =
-        checkContent(content, [&](const QString& text) { return question_box.fits(text); });
-    const QString file_name = QFileInfo(source.toml_path).fileName();
-    int faults = 0;
-    for (const ContentProblem& p : problems) {
-        const bool fault = p.kind == ContentProblem::Kind::Fault;
-        faults += fault ? 1 : 0;
-        err() << file_name << ": " << p.where << ": " << p.field << ": "
-              << (fault ? QString() : u"внимание: "_s) << p.text << "\n";
-    }
-    const qsizetype warnings = problems.size() - faults;
-    const QString code = headerItem(content, HeaderCode).toUpper();
-    // The test named, as the subject of a sentence and as its object.
-    const QString counts = u"%1 (%2 въпроса по %3 отговора)"_s.arg(code)
-                               .arg(content.itemCount(Family::Otgowori, AnswerKeyList) - 1)
-                               .arg(options);
-    const QString test = u"тестът "_s + counts;
-    if (faults > 0) {
-        err() << u"vedalin-pack: %1 има грешки (%2)%3\n"_s.arg(test).arg(faults).arg(
-            nothing_written);
-        return Failed;
-    }
-    const QString warned =
-        warnings > 0 ? u"; предупреждения: %1 (вижте редовете по-горе)"_s.arg(warnings) : QString();
-    if (check_only) {
-        out() << file_name << ": " << test << ": няма грешки" << warned << ".\n";
-        return warnings > 0 ? DoneWithWarnings : Done;
-    }
-
-    const QString program =
-        parser.isSet(u"program-from"_s) ? parser.value(u"program-from"_s) : defaultProgram();
-    QString error;
-    const std::optional<QByteArray> executable = programExecutable(program, &error);
-    if (!executable ||
-        !writePackedProgram(*executable, content.serialize(), program, output, &error)) {
-        err() << "vedalin-pack: " << error << nothing_written << "\n";
-        return Failed;
-    }
-    out() << output << ": програмата дава теста " << counts << "; конфигурационният ѝ файл е "
-          << code << ".CFG в папката на теста" << warned << ".\n";
-    return warnings > 0 ? DoneWithWarnings : Done;
+    pack.check_only = check_only;
+    return printOutcome(packTest(pack));
 }

@@ -293,3 +293,28 @@ TEST(ResultFile, LinesOfNoRunAreLeftOutAndTheRestRead) {
         EXPECT_FALSE(run.test_code.isEmpty());
     }
 }
+
+// A line on its own, as the reader takes it (the kill suite's checker reads
+// every line so).
+TEST(ResultFile, ALineOnItsOwn) {
+    const QString name = QStringLiteral("Ученик 3/12");
+    const struct {
+        QString line;
+        ResultLineKind kind;
+        QString student;
+    } cases[] = {
+        {titles, ResultLineKind::Titles, {}},
+        {header(name), ResultLineKind::Header, name},
+        {summary(), ResultLineKind::Summary, {}},
+        {question(name, 2), ResultLineKind::Question, name},
+        {QString(), ResultLineKind::Empty, {}},
+        {header(name).left(40), ResultLineKind::Unreadable, {}},
+        {header(name, QStringLiteral("09:0")), ResultLineKind::Unreadable, {}},
+        {question(name, 2).replace(u',', u'\t'), ResultLineKind::Unreadable, {}},
+    };
+    for (const auto& c : cases) {
+        const ResultLineReading reading = readResultLine(c.line, u',');
+        EXPECT_EQ(reading.kind, c.kind) << c.line.toStdString();
+        EXPECT_EQ(reading.student_name, c.student) << c.line.toStdString();
+    }
+}

@@ -50,16 +50,17 @@ void Test_Nach::Write_Result_Header() {
     run_started_at_ = host_.now();
     // Flushed to disk (with its folder when the file is new): the run's start
     // survives a power loss, so a run broken off leaves at least its header.
-    result_writer_.append(state_.result_path,
-                          resultLine(headerFields(registrationFields(state_, screen_),
-                                                  run_started_at_, state_.option_order),
-                                     separator),
+    header_.line = resultLine(
+        headerFields(registrationFields(state_, screen_), run_started_at_, state_.option_order),
+        separator);
+    result_writer_.append(state_.result_path, header_.line,
                           resultLine(columnTitleFields(), separator));
+    header_.file = result_writer_.lastWritten();
 }
 
 bool Test_Nach::Write_Results() {
     // The run has begun once a question has been shown.
-    if (state_.nav.max_position < 1 || setting(Setting::ResultFile) < 1) {
+    if (navigator_.furthest() < 1 || setting(Setting::ResultFile) < 1) {
         return true;
     }
     Prepare_Result_File();
@@ -69,9 +70,8 @@ bool Test_Nach::Write_Results() {
     // student stands when leaving: after going back, "Оцени" counts up to the
     // current position, but the teacher's record must not drop the answers
     // given further on.
-    state_.nav.percent =
-        percentUpTo(std::max<int>(state_.nav.max_position, state_.mandatory_count));
-    screen_.Text_Dru[PercentBox].text = numberText(state_.nav.percent) + u'%';
+    state_.percent = percentUpTo(std::max(navigator_.furthest(), navigator_.mandatoryCount()));
+    screen_.Text_Dru[PercentBox].text = numberText(state_.percent) + u'%';
     Show_Grade();
 
     // The run's lines go into Windows-1251 together, through one converter.
@@ -80,7 +80,6 @@ bool Test_Nach::Write_Results() {
         separator);
     const QStringList who = registrationFields(state_, screen_);
     for (int g = 1; g <= state_.question_count; ++g) {
-        state_.nav.question = int16_t(g);
         Advance_Result_Bar();
         if (state_.sheet.given_answer[g] < 0) {
             continue;
@@ -91,12 +90,21 @@ bool Test_Nach::Write_Results() {
     }
     // Flushed to disk before the journal that could recover them goes: the
     // one flush of leaving.
+    const QString journal_path = journal_ && journal_->holdsEverything()
+                                     ? QDir::toNativeSeparators(journal_->path())
+                                     : QString();
     if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
-                               resultLine(columnTitleFields(), separator))) {
+                               resultLine(columnTitleFields(), separator), header_, journal_path)) {
         // Given up: the journal keeps the answers.
         return false;
     }
-    // The run's answers are on disk: its journal is no longer needed.
+    // The run's answers are on disk: its journal is no longer needed. Where
+    // it cannot be deleted (a folder that turned read-only), it says where
+    // they went, so that nobody adds its partial copy of the run to the
+    // result file.
+    if (journal_ && result_writer_.lastWritten() != state_.result_path) {
+        journal_->resultsWrittenTo(result_writer_.lastWritten());
+    }
     closeJournal(true);
     return true;
 }
@@ -126,9 +134,9 @@ void Test_Nach::openJournal() {
     r.time = run_started_at_.toString(QStringLiteral("HH:mm:ss"));
     r.option_order = state_.option_order;
     r.question_count = state_.question_count;
-    r.mandatory_count = state_.mandatory_count;
-    r.seq_offset = state_.seq_offset;
-    r.seq_step = state_.seq_step;
+    r.mandatory_count = navigator_.mandatoryCount();
+    r.seq_offset = navigator_.sequence().offset;
+    r.seq_step = navigator_.sequence().step;
     r.hint_penalty = setting(Setting::HintPenalty);
     for (int q = 1; q <= state_.question_count; ++q) {
         r.keys << keyItem(content_, q);
