@@ -536,9 +536,10 @@ private:
     }
 
     static void addAnswers(ReadRun& read, const Block& block) {
-        const bool in_order = std::is_sorted(
-            block.answers.cbegin(), block.answers.cend(),
-            [](const QuestionRecord& a, const QuestionRecord& b) { return a.question < b.question; });
+        const bool in_order = std::is_sorted(block.answers.cbegin(), block.answers.cend(),
+                                             [](const QuestionRecord& a, const QuestionRecord& b) {
+                                                 return a.question < b.question;
+                                             });
         if (read.run.answers.isEmpty() && in_order) {
             read.run.answers = block.answers;
             read.answer_lines = block.lines;
