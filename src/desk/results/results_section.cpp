@@ -245,8 +245,8 @@ void ResultsSection::build() {
     archive_->setAccessibleName(QStringLiteral("Архив"));
     archive_label->setBuddy(archive_);
     auto* open = button(QStringLiteral("&Отвори архив…"), QStringLiteral("Отвори архив"), page);
-    auto* make = button(QStringLiteral("&Нов архив…"), QStringLiteral("Нов архив"), page);
-    auto* server = button(QStringLiteral("&Сървър…"), QStringLiteral("Архив на сървър"), page);
+    auto* make = button(QStringLiteral("Нов ар&хив…"), QStringLiteral("Нов архив"), page);
+    auto* server = button(QStringLiteral("С&ървър…"), QStringLiteral("Архив на сървър"), page);
     archive_row->addWidget(archive_label);
     archive_row->addWidget(archive_, 1);
     archive_row->addWidget(open);
@@ -268,6 +268,9 @@ void ResultsSection::build() {
     progress_text_->setAccessibleName(QStringLiteral("Внася се"));
     progress_text_->setMinimumWidth(320);
     stop_ = button(QStringLiteral("Спри"), QStringLiteral("Спри внасянето"), page);
+    // Esc, as a box's Esc gives up what it was asked.
+    stop_->setShortcut(Qt::Key_Escape);
+    stop_->setToolTip(QStringLiteral("Esc"));
     stop_->setEnabled(false);
     import_row->addWidget(import_folder_);
     import_row->addWidget(import_files_);
@@ -293,7 +296,7 @@ void ResultsSection::build() {
     class_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     class_->setMinimumContentsLength(shownClassLength);
     labelled(QStringLiteral("&Тест:"), test_);
-    labelled(QStringLiteral("&Клас:"), class_);
+    labelled(QStringLiteral("Кла&с:"), class_);
     from_on_ = new QCheckBox(QStringLiteral("От &дата:"), page);
     from_on_->setAccessibleName(QStringLiteral("От дата"));
     from_ = new QDateEdit(QDate::currentDate(), page);
@@ -427,7 +430,7 @@ void ResultsSection::build() {
     // What is done with the choice.
     auto* action_row = new QHBoxLayout;
     report_ = button(QStringLiteral("Отвор&и отчета"), QStringLiteral("Отвори отчета"), page);
-    export_ = button(QStringLiteral("Експорт в CSV…"), QStringLiteral("Експорт в CSV"), page);
+    export_ = button(QStringLiteral("Е&кспорт в CSV…"), QStringLiteral("Експорт в CSV"), page);
     remove_ =
         button(QStringLiteral("Изтрий из&браните…"), QStringLiteral("Изтрий избраните"), page);
     status_ = new QLabel(page);
