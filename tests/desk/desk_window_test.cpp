@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -149,14 +150,22 @@ TEST_F(DeskFrame, NothingUnsavedClosesWithoutAQuestion) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A watch for a box that should not come, gone with the test (a box of
+    // a later test is none of its business).
     bool asked = false;
-    whenABoxIsUp([&](QWidget* box) {
-        asked = true;
-        box->close();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+            asked = true;
+            box->close();
+        }
     });
+    constexpr int watchMs = 10;
+    watch.start(watchMs);
     window.close();
     EXPECT_FALSE(window.isVisible());
     QTest::qWait(50);
+    watch.stop();
     EXPECT_FALSE(asked);
 }
 

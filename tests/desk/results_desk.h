@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace vedalin::testing {
 
@@ -51,10 +53,35 @@ inline bool waitFor(const std::function<bool()>& done, int ms = deskWorkMs) {
     return QTest::qWaitFor(done, ms);
 }
 
+// The answers waiting for their boxes; a test's ResultsDesk drops those
+// still waiting when it goes, so that none answers a later test's box.
+inline std::vector<std::unique_ptr<QTimer>>& waitingAnswers() {
+    static std::vector<std::unique_ptr<QTimer>> waiting;
+    return waiting;
+}
+
+// Runs step inside the event loop of the first box to come up that is of
+// the kind asked (a message box after a file dialog, say), once it is up.
+template <class Box> void whenABoxOfItsKindIsUp(std::function<void(Box*)> step) {
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        timer->stop();
+        step(box);
+    });
+    constexpr int pollMs = 10;
+    timer->start(pollMs);
+    waitingAnswers().push_back(std::move(poll));
+}
+
 // Types into a line of a box of its own (a file dialog's file name, a
 // password) and presses Enter, once the box is up.
 inline void answerWithLine(const QString& text, const char* line_name = "fileNameEdit") {
-    whenABoxIsUp([text, line_name](QWidget* box) {
+    whenABoxOfItsKindIsUp<QDialog>([text, line_name](QDialog* box) {
         QLineEdit* line = box->findChild<QLineEdit*>(QString::fromLatin1(line_name));
         if (line == nullptr) {
             // A box of the desk's own: its one line.
@@ -66,23 +93,6 @@ inline void answerWithLine(const QString& text, const char* line_name = "fileNam
         typeText(line, text);
         QTest::keyClick(line, Qt::Key_Return);
     });
-}
-
-// Runs step inside the event loop of the first box to come up that is of
-// the kind asked (a message box after a file dialog, say), once it is up.
-template <class Box> void whenABoxOfItsKindIsUp(std::function<void(Box*)> step) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
-        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        step(box);
-    });
-    constexpr int pollMs = 10;
-    poll->start(pollMs);
 }
 
 // A click on the combo box, then on the item with that text in its list.
@@ -189,6 +199,8 @@ public:
                 << status()->text().toStdString();
         }
     }
+
+    ~ResultsDesk() { waitingAnswers().clear(); }
 
     template <class Widget> Widget* control(const QString& name) const {
         return named<Widget>(page, name);

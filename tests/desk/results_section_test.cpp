@@ -304,7 +304,7 @@ TEST_P(ResultsFlows, ARemovalConfirmedStaysAfterAReimport) {
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         QString listed;
-        whenABoxIsUp([&](QWidget* box) {
+        whenABoxOfItsKindIsUp<QDialog>([&](QDialog* box) {
             listed = box->findChild<QPlainTextEdit*>()->toPlainText();
             clickAt(onScreen(named<QPushButton>(box, confirm ? QStringLiteral("Изтрий")
                                                              : QStringLiteral("Отказ"))));

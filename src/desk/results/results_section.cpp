@@ -62,6 +62,8 @@ constexpr int gradesHeight = 320;
 constexpr int gradesLeast = 420;
 constexpr int gradesPerBar = 110;
 constexpr int gradesMargin = 80;
+// A doubtful question's row, as the report marks it.
+const QColor doubtfulRow(0xfb, 0xe9, 0xe7);
 // The rows the runs table measures its columns by, and the room around a
 // row's text.
 constexpr int measuredRows = 200;
@@ -135,6 +137,20 @@ std::optional<QString> askLine(QWidget* parent, const QString& title, const QStr
     QString text = echo == QLineEdit::Password ? line->text() : line->text().trimmed();
     line->clear();
     return text;
+}
+
+// A list to choose from, its drop-down named after it.
+QComboBox* list(const QString& accessible, int shown_length, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setAccessibleName(accessible);
+    box->view()->setAccessibleName(accessible + QStringLiteral(": избор"));
+    if (shown_length > 0) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(shown_length);
+    } else {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    return box;
 }
 
 QPushButton* button(const QString& text, const QString& accessible, QWidget* parent) {
@@ -287,14 +303,8 @@ void ResultsSection::build() {
         filter_row->addWidget(label);
         filter_row->addWidget(field);
     };
-    test_ = new QComboBox(page);
-    test_->setAccessibleName(QStringLiteral("Тест"));
-    test_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    test_->setMinimumContentsLength(shownTestLength);
-    class_ = new QComboBox(page);
-    class_->setAccessibleName(QStringLiteral("Клас"));
-    class_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    class_->setMinimumContentsLength(shownClassLength);
+    test_ = list(QStringLiteral("Тест"), shownTestLength, page);
+    class_ = list(QStringLiteral("Клас"), shownClassLength, page);
     labelled(QStringLiteral("&Тест:"), test_);
     labelled(QStringLiteral("Кла&с:"), class_);
     from_on_ = new QCheckBox(QStringLiteral("От &дата:"), page);
@@ -357,23 +367,26 @@ void ResultsSection::build() {
     table_->addAction(copy);
     QObject::connect(copy, &QAction::triggered, page, [this] { copySelectedRuns(); });
 
-    views_ = new QTabWidget(split);
-    views_->setAccessibleName(QStringLiteral("Изгледи"));
-    // The figures of the whole test, per class beside all.
-    auto* figures_page = new QWidget;
-    auto* figures_layout = new QVBoxLayout(figures_page);
+    // The test whose figures, plots and items the tabs show, above them.
+    auto* lower = new QWidget(split);
+    auto* lower_layout = new QVBoxLayout(lower);
+    lower_layout->setContentsMargins(0, 0, 0, 0);
     auto* figures_row = new QHBoxLayout;
-    figures_test_ = new QComboBox(figures_page);
-    figures_test_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    figures_test_->setAccessibleName(QStringLiteral("Показатели за тест"));
-    auto* figures_label = new QLabel(QStringLiteral("Показатели &за тест:"), figures_page);
+    figures_test_ = list(QStringLiteral("Показатели за тест"), 0, lower);
+    auto* figures_label = new QLabel(QStringLiteral("Показатели &за тест:"), lower);
     figures_label->setBuddy(figures_test_);
-    figures_note_ = new QLabel(figures_page);
+    figures_note_ = new QLabel(lower);
     figures_note_->setAccessibleName(QStringLiteral("Работи в показателите"));
     figures_row->addWidget(figures_label);
     figures_row->addWidget(figures_test_);
     figures_row->addWidget(figures_note_, 1);
-    figures_layout->addLayout(figures_row);
+    lower_layout->addLayout(figures_row);
+    views_ = new QTabWidget(lower);
+    views_->setAccessibleName(QStringLiteral("Изгледи"));
+    lower_layout->addWidget(views_, 1);
+    // The figures of the whole test, per class beside all.
+    auto* figures_page = new QWidget;
+    auto* figures_layout = new QVBoxLayout(figures_page);
     figures_ = new QTableWidget(figures_page);
     figures_->setAccessibleName(QStringLiteral("Показатели на теста"));
     figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -422,7 +435,7 @@ void ResultsSection::build() {
     report_layout->addLayout(report_buttons);
     views_->addTab(report_page, QStringLiteral("Внасяне"));
     split->addWidget(table_);
-    split->addWidget(views_);
+    split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -868,6 +881,13 @@ void ResultsSection::showTest(int index) {
                                .arg(test.analysis.students));
     fillTable(figures_, figureCells(test.figures), 1);
     fillTable(items_, itemCells(test.analysis), 0);
+    for (int r = 0; r < items_->rowCount() && r < test.analysis.items.size(); ++r) {
+        if (test.analysis.items[r].doubtful) {
+            for (int c = 0; c < items_->columnCount(); ++c) {
+                items_->item(r, c)->setBackground(doubtfulRow);
+            }
+        }
+    }
     const TestFigures figures = test.figures;
     const TestAnalysis analysis = test.analysis;
     const QList<GradeBar> bars = test.grades;
