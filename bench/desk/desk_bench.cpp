@@ -2,8 +2,10 @@
 // runs each, 20 questions a run): a key posted to the name's box every 20 ms
 // and how long it waits for the window to take it (goal: none over 50 ms),
 // and the time of the import through the desk beside vedalin-results import
-// of the same files into a fresh archive (goal: at most 1.05 times).
-// Once (VEDALIN_BENCH_ONCE) over a tenth of the lines.
+// of the same files into a fresh archive (goal: at most 1.05 times), the two
+// taking turns over rounds, their medians compared (a machine shared with
+// other work varies by a fifth from one import to the next). Once
+// (VEDALIN_BENCH_ONCE) over a tenth of the lines.
 
 #include "bench_main.h"
 #include "desk_application.h"
@@ -33,6 +35,7 @@ using vedalin::desk::DeskContext;
 using vedalin::desk::ResultsSection;
 
 constexpr int keyEveryMs = 20;
+constexpr int rounds = 5;
 constexpr int importMs = 600000;
 
 vedalin::testing::SyntheticLab year() {
@@ -90,8 +93,8 @@ public:
 
 void BM_DeskImportStaysResponsive(benchmark::State& state) {
     const QString folder = yearFolder();
-    double desk_seconds = 0;
-    double tool_seconds = 0;
+    std::vector<double> desk_seconds;
+    std::vector<double> tool_seconds;
     std::vector<qint64> waits;
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -106,7 +109,7 @@ void BM_DeskImportStaysResponsive(benchmark::State& state) {
             state.SkipWithError("the tool's import failed");
             return;
         }
-        tool_seconds += tool_clock.nsecsElapsed() / 1e9;
+        tool_seconds.push_back(tool_clock.nsecsElapsed() / 1e9);
 
         const QString db = emptyArchive(dir, QStringLiteral("desk.sqlite"));
         QSettings(QStringLiteral("vedalin"), QStringLiteral("vedalin-desk"))
@@ -126,11 +129,16 @@ void BM_DeskImportStaysResponsive(benchmark::State& state) {
             name = e->accessibleName() == QStringLiteral("Име") ? e : name;
             archive = e->accessibleName() == QStringLiteral("Архив") ? e : archive;
         }
+        // The window waits for its events as a running program does, woken
+        // by them (never a loop that would take the processor from the
+        // import); a timer wakes it besides.
+        QTimer wake;
+        wake.start(keyEveryMs);
         // Until the archive is open.
         QElapsedTimer waited;
         waited.start();
         while (archive->text() != db && waited.elapsed() < importMs) {
-            QApplication::processEvents(QEventLoop::AllEvents, keyEveryMs);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         KeyWatch watch;
         watch.clock.start();
@@ -147,9 +155,9 @@ void BM_DeskImportStaysResponsive(benchmark::State& state) {
         keys.start(keyEveryMs);
         while (progress->text() != QStringLiteral("Внасянето завърши.") &&
                desk_clock.elapsed() < importMs) {
-            QApplication::processEvents(QEventLoop::AllEvents, keyEveryMs);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        desk_seconds += desk_clock.nsecsElapsed() / 1e9;
+        desk_seconds.push_back(desk_clock.nsecsElapsed() / 1e9);
         keys.stop();
         name->removeEventFilter(&watch);
         waits.insert(waits.end(), watch.waits.begin(), watch.waits.end());
@@ -169,9 +177,13 @@ void BM_DeskImportStaysResponsive(benchmark::State& state) {
     state.counters["key_wait_median_ms"] = at(0.5);
     state.counters["key_wait_p99_ms"] = at(0.99);
     state.counters["key_wait_max_ms"] = waits.empty() ? 0.0 : waits.back() / 1e6;
-    state.counters["desk_s"] = desk_seconds / double(state.iterations());
-    state.counters["tool_s"] = tool_seconds / double(state.iterations());
-    state.counters["desk_over_tool"] = desk_seconds / tool_seconds;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["desk_s"] = median(desk_seconds);
+    state.counters["tool_s"] = median(tool_seconds);
+    state.counters["desk_over_tool"] = median(desk_seconds) / median(tool_seconds);
 }
 
 } // namespace
@@ -179,7 +191,7 @@ void BM_DeskImportStaysResponsive(benchmark::State& state) {
 BENCHMARK(BM_DeskImportStaysResponsive)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
-    ->Apply(vedalin::bench::iterations<1>);
+    ->Apply(vedalin::bench::iterations<rounds>);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -71,6 +71,7 @@ constexpr int rowPadding = 6;
 // The characters the test's and the class's lists show.
 constexpr int shownTestLength = 14;
 constexpr int shownClassLength = 12;
+constexpr int shownNameLength = 18;
 // The runs a removal's question lists before it counts the rest.
 constexpr int removalListed = 200;
 
@@ -328,6 +329,7 @@ void ResultsSection::build() {
     name_->setAccessibleName(QStringLiteral("Име"));
     name_->setPlaceholderText(QStringLiteral("част от името"));
     name_->setClearButtonEnabled(true);
+    name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * shownNameLength);
     labelled(QStringLiteral("Им&е:"), name_);
     all_attempts_ = new QCheckBox(QStringLiteral("Вси&чки опити"), page);
     all_attempts_->setAccessibleName(QStringLiteral("Всички опити"));
