@@ -7,6 +7,7 @@
 #include "content/header.h"
 #include "content_writer.h"
 #include "platform/windows1251.h"
+#include "readable_config.h"
 #include "shown_text_checks.h"
 #include "toml_string.h"
 
@@ -185,64 +186,48 @@ contentFile(const QList<const BankQuestion*>& kept, const QList<int>& ordinals,
 // stay in their order when the bank keeps the order of a question's options
 // (an option such as "всички изброени"), the weights show when they differ.
 QString configToml(const QString& code, int questions, bool weights_differ, bool fixed_order) {
-    QString t;
-    t += u"# Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG.\n"_s.arg(
-        code);
-    t += u"# Какво значи всяка настройка, показва vedalin-cfg dump %1.CFG.\n\n"_s.arg(code);
-    t += u"test_code = %1\n"_s.arg(tomlString(code));
-    t += u"version = %1\n\n"_s.arg(tomlString(QString(programVersion)));
-    t += u"[settings]\n"_s;
+    ConfigSource source;
+    source.test_code = code;
+    source.version = QString(programVersion);
     const struct {
-        const char* name;
+        Setting setting;
         int value;
     } settings[] = {
-        {"shuffled_questions", 1},
-        {"shuffled_answers", fixed_order ? 0 : 1},
-        {"going_back", 1},
-        {"evaluation", 1},
-        {"explain_marks", 1},
-        {"explain_text", 1},
-        {"may_skip", 1},
-        {"penalty_hold", 0},
-        {"auto_finish", 0},
-        {"time_label", 1},
-        {"weight_tooltip", weights_differ ? 1 : 0},
-        {"help", 1},
-        {"time_bar", 1},
-        {"count_down", 1},
-        {"progress_bars", 1},
-        {"colour_font_menu", 1},
-        {"animated_picture", 1},
-        {"registration_required", 1},
-        {"hint", 1},
-        {"first_question", 1},
-        {"mandatory_questions", questions},
-        {"result_file_number", 0},
-        {"minutes_per_question", 2},
-        {"minutes_per_test", 0},
-        {"pace_seconds", 10},
-        {"result_file", 1},
-        {"retake_interval", 0},
-        {"option_labels", 7},
-        {"hint_penalty", 10},
+        {Setting::ShuffledQuestions, 1},
+        {Setting::ShuffledAnswers, fixed_order ? 0 : 1},
+        {Setting::GoingBack, 1},
+        {Setting::Evaluation, 1},
+        {Setting::ExplainMarks, 1},
+        {Setting::ExplainText, 1},
+        {Setting::MaySkip, 1},
+        {Setting::TimeLabel, 1},
+        {Setting::WeightTooltip, weights_differ ? 1 : 0},
+        {Setting::Help, 1},
+        {Setting::TimeBar, 1},
+        {Setting::CountDown, 1},
+        {Setting::ProgressBars, 1},
+        {Setting::ColourFontMenu, 1},
+        {Setting::AnimatedPicture, 1},
+        {Setting::RegistrationRequired, 1},
+        {Setting::Hint, 1},
+        {Setting::FirstQuestion, 1},
+        {Setting::MandatoryQuestions, questions},
+        {Setting::MinutesPerQuestion, 2},
+        {Setting::PaceSeconds, 10},
+        {Setting::ResultFile, 1},
+        {Setting::OptionLabels, 7},
+        {Setting::HintPenalty, 10},
     };
     for (const auto& s : settings) {
-        t += u"%1 = %2\n"_s.arg(QLatin1StringView(s.name)).arg(s.value);
+        source.settings.insert(s.setting, s.value);
     }
-    t += u"\n# Скалата: оценката на един процент е последният ред, чиято граница той достига; "
-         u"под първата граница програмата дава „Слаб (2.00)“.\n"_s;
-    const struct {
-        int limit;
-        const char* words;
-    } grades[] = {{50, "Среден (3.00)"},
-                  {65, "Добър (4.00)"},
-                  {80, "Много добър (5.00)"},
-                  {90, "Отличен (6.00)"}};
-    for (const auto& g : grades) {
-        t += u"\n[[grade]]\nlimit = %1\nwords = %2\n"_s.arg(g.limit).arg(
-            tomlString(QString::fromUtf8(g.words)));
-    }
-    return t;
+    source.grades = {{50, u"Среден (3.00)"_s},
+                     {65, u"Добър (4.00)"_s},
+                     {80, u"Много добър (5.00)"_s},
+                     {90, u"Отличен (6.00)"_s}};
+    return configTomlText(
+        source, {u"Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG; "
+                 u"променят се и в прозореца на учителя vedalin-desk."_s.arg(code)});
 }
 
 } // namespace
