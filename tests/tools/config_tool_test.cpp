@@ -500,7 +500,7 @@ TEST(ConfigTool, TheSampleConfigurationsAreWrittenFromTheSettingsIndex) {
         const char* code;
         int questions;
     } samples[] = {
-        {VEDALIN_IN_OHRA_DIR, "IN_OHRA", 10},
+        {VEDALIN_IN_OHRA_DIR, "IN_OHRA", 23},
         {VEDALIN_SHOWCASE_DIR, "SHOWCASE", 8},
     };
     for (const auto& sample : samples) {

@@ -9,6 +9,7 @@
 #include "platform/windows1251.h"
 #include "readable_config.h"
 #include "shown_text_checks.h"
+#include "starting_config.h"
 #include "toml_string.h"
 
 #include <QDir>
@@ -186,45 +187,9 @@ contentFile(const QList<const BankQuestion*>& kept, const QList<int>& ordinals,
 // stay in their order when the bank keeps the order of a question's options
 // (an option such as "всички изброени"), the weights show when they differ.
 QString configToml(const QString& code, int questions, bool weights_differ, bool fixed_order) {
-    ConfigSource source;
-    source.test_code = code;
-    source.version = QString(programVersion);
-    const struct {
-        Setting setting;
-        int value;
-    } settings[] = {
-        {Setting::ShuffledQuestions, 1},
-        {Setting::ShuffledAnswers, fixed_order ? 0 : 1},
-        {Setting::GoingBack, 1},
-        {Setting::Evaluation, 1},
-        {Setting::ExplainMarks, 1},
-        {Setting::ExplainText, 1},
-        {Setting::MaySkip, 1},
-        {Setting::TimeLabel, 1},
-        {Setting::WeightTooltip, weights_differ ? 1 : 0},
-        {Setting::Help, 1},
-        {Setting::TimeBar, 1},
-        {Setting::CountDown, 1},
-        {Setting::ProgressBars, 1},
-        {Setting::ColourFontMenu, 1},
-        {Setting::AnimatedPicture, 1},
-        {Setting::RegistrationRequired, 1},
-        {Setting::Hint, 1},
-        {Setting::FirstQuestion, 1},
-        {Setting::MandatoryQuestions, questions},
-        {Setting::MinutesPerQuestion, 2},
-        {Setting::PaceSeconds, 10},
-        {Setting::ResultFile, 1},
-        {Setting::OptionLabels, 7},
-        {Setting::HintPenalty, 10},
-    };
-    for (const auto& s : settings) {
-        source.settings.insert(s.setting, s.value);
-    }
-    source.grades = {{50, u"Среден (3.00)"_s},
-                     {65, u"Добър (4.00)"_s},
-                     {80, u"Много добър (5.00)"_s},
-                     {90, u"Отличен (6.00)"_s}};
+    ConfigSource source = startingConfig(code, questions);
+    source.settings.insert(Setting::ShuffledAnswers, fixed_order ? 0 : 1);
+    source.settings.insert(Setting::WeightTooltip, weights_differ ? 1 : 0);
     return configTomlText(
         source, {u"Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG; "
                  u"променят се и в прозореца на учителя vedalin-desk."_s.arg(code)});
