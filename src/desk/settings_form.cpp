@@ -100,6 +100,10 @@ QWidget* SettingsForm::makeEditor(const SettingInfo& info) {
     }
     if (!info.choices.empty() || setting == Setting::OptionLabels) {
         auto* combo = new QComboBox(this);
+        // As wide as a short choice; the open list shows each whole.
+        constexpr int comboCharacters = 32;
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(comboCharacters);
         if (setting == Setting::OptionLabels) {
             for (int style = info.min; style <= info.max; ++style) {
                 combo->addItem(choiceItem(style, optionLabelsExample(style)), style);

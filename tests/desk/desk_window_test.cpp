@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -149,11 +150,17 @@ TEST_F(DeskFrame, NothingUnsavedClosesWithoutAQuestion) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A box that would ask is answered (and counted) by a watch that ends
+    // with the test, so that no answer is left for a later box.
     bool asked = false;
-    whenABoxIsUp([&](QWidget* box) {
-        asked = true;
-        box->close();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            asked = true;
+            box->close();
+        }
     });
+    watch.start(10);
     window.close();
     EXPECT_FALSE(window.isVisible());
     QTest::qWait(50);
@@ -169,8 +176,9 @@ TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         // Qt names the parts of its composite controls (a spin box's line,
         // a tab widget's bar) qt_…: the control they belong to has the name.
+        // The lists a choice opens are the choice's too.
         if ((widget->focusPolicy() & Qt::TabFocus) == 0 ||
-            widget->objectName().startsWith(QStringLiteral("qt_"))) {
+            widget->objectName().startsWith(QStringLiteral("qt_")) || widget->window() != &window) {
             continue;
         }
         if (!widget->accessibleName().contains(cyrillic)) {
