@@ -20,6 +20,12 @@ public:
     QString labFolder() const { return lab_folder_; }
     void setLabFolder(const QString& folder);
 
+    // Where the teacher last chose or saved a file of their own: the file
+    // dialogs for a file of the teacher's open there (the home folder at
+    // first).
+    QString lastFolder() const { return last_folder_; }
+    void setLastFolder(const QString& folder) { last_folder_ = folder; }
+
 Q_SIGNALS:
     void labFolderChanged(const QString& folder);
     // A section asks the window to show the section of that title.
@@ -27,6 +33,7 @@ Q_SIGNALS:
 
 private:
     QString lab_folder_;
+    QString last_folder_;
 };
 
 } // namespace vedalin::desk

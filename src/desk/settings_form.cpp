@@ -85,6 +85,13 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {
         }
         layout->addWidget(box);
         groups_.append(box);
+        QWidget* first = nullptr;
+        for (const SettingInfo& info : settingsIndex()) {
+            if (info.group == group.group && first == nullptr) {
+                first = rows_.value(info.setting).editor;
+            }
+        }
+        firsts_.append(first);
     }
     layout->addStretch();
 }

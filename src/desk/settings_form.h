@@ -41,6 +41,8 @@ public:
     QLabel* exampleOf(Setting setting) const { return rows_.value(setting).example; }
     GradeScaleEditor* scale() const { return scale_; }
     const QList<QGroupBox*>& groups() const { return groups_; }
+    // The first control of a group, where the keyboard goes into it.
+    QWidget* firstOf(int group) const { return firsts_.value(group); }
 
 Q_SIGNALS:
     void settingChanged(Setting setting, int value);
@@ -63,6 +65,7 @@ private:
 
     QHash<Setting, Row> rows_;
     QList<QGroupBox*> groups_;
+    QList<QWidget*> firsts_;
     GradeScaleEditor* scale_ = nullptr;
     ConfigSource shown_;
     bool loading_ = false;

@@ -166,6 +166,14 @@ void SettingsSection::buildPage() {
             scroll_->verticalScrollBar()->setValue(group->y());
         }
     });
+    // Enter on a group takes the keyboard to its first setting.
+    QObject::connect(group_list_, &QListWidget::itemActivated, page_,
+                     [this](QListWidgetItem* item) {
+                         if (QWidget* first = form_->firstOf(group_list_->row(item))) {
+                             scroll_->ensureWidgetVisible(first);
+                             first->setFocus(Qt::ShortcutFocusReason);
+                         }
+                     });
     QObject::connect(form_, &SettingsForm::settingChanged, page_, [this](Setting s, int value) {
         document_->setSetting(s, value);
         recheck();
@@ -393,21 +401,23 @@ void SettingsSection::chooseTarget(int choice) {
     switch (choice) {
     case ProgramChoice: {
         const QString program = QFileDialog::getOpenFileName(
-            page_, QStringLiteral("Програма, направена с vedalin-pack"), QDir::homePath());
+            page_, QStringLiteral("Програма, направена с vedalin-pack"), context_.lastFolder());
         if (program.isEmpty()) {
             show(std::move(*document_));
             return;
         }
+        context_.setLastFolder(QFileInfo(program).absolutePath());
         wanted = {ConfigTarget::Kind::Program, program};
         break;
     }
     case FolderChoice: {
         const QString folder = QFileDialog::getExistingDirectory(
-            page_, QStringLiteral("Папка на тест"), QDir::homePath());
+            page_, QStringLiteral("Папка на тест"), context_.lastFolder());
         if (folder.isEmpty()) {
             show(std::move(*document_));
             return;
         }
+        context_.setLastFolder(QFileInfo(folder).absolutePath());
         wanted = {ConfigTarget::Kind::Folder, folder};
         break;
     }

@@ -120,21 +120,10 @@ inline void chooseInList(QComboBox* combo, int steps) {
     EXPECT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }));
 }
 
-// Types into a file dialog's name field and presses Enter, the completion
-// list that typing opens closed first with Escape, as a teacher closes it.
-inline void enterInFileDialog(QLineEdit* name, const QString& text) {
-    name->setFocus();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    typeText(name, text);
-    if (QWidget* completion = QApplication::activePopupWidget()) {
-        QTest::keyClick(completion, Qt::Key_Escape);
-    }
-    QTest::keyClick(name, Qt::Key_Return);
-}
-
-// The next file dialog gets the path typed into its name field: a folder
-// in one go; a file as a teacher types it, its folder first (Enter goes
-// there), then its name.
+// The next file dialog gets a name typed into its name field and Enter,
+// the completion list that typing opens closed first with Escape, as a
+// teacher closes it. A file is typed by its name, in the folder the dialog
+// opens in (the dialog must open there); a folder by its whole path.
 inline void answerFileDialog(const QString& path) {
     whenABoxIsUp([path](QWidget* box) {
         auto* dialog = qobject_cast<QFileDialog*>(box);
@@ -142,16 +131,22 @@ inline void answerFileDialog(const QString& path) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         const QFileInfo file(path);
+        QString typed = path;
         if (!file.isDir()) {
-            const QString folder = file.absolutePath();
-            enterInFileDialog(name, folder + u'/');
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return dialog->directory().absolutePath() == folder;
-            })) << "the dialog is in "
-                << dialog->directory().absolutePath().toStdString();
-            enterInFileDialog(name, file.fileName());
-        } else {
-            enterInFileDialog(name, path);
+            EXPECT_EQ(dialog->directory().absolutePath(), file.absolutePath())
+                << "the dialog opens elsewhere";
+            typed = file.fileName();
+        }
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        typeText(name, typed);
+        if (QWidget* completion = QApplication::activePopupWidget()) {
+            QTest::keyClick(completion, Qt::Key_Escape);
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog did not take " << typed.toStdString();
+            dialog->reject();
         }
     });
 }
