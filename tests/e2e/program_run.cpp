@@ -11,12 +11,20 @@ constexpr int waitMs = 15000;
 } // namespace
 
 ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program) {
+    start(x, program, {QStringLiteral("--folder"), folder});
+}
+
+ProgramRun::ProgramRun(const XServer& x, const QString& program, const QStringList& arguments) {
+    start(x, program, arguments);
+}
+
+void ProgramRun::start(const XServer& x, const QString& program, const QStringList& arguments) {
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     endWithThisProcess(process_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {QStringLiteral("--folder"), folder});
+    process_.start(program, arguments);
     started_ = process_.waitForStarted(waitMs);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace vedalin::e2e {
 
@@ -14,6 +15,8 @@ class ProgramRun {
 public:
     ProgramRun(const XServer& x, const QString& folder,
                const QString& program = QStringLiteral(VEDALIN_PROGRAM));
+    // Another of the programs (the teacher's desk) with arguments of its own.
+    ProgramRun(const XServer& x, const QString& program, const QStringList& arguments);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -28,6 +31,8 @@ public:
     bool waitUntilKilled();
 
 private:
+    void start(const XServer& x, const QString& program, const QStringList& arguments);
+
     QProcess process_;
     bool started_ = false;
 };
