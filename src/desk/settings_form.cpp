@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,53 +62,128 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {
         auto* form = new QFormLayout(box);
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        layout->addWidget(box);
+        groups_.append(box);
+        firsts_.append(nullptr);
+    }
+    layout->addStretch();
+    // What the first frame shows is built at once; the groups below it once
+    // that frame is painted (or as soon as one of their fields is asked for).
+    constexpr int groupsOfTheFirstFrame = 2;
+    for (int g = 0; g < groupsOfTheFirstFrame && g < groups_.size(); ++g) {
+        build(g);
+    }
+    installEventFilter(this);
+}
+
+bool SettingsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Paint && built_ < groups_.size()) {
+        removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this] { build(int(groups_.size()) - 1); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsForm::build(int up_to) {
+    if (up_to < built_) {
+        return;
+    }
+    const bool was_loading = loading_;
+    loading_ = true;
+    const std::span<const SettingGroupInfo> all = settingGroups();
+    for (; built_ <= up_to && built_ < groups_.size(); ++built_) {
+        const SettingGroupInfo& group = all[size_t(built_)];
+        QGroupBox* box = groups_[built_];
+        auto* form = static_cast<QFormLayout*>(box->layout());
+        const qsizetype widgets_before = box->children().size();
         for (const SettingInfo& info : settingsIndex()) {
             if (info.group == group.group) {
-                addRow(form, info);
+                addRow(form, info, box);
+                if (firsts_[built_] == nullptr) {
+                    firsts_[built_] = rows_.value(info.setting).editor;
+                }
+                setEditorValue(rows_.value(info.setting), shown_.settings.value(info.setting, 0));
             }
         }
         if (group.group == SettingGroup::Evaluation) {
-            auto* title = new QLabel(QStringLiteral("Скала на оценките:"), box);
-            scale_ = new GradeScaleEditor(box);
-            title->setBuddy(scale_->table());
-            form->addRow(title);
-            form->addRow(scale_);
-            auto* about = smallText(box);
-            about->setText(QStringLiteral(
-                "Оценката на един процент е думите на последния ред, чиято граница той "
-                "достига; под границата на първия ред програмата дава „Слаб (2.00)“. Най-много "
-                "13 реда; думите отиват във файла с резултати."));
-            form->addRow(about);
-            connect(scale_, &GradeScaleEditor::changed, this, [this] {
-                if (!loading_) {
-                    Q_EMIT gradesChanged();
-                }
-            });
+            addScale(form, box);
         }
-        layout->addWidget(box);
-        groups_.append(box);
-        QWidget* first = nullptr;
-        for (const SettingInfo& info : settingsIndex()) {
-            if (info.group == group.group && first == nullptr) {
-                first = rows_.value(info.setting).editor;
+        // In the order of the keyboard as on the screen, after the group
+        // above, whenever a group is built.
+        for (qsizetype i = widgets_before; i < box->children().size(); ++i) {
+            auto* w = qobject_cast<QWidget*>(box->children()[i]);
+            if (w != nullptr && (w->focusPolicy() & Qt::TabFocus) != 0) {
+                if (last_focusable_ != nullptr) {
+                    QWidget::setTabOrder(last_focusable_, w);
+                }
+                last_focusable_ = w;
             }
         }
-        firsts_.append(first);
     }
-    layout->addStretch();
+    loading_ = was_loading;
+    updateExamples();
+    showChecks(checks_);
 }
 
-QWidget* SettingsForm::makeEditor(const SettingInfo& info) {
+void SettingsForm::addScale(QFormLayout* form, QGroupBox* box) {
+    auto* title = new QLabel(QStringLiteral("Скала на оценките:"), box);
+    scale_ = new GradeScaleEditor(box);
+    title->setBuddy(scale_->table());
+    form->addRow(title);
+    form->addRow(scale_);
+    auto* about = smallText(box);
+    about->setText(QStringLiteral(
+        "Оценката на един процент е думите на последния ред, чиято граница той достига; под "
+        "границата на първия ред програмата дава „Слаб (2.00)“. Най-много 13 реда; думите "
+        "отиват във файла с резултати."));
+    form->addRow(about);
+    scale_->setGrades(shown_.grades);
+    connect(scale_, &GradeScaleEditor::changed, this, [this] {
+        if (!loading_) {
+            shown_.grades = scale_->grades();
+            Q_EMIT gradesChanged();
+        }
+    });
+}
+
+int SettingsForm::groupOf(Setting setting) {
+    const SettingInfo* info = settingInfo(setting);
+    const std::span<const SettingGroupInfo> all = settingGroups();
+    for (size_t g = 0; info != nullptr && g < all.size(); ++g) {
+        if (all[g].group == info->group) {
+            return int(g);
+        }
+    }
+    return 0;
+}
+
+SettingsForm::Row SettingsForm::rowOf(Setting setting) {
+    build(groupOf(setting));
+    return rows_.value(setting);
+}
+
+GradeScaleEditor* SettingsForm::scale() {
+    build(groupOf(Setting::Evaluation));
+    return scale_;
+}
+
+QWidget* SettingsForm::firstOf(int group) {
+    build(group);
+    return firsts_.value(group);
+}
+
+QWidget* SettingsForm::makeEditor(const SettingInfo& info, QWidget* box) {
     const QString label = QString::fromUtf8(info.label);
     const Setting setting = info.setting;
     if (info.isSwitch()) {
-        auto* box = new QCheckBox(label, this);
-        connect(box, &QCheckBox::toggled, this,
+        auto* check = new QCheckBox(label, box);
+        connect(check, &QCheckBox::toggled, this,
                 [this, setting](bool on) { changed(setting, on ? 1 : 0); });
-        return box;
+        return check;
     }
     if (!info.choices.empty() || setting == Setting::OptionLabels) {
-        auto* combo = new QComboBox(this);
+        auto* combo = new QComboBox(box);
         // As wide as a short choice; the open list shows each whole.
         constexpr int comboCharacters = 32;
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -127,7 +204,7 @@ QWidget* SettingsForm::makeEditor(const SettingInfo& info) {
         });
         return combo;
     }
-    auto* spin = new QSpinBox(this);
+    auto* spin = new QSpinBox(box);
     spin->setRange(info.min, info.max);
     // Room for the longest value and its unit, typed or read.
     constexpr int spinCharacters = 12;
@@ -142,11 +219,11 @@ QWidget* SettingsForm::makeEditor(const SettingInfo& info) {
     return spin;
 }
 
-void SettingsForm::addRow(QFormLayout* form, const SettingInfo& info) {
+void SettingsForm::addRow(QFormLayout* form, const SettingInfo& info, QWidget* box) {
     Row row;
     row.info = &info;
     row.form = form;
-    row.editor = makeEditor(info);
+    row.editor = makeEditor(info, box);
     const QString label = QString::fromUtf8(info.label);
     row.editor->setAccessibleName(label);
     row.editor->setAccessibleDescription(sentence(info.meaning));
@@ -154,24 +231,24 @@ void SettingsForm::addRow(QFormLayout* form, const SettingInfo& info) {
     if (info.isSwitch()) {
         form->addRow(row.editor);
     } else {
-        auto* name = new QLabel(label + u':', this);
+        auto* name = new QLabel(label + u':', box);
         name->setBuddy(row.editor);
         form->addRow(name, row.editor);
     }
     if (info.setting == Setting::ResultFileNumber) {
-        row.example = new QLabel(this);
+        row.example = new QLabel(box);
         row.example->setTextFormat(Qt::PlainText);
         row.example->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row.example->setAccessibleName(QStringLiteral("Името на файла с резултати"));
         form->addRow(QStringLiteral("Името на файла:"), row.example);
     }
-    auto* description = smallText(this);
+    auto* description = smallText(box);
     description->setText(sentence(info.meaning));
     QPalette palette = description->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     description->setPalette(palette);
     form->addRow(description);
-    row.check = smallText(this);
+    row.check = smallText(box);
     row.check->setAccessibleName(QStringLiteral("Проверка: %1").arg(label));
     form->addRow(row.check);
     form->setRowVisible(row.check, false);
@@ -202,7 +279,9 @@ void SettingsForm::load(const ConfigSource& source) {
     for (const Row& row : std::as_const(rows_)) {
         setEditorValue(row, source.settings.value(row.info->setting, 0));
     }
-    scale_->setGrades(source.grades);
+    if (scale_ != nullptr) {
+        scale_->setGrades(source.grades);
+    }
     loading_ = false;
     updateExamples();
 }
@@ -220,7 +299,7 @@ void SettingsForm::changed(Setting setting, int value) {
 
 void SettingsForm::updateExamples() {
     const Row row = rows_.value(Setting::ResultFileNumber);
-    if (row.example == nullptr) {
+    if (row.example == nullptr) { // not built yet
         return;
     }
     const QString name =
@@ -230,6 +309,7 @@ void SettingsForm::updateExamples() {
 }
 
 void SettingsForm::showChecks(const QList<ConfigCheck>& checks) {
+    checks_ = checks;
     QHash<Setting, QList<const ConfigCheck*>> by_setting;
     for (const ConfigCheck& c : checks) {
         if (c.part == ConfigCheck::Part::Setting) {
@@ -259,7 +339,9 @@ void SettingsForm::showChecks(const QList<ConfigCheck>& checks) {
         }
         row.form->setRowVisible(row.check, !lines.isEmpty());
     }
-    scale_->showChecks(checks);
+    if (scale_ != nullptr) {
+        scale_->showChecks(checks);
+    }
 }
 
 void SettingsForm::focusCheck(const ConfigCheck& check) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+class QEvent;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -21,7 +22,9 @@ class GradeScaleEditor;
 // (on or off, a number within its bounds, a named choice, the answer labels
 // as they look, the result file's name as it will be), what it does, and
 // what the checks say of it. Changes are sent as they are made, each
-// keystroke of a number included.
+// keystroke of a number included. The groups the first frame shows are
+// built at once, the others as soon as that frame is painted, or when a
+// field of theirs is asked for.
 class SettingsForm : public QWidget {
     Q_OBJECT
 
@@ -36,13 +39,18 @@ public:
     // Brings the field a check is about into view and gives it the keyboard.
     void focusCheck(const ConfigCheck& check);
 
-    QWidget* editorOf(Setting setting) const { return rows_.value(setting).editor; }
-    QLabel* checkOf(Setting setting) const { return rows_.value(setting).check; }
-    QLabel* exampleOf(Setting setting) const { return rows_.value(setting).example; }
-    GradeScaleEditor* scale() const { return scale_; }
+    QWidget* editorOf(Setting setting) { return rowOf(setting).editor; }
+    QLabel* checkOf(Setting setting) { return rowOf(setting).check; }
+    QLabel* exampleOf(Setting setting) { return rowOf(setting).example; }
+    GradeScaleEditor* scale();
     const QList<QGroupBox*>& groups() const { return groups_; }
     // The first control of a group, where the keyboard goes into it.
-    QWidget* firstOf(int group) const { return firsts_.value(group); }
+    QWidget* firstOf(int group);
+    // Whether every group's fields are made.
+    bool built() const { return built_ == groups_.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void settingChanged(Setting setting, int value);
@@ -57,8 +65,14 @@ private:
         QFormLayout* form = nullptr;
     };
 
-    void addRow(QFormLayout* form, const SettingInfo& info);
-    QWidget* makeEditor(const SettingInfo& info);
+    // Builds the groups up to that one, each with the values and checks
+    // shown.
+    void build(int up_to);
+    void addRow(QFormLayout* form, const SettingInfo& info, QWidget* box);
+    void addScale(QFormLayout* form, QGroupBox* box);
+    QWidget* makeEditor(const SettingInfo& info, QWidget* box);
+    static int groupOf(Setting setting);
+    Row rowOf(Setting setting);
     void setEditorValue(const Row& row, int value);
     void changed(Setting setting, int value);
     void updateExamples();
@@ -66,8 +80,11 @@ private:
     QHash<Setting, Row> rows_;
     QList<QGroupBox*> groups_;
     QList<QWidget*> firsts_;
+    int built_ = 0; // groups built, from the first
+    QWidget* last_focusable_ = nullptr;
     GradeScaleEditor* scale_ = nullptr;
     ConfigSource shown_;
+    QList<ConfigCheck> checks_;
     bool loading_ = false;
 };
 

@@ -53,6 +53,12 @@ inline QString shownText(const QLabel* label) {
 // Scrolls the page that holds the widget until it shows, as the teacher
 // scrolls to it.
 inline void bringIntoView(QWidget* widget) {
+    // The page laid out as it is now first: a field just made has its place
+    // once its layout, then its page's, then the scroll bars' have run.
+    constexpr int layoutRounds = 3;
+    for (int i = 0; i < layoutRounds; ++i) {
+        QApplication::processEvents();
+    }
     for (QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
             scroll->ensureWidgetVisible(widget);

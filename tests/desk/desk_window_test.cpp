@@ -5,6 +5,8 @@
 #include "desk_window.h"
 #include "on_screen.h"
 #include "sections.h"
+#include "settings_form.h"
+#include "settings_section.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -171,6 +173,12 @@ TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Every section's controls, those made after the first frame too.
+    for (const std::unique_ptr<DeskSection>& section : window.sections()) {
+        if (auto* settings = dynamic_cast<SettingsSection*>(section.get())) {
+            QTRY_VERIFY(settings->form()->built());
+        }
+    }
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>()) {

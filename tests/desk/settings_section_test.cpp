@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -44,6 +45,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         section = dynamic_cast<SettingsSection*>(window.sections().front().get());
         ASSERT_NE(section, nullptr);
+        // The groups below the first frame are there once it is painted.
+        QTRY_VERIFY(section->form()->built());
     }
 
     QString cfg() const { return lab.filePath(QStringLiteral("IN_OHRA.CFG")); }
@@ -254,4 +257,38 @@ TEST_F(SettingsDesk, AHostileFileIsNamedAndNothingChanges) {
     EXPECT_EQ(readAll(teachers), mine);
     EXPECT_EQ(QFileInfo(huge).size(), qint64(200) * 1024 * 1024);
     EXPECT_EQ(QDir(lab.path()).entryList(QDir::Files | QDir::System).size(), 5);
+}
+
+// Enter on the first group, then Tab: the keyboard goes through every
+// setting in the order the groups show them, those built after the first
+// frame too.
+TEST_F(SettingsDesk, TheKeyboardGoesThroughEverySettingInItsOrder) {
+    auto* groups = named<QListWidget>(&window, QStringLiteral("Групи настройки"));
+    clickOn(groups);
+    QTest::keyClick(groups, Qt::Key_Home);
+    QTest::keyClick(groups, Qt::Key_Return);
+    QStringList expected;
+    for (const SettingGroupInfo& group : settingGroups()) {
+        for (const SettingInfo& info : settingsIndex()) {
+            if (info.group == group.group) {
+                expected << QString::fromUtf8(info.label);
+            }
+        }
+    }
+    QStringList visited;
+    constexpr int mostTabs = 100;
+    for (int i = 0; i < mostTabs && visited.size() < expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        // A spin box's line holds the keyboard for its box.
+        QWidget* control = qobject_cast<QAbstractSpinBox*>(focused->parentWidget()) != nullptr
+                               ? focused->parentWidget()
+                               : focused;
+        if (expected.contains(control->accessibleName()) &&
+            (visited.isEmpty() || visited.last() != control->accessibleName())) {
+            visited << control->accessibleName();
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
 }

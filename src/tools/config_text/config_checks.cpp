@@ -82,7 +82,9 @@ void Checker::checkGradeWords(int row, const QString& words) {
         fault(ConfigCheck::Part::GradeWords, text).grade_row = row;
     };
     const int max_words = scrambler::maxLineLength - gradeWordsOffset;
-    const qsizetype control = words.indexOf(QRegularExpression(QStringLiteral("\\p{Cc}")));
+    static const QRegularExpression controlCharacter(QStringLiteral("\\p{Cc}"));
+    static const QRegularExpression columnSeparator(QStringLiteral("[,;]"));
+    const qsizetype control = words.indexOf(controlCharacter);
     if (control >= 0) {
         // The grade words end the summary line of the result file: a line
         // break (or any control character) would cut it.
@@ -99,8 +101,7 @@ void Checker::checkGradeWords(int row, const QString& words) {
     } else if (words.endsWith(u' ')) {
         words_fault(
             QStringLiteral("„%1“ завършва с интервал, който програмата премахва").arg(words));
-    } else if (const qsizetype at = words.indexOf(QRegularExpression(QStringLiteral("[,;]")));
-               at >= 0) {
+    } else if (const qsizetype at = words.indexOf(columnSeparator); at >= 0) {
         // The grade words go into a field of the result file: a comma would
         // split it, and a semicolon too where a spreadsheet splits on it.
         words_fault(QStringLiteral("„%1“ има „%2“, който би разделил колона на файла с резултатите")
