@@ -169,6 +169,9 @@ TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
     const SourceEdit cases[] = {
         {"version = \"$VERSION\"", "version = \"0.99\"",
          "T.cfg.toml: version: „0.99“: програмата чете само файлове с версия „$VERSION“"},
+        // An empty version is no version the program reads either.
+        {"version = \"$VERSION\"", "version = \"\"",
+         "T.cfg.toml: version: „“: програмата чете само файлове с версия „$VERSION“"},
         {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
          "T.cfg.toml: test_code: „ФИЗ_8“: програмата, с която е компилиран vedalin-cfg, дава "
          "вградения тест „МАТ_7“; за програма, направена с vedalin-pack, посочете --program "
