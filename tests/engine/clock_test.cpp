@@ -156,7 +156,8 @@ TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
     // The host's random numbers at their ends, [0, 1): the points alternate
     // between all three of their numbers lowest and all three highest.
     const double highest = std::nextafter(1.0, 0.0);
-    constexpr int drawsPerPoint = 3;
+    constexpr int flashPointCount = 30000;
+    constexpr int drawsPerPoint = 3; // x, y, colour
     for (const auto& area : areas) {
         SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
         TestRun run(RunSetup({{PenaltyHold, 1}, {PaceSeconds, 30}, {MaySkip, 1}, {GoingBack, 1}})
@@ -167,7 +168,7 @@ TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
             run.forward();
         }
         ASSERT_EQ(run.state().nav.max_position, 5);
-        constexpr int scripted = 30000 * drawsPerPoint;
+        constexpr int scripted = flashPointCount * drawsPerPoint;
         for (int i = 0; i < scripted; ++i) {
             run.host.random_values.push_back((i / drawsPerPoint) % 2 == 0 ? 0.0 : highest);
         }
@@ -185,7 +186,7 @@ TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
                         p.colour >= 0 && p.colour <= 15)
                 << "point " << i << " at " << p.x << ", " << p.y << " colour " << p.colour;
         }
-        // The corners are reached, and every colour from the first to the last.
+        // The corners are reached, and the first and the last colour.
         EXPECT_EQ(points[0].x, 0);
         EXPECT_EQ(points[0].y, 0);
         EXPECT_EQ(points[0].colour, 0);
