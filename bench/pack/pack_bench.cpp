@@ -10,6 +10,7 @@
 #include "content/header.h"
 #include "content_checks.h"
 #include "content_toml.h"
+#include "presentation/controls.h"
 #include "question_box.h"
 #include "shell.h"
 
@@ -113,7 +114,8 @@ bool done(const QProcess& tool) {
 }
 
 // What the tool does before it writes: the content compiler's checks and
-// compilation, then the teacher's checks with the question box measured.
+// compilation, then the teacher's checks with the question and option boxes
+// measured.
 void BM_CompileAndCheck(benchmark::State& state) {
     for (auto _ : state) {
         const ContentTomlResult read = readContentFolder(testFolder());
@@ -122,9 +124,14 @@ void BM_CompileAndCheck(benchmark::State& state) {
             state.SkipWithError("the test does not compile");
             break;
         }
-        LabQuestionBox box(labScreenLayout(testOptions));
+        const ScreenModel lab_screen = labScreenLayout(testOptions);
+        LabTextBox box(lab_screen, QuestionBox);
+        LabOptionBoxes option_boxes(lab_screen, testOptions);
         const QList<ContentProblem> problems =
-            checkContent(*read.content, [&](const QString& text) { return box.fits(text); });
+            checkContent(*read.content, {[&](const QString& text) { return box.fits(text); },
+                                         [&](const QString& option, bool marked) {
+                                             return option_boxes.fits(option, marked);
+                                         }});
         benchmark::DoNotOptimize(problems);
     }
 }

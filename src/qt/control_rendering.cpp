@@ -112,6 +112,8 @@ void renderItems(QComboBox* combo, const Control& c, const Control* before) {
     if (changed(c, before, &Control::items)) {
         combo->clear();
         combo->addItems(c.items);
+        // The item the text is, or none: the arrows go on from there.
+        combo->setCurrentIndex(combo->findText(c.text));
     }
     if (combo->currentText() != c.text) {
         combo->setEditText(c.text);
@@ -125,6 +127,21 @@ void renderItems(QListWidget* list, const Control& c, const Control* before) {
     }
     if (list->currentRow() != c.selected) {
         list->setCurrentRow(c.selected);
+    }
+}
+
+void showWholeRows(QListWidget* list, const Control& c, const Twips& twips) {
+    // As high as the design asks, less what would show of a row cut in
+    // half: the list shows whole rows only, its top where it was.
+    const int design_height = twips.toPixels(c.geometry).height();
+    const int frame = 2 * list->frameWidth();
+    const int row = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    if (row <= 0 || design_height - frame < row) {
+        return;
+    }
+    const int rows = (design_height - frame) / row;
+    if (list->height() != frame + rows * row) {
+        list->resize(list->width(), frame + rows * row);
     }
 }
 
@@ -161,6 +178,10 @@ void renderControl(QWidget* widget, const Control& c, const Control* before, con
         break;
     case ControlKind::ListBox:
         renderItems(static_cast<QListWidget*>(widget), c, before);
+        if (changed(c, before, &Control::geometry) || changed(c, before, &Control::font) ||
+            changed(c, before, &Control::items)) {
+            showWholeRows(static_cast<QListWidget*>(widget), c, twips);
+        }
         break;
     case ControlKind::Label:
         renderLabel(static_cast<QLabel*>(widget), c);

@@ -33,6 +33,8 @@ void renderTextBox(QWidget* box, const Control& c, const Control* before, ReadOn
 // chosen.
 void renderItems(QComboBox* combo, const Control& c, const Control* before);
 void renderItems(QListWidget* list, const Control& c, const Control* before);
+// A list box as high as its design allows for whole rows, none cut.
+void showWholeRows(QListWidget* list, const Control& c, const Twips& twips);
 void renderLabel(QLabel* label, const Control& c);
 
 // The whole control: placement and look, what its kind shows, and whether it

@@ -70,6 +70,14 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
         // No completion as the student types: " 1".." 9" begin with a blank,
         // so a typed "3" would become "30". The list still offers every item.
         combo->setCompleter(nullptr);
+        // An empty box has no item chosen, so that Down gives the first
+        // item and Up nothing: the box would otherwise count from the item
+        // it showed last, or from the first it was filled with.
+        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
+            if (text.isEmpty() && combo->currentIndex() != -1) {
+                combo->setCurrentIndex(-1);
+            }
+        });
         return combo;
     }
     case ControlKind::Label: {
@@ -94,8 +102,13 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
         slider->setTracking(true);
         return slider;
     }
-    case ControlKind::ListBox:
-        return new QListWidget(parent);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        // Rows only, one under the other: a long name is cut at the right
+        // edge rather than a bar taking the room of the last row.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return list;
+    }
     }
     return new QWidget(parent);
 }

@@ -3,6 +3,7 @@
 #include "control_rendering.h"
 #include "control_widgets.h"
 #include "menus.h"
+#include "message_box.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -99,6 +100,11 @@ void CwiatDialog::reject() {
     forward([this] { dialog_.closeButtonClicked(); });
 }
 
+void CwiatDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    placeInTheMiddle(this);
+}
+
 void CwiatDialog::render() {
     const CwiatScreen& screen = dialog_.screen();
     drawn_.draw(this, surface_, surface_, screen.form, screen.controls(),
@@ -112,8 +118,7 @@ void CwiatDialog::renderControl(const Control& c, const Control* before) {
 
 bool runCwiatDialog(Cwiat& dialog, QWidget* parent) {
     if (!dialog.closed()) {
-        // QDialog centres itself on showing: on the parent, the main window
-        // that fills the screen, or on the screen when there is none.
+        // In the middle of the main window, as the boxes stand.
         CwiatDialog window(dialog, parent);
         window.exec();
     }

@@ -36,6 +36,9 @@ public:
     // The close button and Esc leave the dialog as "Отказ" does.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createWidgets();
     void createMenus();

@@ -158,8 +158,16 @@ void MainWindow::connectEvents() {
         auto* button = static_cast<QPushButton*>(widgets_.value(screen.cmdTest[i].name));
         // Enter on the focused button presses it, as Space does.
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this,
-                [this, i] { forward([this, i] { engine_.cmdTest_Click(i); }); });
+        connect(button, &QPushButton::clicked, this, [this, i, button] {
+            const bool second_of_double = double_clicked_ == button;
+            double_clicked_ = nullptr;
+            if (second_of_double) {
+                forward([this, i] { engine_.cmdTest_DblClick(i); });
+            } else {
+                forward([this, i] { engine_.cmdTest_Click(i); });
+            }
+        });
+        command_buttons_ << button;
     }
     for (int k = 1; k < int(screen.Otgowor.size()); ++k) {
         auto* option = static_cast<QRadioButton*>(widgets_.value(screen.Otgowor[k].name));
@@ -241,6 +249,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                                                                 : MiddleMouseButton;
         forward([this, button] { engine_.Form_MouseDown(button); });
         return true;
+    }
+    if (command_buttons_.contains(watched)) {
+        // A press is a click of its own until the window system reports it
+        // as the second of a double click (it does so after the press); the
+        // release clicks, and what it reported is forgotten after it.
+        if (event->type() == QEvent::MouseButtonPress) {
+            double_clicked_ = nullptr;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            double_clicked_ = static_cast<QWidget*>(watched);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            QTimer::singleShot(0, this, [this] { double_clicked_ = nullptr; });
+        }
     }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

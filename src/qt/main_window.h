@@ -98,6 +98,10 @@ private:
     QHash<QString, QAction*> actions_;
     QList<QWidget*> answer_viewports_;   // Text_otg(1..6), slot k at k - 1
     QList<QWidget*> registration_boxes_; // name, number, class
+    QList<QWidget*> command_buttons_;    // cmdTest(0..5), button i at i
+    // The button whose press now is the second of a double click, as the
+    // window system tells it; its click goes to cmdTest_DblClick.
+    QWidget* double_clicked_ = nullptr;
     FlashOverlay* flash_ = nullptr;
     std::unique_ptr<QTimer> timer1_;
     std::unique_ptr<QTimer> timer2_;

@@ -69,6 +69,20 @@ MenuKeys::MenuKeys(QMenuBar* bar) : QObject(bar), bar_(bar) {
     }
     bar->installEventFilter(this);
     connect(bar, &QMenuBar::triggered, this, &MenuKeys::giveKeyboardBack);
+    for (QAction* action : bar->actions()) {
+        if (QMenu* menu = action->menu()) {
+            menu->installEventFilter(this);
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                // Opened from the bar that has the keyboard (F10, then an
+                // arrow), the menu gives it back to the bar; opened by its
+                // letter or a click, to the control that had it.
+                opened_from_bar_ = bar_->hasFocus();
+                if (!opened_from_bar_) {
+                    return_to_ = QApplication::focusWidget();
+                }
+            });
+        }
+    }
 }
 
 bool MenuKeys::keyPressed(const QKeyEvent& key) {
@@ -90,8 +104,16 @@ bool MenuKeys::keyPressed(const QKeyEvent& key) {
             caption[0].toUpper() != letter) {
             continue;
         }
-        if (action->menu() != nullptr) {
+        if (QMenu* menu = action->menu()) {
             bar_->setActiveAction(action);
+            // As a menu opened by its key opens: its first item lit, so that
+            // Enter chooses it.
+            for (QAction* item : menu->actions()) {
+                if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                    menu->setActiveAction(item);
+                    break;
+                }
+            }
         } else {
             action->trigger();
         }
@@ -119,10 +141,18 @@ void MenuKeys::takeKeyboard() {
 }
 
 bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == bar_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        QApplication::activePopupWidget() == nullptr) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+        return false;
+    }
+    if (watched == bar_ && QApplication::activePopupWidget() == nullptr) {
         // Once the menu bar has let its item go.
+        QTimer::singleShot(0, this, &MenuKeys::giveKeyboardBack);
+    } else if (watched != bar_ && !opened_from_bar_) {
+        // Escape in a menu of the bar, opened by its letter or a click: the
+        // menu leaves the bar holding the keyboard with its item lit, which
+        // the student never asked for (Tab would do nothing until a second
+        // Escape). The keyboard goes back where it was, at once.
         QTimer::singleShot(0, this, &MenuKeys::giveKeyboardBack);
     }
     return false;

@@ -21,8 +21,11 @@ QStyle* styleMarkingMenuKeys(QStyle* base);
 //   - F10 takes the keyboard to the menu bar, its first item lit; the arrows,
 //     Enter and Escape work there as the menu bar takes them, and when the
 //     keyboard leaves it (an item chosen, Escape) it goes back where it was.
-//   - Alt with the first letter of a caption opens that menu; an item
-//     without a menu is chosen, as its click chooses it.
+//   - Alt with the first letter of a caption opens that menu with its first
+//     item lit (Enter chooses it); an item without a menu is chosen, as its
+//     click chooses it. Escape in a menu opened so, or by a click, closes it
+//     and gives the keyboard back at once; in a menu opened from the bar
+//     that has the keyboard, it goes back to the bar.
 class MenuKeys : public QObject {
 public:
     explicit MenuKeys(QMenuBar* bar);
@@ -39,6 +42,7 @@ private:
 
     QMenuBar* bar_;
     QPointer<QWidget> return_to_;
+    bool opened_from_bar_ = false;
 };
 
 } // namespace vedalin::qt

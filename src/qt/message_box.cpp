@@ -23,10 +23,8 @@ void giveBulgarianCaption(QMessageBox& box, QMessageBox::StandardButton which, c
     }
 }
 
-// A box stands over its window; one without (at start-up, before the window
-// is shown) stands in the middle of the screen, where a window manager that places
-// new windows at the top left would not put it. Its size is known only once
-// it is laid out for showing, before it reaches the screen.
+// A box whose size is known only once it is laid out for showing, placed
+// then, before it reaches the screen.
 class PlacedBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -34,11 +32,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (parentWidget() == nullptr && screen() != nullptr) {
-            QRect placed = frameGeometry();
-            placed.moveCenter(screen()->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        placeInTheMiddle(this);
     }
 };
 
@@ -60,6 +54,20 @@ void applyMessageStyle(QMessageBox& box, BoxStyle style) {
         giveBulgarianCaption(box, QMessageBox::Ok, "OK", QStringLiteral("Добре"));
     }
     box.setIcon(style.icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+}
+
+void placeInTheMiddle(QWidget* box) {
+    const QWidget* over = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+    if (over != nullptr && !over->isVisible()) {
+        over = nullptr;
+    }
+    if (over == nullptr && box->screen() == nullptr) {
+        return;
+    }
+    QRect placed = box->frameGeometry();
+    placed.moveCenter(over != nullptr ? over->frameGeometry().center()
+                                      : box->screen()->availableGeometry().center());
+    box->move(placed.topLeft());
 }
 
 MessageButton toMessageButton(QMessageBox::StandardButton button) {

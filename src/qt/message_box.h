@@ -13,6 +13,13 @@ void applyMessageStyle(QMessageBox& box, BoxStyle style);
 
 MessageButton toMessageButton(QMessageBox::StandardButton button);
 
+// Puts a box or dialog about to be shown in the middle of the window it
+// stands over, or of the screen when that window is not on it (a box of the
+// start-up, or none at all): every box alike. Qt's own placement over a
+// window guesses the frame a window manager will add from the frames it
+// knows, and under openbox sits some 40 pixels above the middle.
+void placeInTheMiddle(QWidget* box);
+
 // Shows a modal box in a message style over parent and returns the button
 // that answered it. Without a parent shown on the screen (the boxes of the
 // start-up) the box stands in the middle of the screen. Every box the program

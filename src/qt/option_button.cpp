@@ -5,14 +5,16 @@
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace vedalin::qt {
 
 namespace {
 
-// The round button stands this far in from the square's left edge, so that
-// none of it is cut off.
+// The round button stands this far in from the square's left edge, and at
+// least a pixel in from every edge, so that none of it is cut off.
 constexpr int indicatorInset = 2;
+constexpr int indicatorMargin = 1;
 
 } // namespace
 
@@ -46,9 +48,14 @@ void OptionButton::paintEvent(QPaintEvent*) {
         option.palette.setColor(QPalette::Disabled, QPalette::Text,
                                 CommandButton::disabledInk(square));
     }
-    const int width = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this);
-    const int height = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this);
-    option.rect = QRect(indicatorInset, (this->height() - height) / 2, width, height);
+    // The style's size where the square has room for it; in a smaller
+    // square (a small window) a smaller round button, still round and whole.
+    const int side =
+        std::min({style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this),
+                  style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this),
+                  width() - 2 * indicatorMargin, height() - 2 * indicatorMargin});
+    const int inset = std::clamp((width() - side) / 2, indicatorMargin, indicatorInset);
+    option.rect = QRect(inset, (height() - side) / 2, side, side);
     painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, option);
     if (showsFocusCue(this)) {
         drawFocusCue(painter, rect(), square);

@@ -95,6 +95,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         const QPoint at = inner.topLeft() +
                           QPoint(qRound(d.x * pixels_per_twip_), qRound(d.y * pixels_per_twip_)) +
                           QPoint(picturePixels(d.part_x), picturePixels(d.part_y));
+        // A part that reaches beyond the picture (panned to its far edge)
+        // shows the box's face there, not the background under it.
+        painter.fillRect(QRect(at, source.size()), palette().color(QPalette::Window));
         painter.drawImage(at, picture, source);
     }
 }

@@ -89,10 +89,14 @@ double QtHost::random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
 }
 
-QStringList QtHost::fallbackFolders() {
-    // The student's home, then the folder of temporary files that outlive a
-    // restart, which every user may write.
-    return {QDir::homePath(), QStringLiteral("/var/tmp")};
+QList<FallbackFolder> QtHost::fallbackFolders() {
+    // The student's home (as the session names it), then the folder of
+    // temporary files that outlive a restart, which every user may write.
+    return {{QDir::homePath(), false}, {sharedFallbackFolder, true}};
+}
+
+QList<FallbackFolder> QtHost::fallbackFoldersOf(uid_t user) {
+    return accountFallbackFolders(user);
 }
 
 void QtHost::popupHelpMenu() {

@@ -37,7 +37,8 @@ public:
     DriveType driveType(const QString& folder) override;
     void seedRandom() override;
     double random() override;
-    QStringList fallbackFolders() override;
+    QList<FallbackFolder> fallbackFolders() override;
+    QList<FallbackFolder> fallbackFoldersOf(uid_t user) override;
 
     // The status the program asked to end with (main returns it when the end
     // came before the event loop ran).

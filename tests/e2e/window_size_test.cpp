@@ -1,10 +1,18 @@
 // The real program on screens of a lab's sizes: the title picture panned
-// with the mouse at 1024 x 768, and the answer bar and the time bar where
-// and as large as the design has them at 1024 x 768 and 1920 x 1080.
+// with the mouse at 1024 x 768, the answer bar and the time bar where and as
+// large as the design has them at 1024 x 768 and 1920 x 1080, and a picture
+// larger than the viewer panned to its far edges at 1024 x 768 and
+// 1366 x 768.
+#include "content/header.h"
+#include "content/program_pack.h"
 #include "lab_run.h"
 #include "program_run.h"
+#include "scratch_folder.h"
 #include "x_server.h"
 
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,7 +31,6 @@ QPoint onScreen(QRect client, double x, double y) {
 int rows(QRect client, double twips) {
     return int(std::lround(twips * client.height() / designHeight));
 }
-
 
 // How far the part of the screen in `area` moved to the left between two
 // pictures of it: the distance d at which every pixel now shows what the
@@ -229,6 +236,141 @@ TEST_P(BarsOnTheScreen, InTheDesignsPlaceAndProportion) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BarsOnTheScreen,
                          ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
+
+namespace {
+
+// The showcase test packed into a copy of the program, its lab folder, and
+// the program started in it on a screen of each size under openbox.
+class StarMap : public OnAnXServer, public ::testing::WithParamInterface<QSize> {
+protected:
+    StarMap() : OnAnXServer(GetParam()) {}
+
+    // Where a block of the picture, from `from` and of `size`, shows on the
+    // screen pixel for pixel: the screen's place of the picture's top-left
+    // pixel; nullopt when no place shows it.
+    static std::optional<QPoint> pictureOrigin(const Screenshot& shot, const QImage& picture,
+                                               QPoint from, QSize size) {
+        const auto rgb = [&](int x_at, int y) {
+            const QRgb p = picture.pixel(x_at, y);
+            return Rgb{uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p))};
+        };
+        for (int y = 0; y + size.height() <= shot.height(); ++y) {
+            for (int x_at = 0; x_at + size.width() <= shot.width(); ++x_at) {
+                bool fits = true;
+                for (int dy = 0; dy < size.height() && fits; ++dy) {
+                    for (int dx = 0; dx < size.width() && fits; ++dx) {
+                        fits = shot.pixel({x_at + dx, y + dy}) == rgb(from.x() + dx, from.y() + dy);
+                    }
+                }
+                if (fits) {
+                    return QPoint(x_at, y) - from;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_P(StarMap, PannedToItsEndsEveryPixelOfThePictureIsSeen) {
+    using enum Setting;
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    const QTemporaryDir dir;
+    const QString showcase = dir.filePath(QStringLiteral("showcase"));
+    QProcess pack;
+    pack.start(QStringLiteral(VEDALIN_PACK_TOOL),
+               {QStringLiteral(VEDALIN_SHOWCASE), QStringLiteral("-o"), showcase});
+    ASSERT_TRUE(pack.waitForFinished(60000));
+    // Packed, with warnings about the pictures larger than the viewer.
+    ASSERT_TRUE(pack.exitCode() == 0 || pack.exitCode() == 3) << pack.readAllStandardError().data();
+    const PackReading packed = readProgramPack(showcase);
+    ASSERT_TRUE(packed.content.has_value());
+    vedalin::testing::ScratchFolder lab;
+    ConfigSource config;
+    config.test_code = headerItem(*packed.content, HeaderCode);
+    config.version = programVersion;
+    config.settings = {{GoingBack, 1}, {MaySkip, 1}};
+    lab.writeConfig(config.test_code + QStringLiteral(".CFG"), config);
+    ProgramRun program(x, lab.path(), showcase);
+    ASSERT_TRUE(program.started());
+    const QString caption =
+        headerItem(*packed.content, HeaderTitle) + QStringLiteral("Версия ") + programVersion;
+    const std::optional<WindowId> window = x.waitForWindow(caption);
+    ASSERT_TRUE(window) << "no window captioned " << caption.toStdString();
+    ASSERT_TRUE(x.waitForFocus(*window));
+    // No registration asked: Tab to "Въведи", Enter; PageDown to question 4,
+    // the star map, 420 x 380 pixels.
+    x.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+            QStringLiteral("Return")});
+    ASSERT_TRUE(x.waitForTitle(*window, headerItem(*packed.content, HeaderSubject)));
+    x.keys({QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Next")});
+    QThread::msleep(500);
+    const QImage star_map = QImage(QStringLiteral(VEDALIN_SHOWCASE "/pictures/q4.gif"))
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(star_map.size(), QSize(420, 380));
+    const std::string at =
+        std::to_string(GetParam().width()) + "x" + std::to_string(GetParam().height());
+
+    // Its top-left corner shows at first, first column and row included.
+    const QSize block(60, 60);
+    const std::optional<QPoint> first = pictureOrigin(x.screenshot(), star_map, {0, 0}, block);
+    ASSERT_TRUE(first) << at << ": the picture's top-left corner is not on the screen";
+
+    // The wheel over the picture, down and with Shift to the right, as far
+    // as it goes.
+    const QPoint over = *first + QPoint(block.width(), block.height());
+    const QString wheel_down = QStringLiteral("5");
+    x.xdotool({QStringLiteral("mousemove"),
+               QString::number(over.x()),
+               QString::number(over.y()),
+               QStringLiteral("click"),
+               QStringLiteral("--repeat"),
+               QStringLiteral("40"),
+               QStringLiteral("--delay"),
+               QStringLiteral("20"),
+               wheel_down,
+               QStringLiteral("keydown"),
+               QStringLiteral("shift"),
+               QStringLiteral("click"),
+               QStringLiteral("--repeat"),
+               QStringLiteral("40"),
+               QStringLiteral("--delay"),
+               QStringLiteral("20"),
+               wheel_down,
+               QStringLiteral("keyup"),
+               QStringLiteral("shift"),
+               QStringLiteral("mousemove"),
+               QString::number(GetParam().width() - 2),
+               QString::number(GetParam().height() - 2)});
+    QThread::msleep(500);
+    const Screenshot shot = x.screenshot();
+
+    // Its bottom-right corner shows, last column and row included.
+    const QPoint corner(star_map.width() - block.width(), star_map.height() - block.height());
+    const std::optional<QPoint> last = pictureOrigin(shot, star_map, corner, block);
+    ASSERT_TRUE(last) << at << ": the picture's bottom-right corner is not on the screen";
+    EXPECT_LT(last->x(), first->x()) << at;
+    EXPECT_LT(last->y(), first->y()) << at;
+    // Beyond its last column and below its last row the box shows nothing of
+    // any picture: one colour along each.
+    const QPoint end = *last + QPoint(star_map.width(), star_map.height());
+    for (int y = end.y() - block.height(); y < end.y(); ++y) {
+        EXPECT_EQ(shot.pixel({end.x(), y}), shot.pixel({end.x(), end.y() - 1}))
+            << at << " row " << y;
+    }
+    for (int x_at = end.x() - block.width(); x_at < end.x(); ++x_at) {
+        EXPECT_EQ(shot.pixel({x_at, end.y()}), shot.pixel({end.x() - 1, end.y()}))
+            << at << " column " << x_at;
+    }
+    EXPECT_TRUE(program.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StarMap, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return std::to_string(info.param.width()) + "x" +
                                     std::to_string(info.param.height());

@@ -84,6 +84,14 @@ protected:
     QString state(WindowId window, const QString& name) { return x.property(window, name); }
 };
 
+// The middle of the forward button cmdTest(4) (4450,6600 690x400 of the
+// design's client area) on the screen.
+QPoint forwardButton(const Screenshot& shot) {
+    const QRect client = clientArea(shot);
+    return {client.left() + int((4450 + 345) * client.width() / designWidth),
+            client.top() + int((6600 + 200) * client.height() / designHeight)};
+}
+
 // The seconds field of each question line in the result file, in order.
 QList<int> questionSeconds(const QStringList& lines) {
     QList<int> seconds;
@@ -202,22 +210,52 @@ TEST_F(RealScreen, ABoxUpSixSecondsBeforeAMoveLeavesItsSecondsWithTheQuestion) {
     EXPECT_LE(seconds[1], second_ms / 1000 + 1);
 }
 
-TEST_F(RealScreen, BoxesAtTheStartStandInTheMiddleOfTheScreen) {
+TEST_F(RealScreen, EveryBoxStandsInTheMiddleOfTheScreen) {
     ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     // No configuration file: message 1, before the window is shown.
-    vedalin::testing::ScratchFolder empty;
-    ProgramRun program(x, empty.path());
-    ASSERT_TRUE(program.started());
-    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
-    ASSERT_TRUE(box) << "no box titled " << boxTitle.toStdString();
-    const QRect placed = x.geometry(*box);
-    const QPoint middle(XServer::screenWidth / 2, XServer::screenHeight / 2);
-    EXPECT_LE((placed.center() - middle).manhattanLength(), 40)
-        << "the box is at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
-        << placed.height();
-    ASSERT_TRUE(x.waitForFocus(*box));
-    x.keys({enterKey});
-    EXPECT_EQ(program.waitForExit(), 1);
+    QPoint start_up_middle;
+    {
+        vedalin::testing::ScratchFolder empty;
+        ProgramRun program(x, empty.path());
+        ASSERT_TRUE(program.started());
+        const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+        ASSERT_TRUE(box) << "no box titled " << boxTitle.toStdString();
+        const QRect placed = x.geometry(*box);
+        start_up_middle = placed.center();
+        const QPoint middle(XServer::screenWidth / 2, XServer::screenHeight / 2);
+        EXPECT_LE((placed.center() - middle).manhattanLength(), 40)
+            << "the box is at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height();
+        ASSERT_TRUE(x.waitForFocus(*box));
+        x.keys({enterKey});
+        EXPECT_EQ(program.waitForExit(), 1);
+    }
+    // During the test, over the window that fills the screen: the exit
+    // question and the colour dialog stand where the start-up's box stood.
+    Lab lab({{Setting::ColourFontMenu, 1}});
+    ProgramRun program(x, lab.path());
+    registered(program);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* keys;
+        QString title;
+    } boxes[] = {{"alt+Cyrillic_i", boxTitle},
+                 {"alt+Cyrillic_tse", QStringLiteral("Формиране на цвят/избор на шрифт")}};
+    for (const auto& b : boxes) {
+        x.keys({QString::fromLatin1(b.keys)});
+        const std::optional<WindowId> box = x.waitForWindow(b.title);
+        ASSERT_TRUE(box) << "no box titled " << b.title.toStdString();
+        ASSERT_TRUE(x.waitForFocus(*box));
+        const QRect placed = x.geometry(*box);
+        EXPECT_LE((placed.center() - start_up_middle).manhattanLength(), 2)
+            << b.title.toStdString() << " at " << placed.x() << "," << placed.y() << " "
+            << placed.width() << "x" << placed.height() << ", the start-up's box around "
+            << start_up_middle.x() << "," << start_up_middle.y();
+        // "Не", or "Отказ", and the run goes on.
+        x.keys({QStringLiteral("Escape")});
+        ASSERT_TRUE(x.waitUntilGone(*box));
+    }
+    EXPECT_TRUE(program.running());
 }
 
 TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
@@ -241,4 +279,60 @@ TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
     ASSERT_TRUE(x.waitForFocus(*box));
     x.keys({altDa});
     EXPECT_EQ(program.waitForExit(), 0);
+}
+
+TEST_F(RealScreen, AfterAMenuAndEscapeTheKeyboardGoesOnAndTheListsStartAtTheirFirstItems) {
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    Lab lab;
+    ProgramRun program(x, lab.path());
+    const WindowId window = windowOf(program);
+    ASSERT_FALSE(HasFailure());
+    // The name; the help menu by its letter and away with Escape; Tab on to
+    // the number and the class, each the first of its list by Down; Tab to
+    // "Въведи", Enter.
+    const QString name = QStringLiteral("Мария Петрова Колева");
+    x.type(name);
+    x.keys({QStringLiteral("alt+Cyrillic_pe")});
+    QThread::msleep(300);
+    x.keys({QStringLiteral("Escape")});
+    QThread::msleep(300);
+    const QString tab = QStringLiteral("Tab"), down = QStringLiteral("Down");
+    x.keys({tab, down, tab, down, tab, enterKey});
+    ASSERT_TRUE(x.waitForTitle(window, captionOfTheRun())) << "the test did not start";
+    x.keys({QStringLiteral("alt+Cyrillic_i")});
+    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box && x.waitForFocus(*box)) << "no exit question";
+    x.keys({altDa});
+    EXPECT_EQ(program.waitForExit(), 0);
+    // The run's header: the first class and the first number of the lists.
+    const QStringList lines = lab.resultLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(testCode() + QStringLiteral(", 9а, 1,") + name + u','))
+        << lines[1].toStdString();
+}
+
+TEST_F(RealScreen, ADoubleClickOnTheForwardArrowMovesOnceAndAsksNothing) {
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
+    // No going back: forward from a question not answered asks.
+    Lab lab;
+    ProgramRun program(x, lab.path());
+    const WindowId window = registered(program);
+    ASSERT_FALSE(HasFailure());
+    x.type(QStringLiteral("2"));
+    const QPoint arrow = forwardButton(x.screenshot());
+    x.xdotool({QStringLiteral("mousemove"), QString::number(arrow.x()), QString::number(arrow.y()),
+               QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+               QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"),
+               QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    // Longer than any double-click interval: no box came.
+    QThread::msleep(1000);
+    EXPECT_EQ(x.visibleWindows(), QList<WindowId>{window});
+    // Questions 1 and 2 reached, 2 not answered.
+    x.keys({QStringLiteral("alt+Cyrillic_i")});
+    const std::optional<WindowId> box = x.waitForWindow(boxTitle);
+    ASSERT_TRUE(box && x.waitForFocus(*box)) << "no exit question";
+    x.keys({altDa});
+    EXPECT_EQ(program.waitForExit(), 0);
+    const QList<int> seconds = questionSeconds(lab.resultLines());
+    EXPECT_EQ(seconds.size(), 2) << lab.resultLines().join(u'\n').toStdString();
 }

@@ -47,27 +47,32 @@ struct PictureRun {
 } // namespace
 
 TEST(PictureViewer, ScrollRanges) {
+    // Over the view of the design's box: 3400 less the border and the
+    // vertical bar, 3190 twips. The bar reaches two pixels (30 twips)
+    // beyond the picture's overhang, for the rounding to the screen's pixels.
+    EXPECT_EQ(pictureView(3400, 150), 3190);
     const struct {
         float picture;
-        float box;
+        float view;
         ScrollRange range;
     } cases[] = {
-        {3340 + 155, 3340, {155, 15, 15}},
-        {3290 + 205, 3290, {205, 20, 20}},
-        {3340 + 10, 3340, {10, 1, 1}},
-        {3340 + 11, 3340, {11, 1, 1}},
-        {1000, 3340, {10, 1, 1}},
+        {3190 + 155, 3190, {185, 18, 18}},
+        {3140 + 205, 3140, {235, 23, 23}},
+        {3190 - 20, 3190, {10, 1, 1}},
+        {3190 - 19, 3190, {11, 1, 1}},
+        {1000, 3190, {10, 1, 1}},
         // A picture far wider than a bar can count: the bar's whole range.
-        {3340 + 40000, 3340, {32767, 3276, 3276}},
+        {3190 + 40000, 3190, {32767, 3276, 3276}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scrollRange(c.picture, c.box), c.range) << c.picture << " " << c.box;
+        EXPECT_EQ(scrollRange(c.picture, c.view), c.range) << c.picture << " " << c.view;
     }
 }
 
 TEST(PictureViewer, TheTitlePictureAtStartAndAQuestionsPicture) {
-    // 233 x 233 pixels: 3495 twips, 155 more than the box is wide inside and
-    // 205 more than it is high.
+    // 233 x 233 pixels: 3495 twips, 305 more than the box shows of it
+    // across (3400 less the border and the vertical bar) and 355 more than
+    // it shows down (3350 less the border and the horizontal bar).
     PictureRun p({}, {{0, picture(320, 256)}, {1, picture(233, 233)}}, {});
     p.run.load();
     EXPECT_TRUE(p.run.screen().Picture_T.visible);
@@ -79,9 +84,9 @@ TEST(PictureViewer, TheTitlePictureAtStartAndAQuestionsPicture) {
     EXPECT_EQ(p.shown().slot, 1);
     const ScreenModel& s = p.run.screen();
     EXPECT_EQ((std::array{s.HScroll_T.maximum, s.HScroll_T.largeChange, s.HScroll_T.smallChange}),
-              (std::array{155, 15, 15}));
+              (std::array{305 + 30, 33, 33}));
     EXPECT_EQ((std::array{s.VScroll_T.maximum, s.VScroll_T.largeChange, s.VScroll_T.smallChange}),
-              (std::array{205, 20, 20}));
+              (std::array{355 + 30, 38, 38}));
     // Drawn at the scroll position, right of the vertical bar and below the
     // horizontal one, the inner size of the box.
     p.run.window().screen().HScroll_T.value = 40;

@@ -213,6 +213,33 @@ TEST(ResultFiles, SemicolonsAndQuotesCannotShiftASpreadsheetsColumns) {
     EXPECT_FALSE(header.contains(';'));
 }
 
+// Any configuration file can be planted in the lab folder: its grade words
+// reach the summary line cleaned as a registration text is.
+TEST(ResultFiles, GradeWordsOfAnyConfigurationCannotCutTheSummaryLine) {
+    ConfigSource config = vedalin::testing::abcConfig({{Setting::ResultFile, 1},
+                                                       {Setting::Help, 1},
+                                                       {Setting::GoingBack, 1},
+                                                       {Setting::MaySkip, 1}});
+    config.grades = {{0, QStringLiteral("=Слаб\r\n(2,00);\a\x1b")}};
+    TestRun run(RunSetup()
+                    .configuredBy(config)
+                    .questionCount(5)
+                    .optionCount(3)
+                    .keyList({QStringLiteral("1")})
+                    .storedQuestions(10));
+    oneRun(run);
+    const QList<QByteArray> lines =
+        run.folder().read(QStringLiteral("ABC00.CSV")).split('\n').mid(2);
+    ASSERT_FALSE(lines.isEmpty());
+    const QByteArray summary = lines.first();
+    ASSERT_TRUE(summary.startsWith(*toWindows1251(QStringLiteral("% успеваемост: "))));
+    const QList<QByteArray> fields = summary.chopped(1).split(',');
+    ASSERT_EQ(fields.size(), 11);
+    EXPECT_EQ(fields[3], *toWindows1251(QStringLiteral("'=Слаб  (2 00)   ")));
+    // The question lines follow, one a line.
+    EXPECT_EQ(lines.size(), 1 + 5 + 1);
+}
+
 TEST(ResultFiles, RefusedFileOffersRetryThenTheFallbackFolder) {
     std::unique_ptr<TestRun> run(makeRun({{Setting::ResultFile, 1}, {Setting::Help, 1}}));
     QTemporaryDir home;

@@ -163,7 +163,21 @@ TEST_F(CwiatDialogTest, ControlsAsDesigned) {
     for (const auto& c : cases) {
         QWidget* w = window_->widget(QLatin1String(c.name));
         ASSERT_NE(w, nullptr) << c.name;
-        EXPECT_EQ(w->geometry(), tw.toPixels(c.twips)) << c.name;
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // A list shows whole rows: its design height less what would
+            // show of a row cut through.
+            const QRect design = tw.toPixels(c.twips);
+            const int row = list->sizeHintForRow(0);
+            ASSERT_GT(row, 0) << c.name;
+            EXPECT_EQ(w->geometry(),
+                      design.adjusted(0, 0, 0, -((design.height() - 2 * list->frameWidth()) % row)))
+                << c.name;
+            EXPECT_EQ(list->viewport()->height() % row, 0)
+                << c.name << " " << list->viewport()->height();
+            EXPECT_GE(list->viewport()->height(), row) << c.name;
+        } else {
+            EXPECT_EQ(w->geometry(), tw.toPixels(c.twips)) << c.name;
+        }
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.tooltip)) << c.name;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(label->text(), QString::fromUtf8(c.text)) << c.name;

@@ -216,6 +216,51 @@ TEST_F(MainWindowTest, NumberAndClassTakeWhatIsTypedAsTyped) {
     EXPECT_EQ(engine().screen().klas[NumberBox].text, QStringLiteral(" 3"));
 }
 
+TEST_F(MainWindowTest, TheArrowsInAnEmptyListStartAtItsFirstItem) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWindow* keys = window_->windowHandle();
+    const struct {
+        const char* box;
+        int tabs; // from the name box
+        QString first;
+        QString second;
+    } cases[] = {{"klas(0)", 1, QStringLiteral(" 1"), QStringLiteral(" 2")},
+                 {"klas(1)", 2, QStringLiteral(" 9а"), QStringLiteral(" 9б")}};
+    for (const auto& c : cases) {
+        widget<QLineEdit>("Text_Dru(0)")->setFocus();
+        for (int i = 0; i < c.tabs; ++i) {
+            QTest::keyClick(keys, Qt::Key_Tab);
+        }
+        auto* combo = widget<QComboBox>(c.box);
+        ASSERT_TRUE(combo->hasFocus()) << c.box;
+        const int i = QLatin1String(c.box) == QLatin1String("klas(0)") ? 0 : 1;
+        const QString& model = engine().screen().klas[i].text;
+        // Each key, and the text the box and the model then hold.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QString then;
+        } steps[] = {{Qt::Key_Up, {}, QString()},
+                     {Qt::Key_Down, {}, c.first},
+                     {Qt::Key_Down, {}, c.second},
+                     {Qt::Key_Up, {}, c.first},
+                     {Qt::Key_Up, {}, c.first},
+                     // Emptied again, it starts again at the first item.
+                     {Qt::Key_A, Qt::ControlModifier, c.first},
+                     {Qt::Key_Backspace, {}, QString()},
+                     {Qt::Key_Down, {}, c.first}};
+        int step = 0;
+        for (const auto& s : steps) {
+            QTest::keyClick(keys, s.key, s.modifiers);
+            EXPECT_EQ(combo->currentText().toStdString(), s.then.toStdString())
+                << c.box << " step " << step;
+            EXPECT_EQ(model.toStdString(), s.then.toStdString()) << c.box << " step " << step;
+            ++step;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, AOneLineBoxShowsTheStartOfALongText) {
     engine().screen().Text_Dru[GradeBox].text =
         QStringLiteral("Много добър (5.00) с много дълго пояснение след оценката");

@@ -146,13 +146,25 @@ TEST(QtHostMessageBox, StorageWarningIsAPlainOkBox) {
     EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
-TEST(MessageBoxPlace, TheStartUpBoxesStandInTheMiddleOfTheScreen) {
+TEST(MessageBoxPlace, ABoxStandsInTheMiddleOfItsWindowOrOfTheScreen) {
     // Before the window is shown: no window at all (the test folder's
     // check), and the window that exists but is not on the screen yet (a
-    // start-up message of the engine).
+    // start-up message of the engine); the middle of the screen. During the
+    // test, over the window, away from the screen's middle here: its middle.
     QWidget hidden_window;
     hidden_window.resize(640, 480);
-    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &hidden_window}) {
+    QWidget shown_window;
+    shown_window.setGeometry(40, 30, 600, 400);
+    shown_window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown_window));
+    const QPoint screen_middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const struct {
+        QWidget* parent;
+        QPoint middle;
+    } cases[] = {{nullptr, screen_middle},
+                 {&hidden_window, screen_middle},
+                 {&shown_window, shown_window.frameGeometry().center()}};
+    for (const auto& c : cases) {
         QRect placed;
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
@@ -160,10 +172,10 @@ TEST(MessageBoxPlace, TheStartUpBoxesStandInTheMiddleOfTheScreen) {
             placed = box->frameGeometry();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        showMessageBox(parent, QStringLiteral("Липсва конфигурационен файл"),
+        showMessageBox(c.parent, QStringLiteral("Липсва конфигурационен файл"),
                        QStringLiteral("Ведалин"), stopBox);
-        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
-        EXPECT_LE((placed.center() - middle).manhattanLength(), 2)
-            << (parent != nullptr) << " at " << placed.x() << "," << placed.y();
+        EXPECT_LE((placed.center() - c.middle).manhattanLength(), 2)
+            << (c.parent != nullptr) << " at " << placed.x() << "," << placed.y() << " "
+            << placed.width() << "x" << placed.height();
     }
 }

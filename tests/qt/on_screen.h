@@ -57,6 +57,15 @@ inline void clickAt(QPoint global, Qt::MouseButton button = Qt::LeftButton) {
     }
 }
 
+// A double click of the left button at a point of the screen: two clicks
+// close enough in time that the window system takes the second for the
+// second of a double click (two calls of clickAt are always two clicks).
+inline void doubleClickAt(QPoint global) {
+    if (QWindow* window = windowUnder(global)) {
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(global));
+    }
+}
+
 // The left button pressed at a point of the screen and held: the moves and
 // the release go to the window that took the press, as the window system
 // sends them, and through it to the widget that took the press.

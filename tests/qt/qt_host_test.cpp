@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace vedalin;
 using vedalin::qt::QtHost;
@@ -82,7 +84,22 @@ TEST(QtHost, StartOnARamDiskWarnsAndKeepsNoFiles) {
 
 TEST(QtHost, FallbackFoldersAreTheHomeThenOneEveryoneMayWrite) {
     QtHost host;
-    EXPECT_EQ(host.fallbackFolders(), (QStringList{QDir::homePath(), QStringLiteral("/var/tmp")}));
+    EXPECT_EQ(host.fallbackFolders(), (QList<FallbackFolder>{{QDir::homePath(), false},
+                                                             {QStringLiteral("/var/tmp"), true}}));
+    // Another student's are that account's home and the same shared folder,
+    // where each student's file bears the student's login name.
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const QList<FallbackFolder> theirs = host.fallbackFoldersOf(::geteuid());
+    EXPECT_EQ(theirs, (QList<FallbackFolder>{{QString::fromLocal8Bit(me->pw_dir), false},
+                                             {QStringLiteral("/var/tmp"), true}}));
+    EXPECT_EQ(fallbackFilePath(theirs[1], QStringLiteral("IN_OHRA00.CSV"), ::geteuid()),
+              QStringLiteral("/var/tmp/IN_OHRA00-") + QString::fromLocal8Bit(me->pw_name) +
+                  QStringLiteral(".CSV"));
+    EXPECT_EQ(fallbackFilePath(theirs[0], QStringLiteral("IN_OHRA00.CSV"), ::geteuid()),
+              QDir(QString::fromLocal8Bit(me->pw_dir)).filePath(QStringLiteral("IN_OHRA00.CSV")));
+    // A user with no account is named by number.
+    EXPECT_EQ(userFileTag(54321), QStringLiteral("54321"));
 }
 
 TEST(QtHost, RunsAndStopsTheWindowsTimers) {

@@ -114,6 +114,40 @@ TEST_F(WindowInput, AnOptionThatCannotBeChosenLooksDisabledTheChosenOneStaysPlai
     }
 }
 
+TEST_F(WindowInput, TheRoundMarkIsWholeAtEverySize) {
+    using enum Setting;
+    openWith({{RegistrationRequired, 1}});
+    start();
+    const QColor square(224, 224, 224);
+    for (const QSize size : {QSize(700, 500), QSize(1024, 768), QSize(1920, 1080)}) {
+        resizeTo(size);
+        // Options 2 and 3, which do not have the keyboard: what is not the
+        // square's face is the round mark.
+        for (int k = 2; k <= 3; ++k) {
+            const QImage image = option(k)->grab().toImage();
+            QRect mark;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y) != square) {
+                        mark |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            const std::string where = std::to_string(size.width()) + "x" +
+                                      std::to_string(size.height()) + " option " +
+                                      std::to_string(k);
+            ASSERT_FALSE(mark.isEmpty()) << where;
+            // Round: as wide as high; whole: clear of every edge of the square.
+            EXPECT_LE(std::abs(mark.width() - mark.height()), 1)
+                << where << ": " << mark.width() << "x" << mark.height();
+            EXPECT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(mark))
+                << where << ": the mark at " << mark.x() << "," << mark.y() << " " << mark.width()
+                << "x" << mark.height() << " in a square of " << image.width() << "x"
+                << image.height();
+        }
+    }
+}
+
 TEST_F(WindowInput, ADisabledCommandButtonIsGreyedFaceAndPicture) {
     using enum Setting;
     openWith({{GoingBack, 1}, {MaySkip, 1}, {RegistrationRequired, 1}});
@@ -254,6 +288,99 @@ TEST_F(WindowInput, TheMenusByKeyboardTheirCaptionsAsTheyAre) {
     ASSERT_GE(right, 0) << "no letter marked";
     const int letter = bar->fontMetrics().horizontalAdvance(u'И');
     EXPECT_LE(right - left + 1, letter + 1);
+}
+
+TEST_F(WindowInput, AMenuOpenedByItsLetterOrAClickGivesTheKeyboardBackOnEscape) {
+    openWith({});
+    QWindow* keys = window_->windowHandle();
+    const auto altP = [&] {
+        QTest::sendKeyEvent(QTest::Click, keys, Qt::Key(u'П'), u"п"_s, Qt::AltModifier);
+    };
+    // Opened by Alt+П or by a click, closed with Escape: the menu goes and
+    // the keyboard is where it was, so Tab goes on from there (by letter,
+    // the menu's first item is lit).
+    QMenu* help = window_->helpMenu();
+    const std::vector<QWidget*> focus_stops = {widget<QLineEdit>("Text_Dru(0)"),
+                                               widget<QComboBox>("klas(0)"),
+                                               widget<QComboBox>("klas(1)")};
+    ASSERT_EQ(QApplication::focusWidget(), focus_stops[0]);
+    for (const bool by_letter : {true, false}) {
+        if (by_letter) {
+            altP();
+        } else {
+            vedalin::testing::clickMenuBarItem(window_->menuBar(), help->menuAction());
+        }
+        ASSERT_EQ(QApplication::activePopupWidget(), help) << by_letter;
+        EXPECT_EQ(help->activeAction(),
+                  by_letter ? window_->action(u"mnu_help_Za_Test"_s) : nullptr);
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTest::qWait(10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << by_letter;
+        EXPECT_EQ(window_->menuBar()->activeAction(), nullptr) << by_letter;
+        EXPECT_EQ(QApplication::focusWidget(), focus_stops[by_letter ? 0 : 1]) << by_letter;
+        QTest::keyClick(keys, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), focus_stops[by_letter ? 1 : 2]) << by_letter;
+    }
+    // Alt+П, Down, Enter: the second item, the textbooks, in the
+    // information box; Alt+П, Enter: the first, "За теста", back in it.
+    const QString about_the_test = boxText(7);
+    for (const bool down : {true, false}) {
+        altP();
+        ASSERT_EQ(QApplication::activePopupWidget(), help);
+        if (down) {
+            QTest::keyClick(help, Qt::Key_Down);
+        }
+        QTest::keyClick(help, Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(boxText(7) == about_the_test, !down) << boxText(7).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), focus_stops[2]);
+    }
+}
+
+TEST_F(WindowInput, ADoubleClickOnAnArrowIsOneStep) {
+    using enum Setting;
+    using vedalin::testing::doubleClickAt;
+    // Going back off, the test finished at the fifth question: a double click
+    // on → from an answered question shows the next one and asks nothing
+    // about it; a click of its own after it does.
+    openWith({{AutoFinish, 1}, {RegistrationRequired, 1}});
+    start();
+    for (int position = 1; position <= 4; ++position) {
+        clickAt(onScreen(option(1)));
+        doubleClickAt(onScreen(button(ForwardButton)));
+        ASSERT_EQ(engine().state().nav.position, position + 1);
+        ASSERT_TRUE(host_.shown.empty()) << host_.shown[0].text.toStdString();
+    }
+    // At the fifth, which a second step would have ended unread.
+    EXPECT_FALSE(engine().ended());
+    clickAt(onScreen(button(ForwardButton)));
+    EXPECT_TRUE(engine().ended());
+}
+
+TEST_F(WindowInput, ClicksApartOnAnArrowAreStepsOfTheirOwn) {
+    using enum Setting;
+    using vedalin::testing::doubleClickAt;
+    openWith({{GoingBack, 1}, {MaySkip, 1}, {RegistrationRequired, 1}});
+    start();
+    // Two clicks: two steps; a double click: one, either way.
+    clickAt(onScreen(button(ForwardButton)));
+    clickAt(onScreen(button(ForwardButton)));
+    EXPECT_EQ(engine().state().nav.position, 3);
+    doubleClickAt(onScreen(button(ForwardButton)));
+    EXPECT_EQ(engine().state().nav.position, 4);
+    doubleClickAt(onScreen(button(BackButton)));
+    EXPECT_EQ(engine().state().nav.position, 3);
+    clickAt(onScreen(button(BackButton)));
+    clickAt(onScreen(button(BackButton)));
+    EXPECT_EQ(engine().state().nav.position, 1);
+    // Space on the button with the keyboard after a double click: a step.
+    doubleClickAt(onScreen(button(ForwardButton)));
+    ASSERT_EQ(engine().state().nav.position, 2);
+    button(ForwardButton)->setFocus();
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(engine().state().nav.position, 3);
+    EXPECT_TRUE(host_.shown.empty());
 }
 
 TEST_F(WindowInput, ARightClickInAReadOnlyBoxGivesTheHelpMenuAloneTheNameBoxItsEditMenu) {

@@ -65,7 +65,18 @@ public:
         return value;
     }
     void popupHelpMenu() override { ++help_popups; }
-    QStringList fallbackFolders() override { return fallback_folders; }
+    QList<FallbackFolder> fallbackFolders() override {
+        QList<FallbackFolder> folders;
+        for (const QString& folder : fallback_folders) {
+            folders << FallbackFolder{folder, false};
+        }
+        for (const QString& folder : shared_fallback_folders) {
+            folders << FallbackFolder{folder, true};
+        }
+        return folders;
+    }
+    // Every user of a test's machine has the same folders.
+    QList<FallbackFolder> fallbackFoldersOf(uid_t) override { return fallbackFolders(); }
     void runTimer(TimerId timer, int interval) override {
         (timer == TimerId::Timer1 ? timer1_interval : timer2_interval) = interval;
         timer_calls.push_back({timer, interval});
@@ -113,7 +124,10 @@ public:
     std::mt19937 generator{20261222};
     int random_draws = 0;
     int help_popups = 0;
+    // The fallback folders of the user's own, then those every user may
+    // write.
     QStringList fallback_folders;
+    QStringList shared_fallback_folders;
     // How the host runs the window's timers (0: stopped), and every call.
     int timer1_interval = 0;
     int timer2_interval = 0;

@@ -15,7 +15,7 @@ using vedalin::testing::ToolResult;
 namespace {
 
 // The tool built with the content of test МАТ_7, 30 questions.
-const ConfigTarget mat7{QStringLiteral("МАТ_7"), 30, false};
+const ConfigTarget mat7{ConfigTarget::Kind::BuiltIn, {}, QStringLiteral("МАТ_7"), 30};
 
 ConfigTomlResult readSource(const QString& toml, const ConfigTarget& target = mat7) {
     ScratchFolder folder;
@@ -101,7 +101,7 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
     const ConfigTomlResult result = readSource(goodSource);
     ASSERT_TRUE(result.source);
     const QByteArray file = writeConfigFile(*result.source);
-    const QString dumped = dumpConfigFile(file);
+    const QString dumped = dumpConfigFile(file, QStringLiteral("T.CFG"), mat7).text;
     EXPECT_TRUE(
         dumped.contains(QStringLiteral("help = -1  # settings[%1]").arg(int(Setting::Help))));
     EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
@@ -112,31 +112,32 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
 
 TEST(ConfigTool, RefusesWhatTheProgramWouldMisread) {
     const SourceEdit cases[] = {
-        {"going_back = 1", "going_bak = 1", "T.cfg.toml: settings.going_bak: unknown setting"},
+        {"going_back = 1", "going_bak = 1", "T.cfg.toml: settings.going_bak: непозната настройка"},
         {"option_labels = 10", "option_labels = 11",
-         "T.cfg.toml: settings.option_labels: 11 is out of range 0..10"},
+         "T.cfg.toml: settings.option_labels: 11 е извън границите от 0 до 10"},
         {"minutes_per_test = 546", "minutes_per_test = 547",
-         "settings.minutes_per_test: 547 is out of range"},
+         "settings.minutes_per_test: 547 е извън границите"},
         {"going_back = 1", "going_back = 1.5",
-         "T.cfg.toml: settings.going_back: must be a whole number"},
+         "T.cfg.toml: settings.going_back: трябва да е цяло число"},
         {"words = \"Среден\"", "words = \"Среден с много дълго обяснение\"",
-         "T.cfg.toml: grade[2].words: \"Среден с много дълго обяснение\" must have 3 to 29 "
-         "characters"},
+         "T.cfg.toml: grade[2].words: „Среден с много дълго обяснение“ трябва да има от 3 до 29 "
+         "знака"},
         {"words = \"Среден\"", "words = \"Ср\"",
-         "grade[2].words: \"Ср\" must have 3 to 29 characters"},
+         "grade[2].words: „Ср“ трябва да има от 3 до 29 знака"},
         {"words = \"Среден\"", "words = \"Среден €€ ☺\"",
-         "grade[2].words: \"Среден €€ ☺\" holds a character outside Windows-1251"},
+         "grade[2].words: „Среден €€ ☺“ има знак, който Windows-1251 няма"},
         {"words = \"Среден\"", "words = \"Среден \"",
-         "grade[2].words: \"Среден \" ends in a blank"},
-        {"limit = 5\n", "limit = 100\n", "T.cfg.toml: grade[2].limit: 100 is out of range 0..99"},
+         "grade[2].words: „Среден “ завършва с интервал"},
+        {"limit = 5\n", "limit = 100\n",
+         "T.cfg.toml: grade[2].limit: 100 е извън границите от 0 до 99"},
         {"test_code = \"МАТ_7\"", "test_code = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\"",
-         "T.cfg.toml: test_code: \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" does not fit the field"},
+         "T.cfg.toml: test_code: „ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789“ не се побира в полето"},
         {"test_code = \"МАТ_7\"", "test_code = \"Зоя\"",
-         "T.cfg.toml: test_code: \"Зоя\" does not fit the field"},
+         "T.cfg.toml: test_code: „Зоя“ не се побира в полето"},
         {"version = \"$VERSION\"", "version = \"$VERSION★\"",
-         "T.cfg.toml: version: \"$VERSION★\" holds a character outside Windows-1251"},
-        {"version = \"$VERSION\"\n", "", "T.cfg.toml: version: missing"},
-        {"[settings]", "colour = 1\n[settings]", "T.cfg.toml: colour: unknown key"},
+         "T.cfg.toml: version: „$VERSION★“ има знак, който Windows-1251 няма"},
+        {"version = \"$VERSION\"\n", "", "T.cfg.toml: version: липсва"},
+        {"[settings]", "colour = 1\n[settings]", "T.cfg.toml: colour: непознат ключ"},
     };
     expectEachRefused(cases);
 }
@@ -149,30 +150,41 @@ TEST(ConfigTool, AtMostThirteenGradeLines) {
     const ConfigTomlResult result = readSource(source);
     EXPECT_FALSE(result.source);
     EXPECT_TRUE(result.errors.join(u'\n').contains(
-        QStringLiteral("grade: 14 grade lines; a file holds at most 13")));
+        QStringLiteral("grade: 14 реда на скалата, а файлът побира най-много 13")));
 }
 
 TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
     const SourceEdit cases[] = {
         {"version = \"$VERSION\"", "version = \"0.99\"",
-         "T.cfg.toml: version: \"0.99\": this program reads only version \"$VERSION\" files"},
+         "T.cfg.toml: version: „0.99“: програмата чете само файлове с версия „$VERSION“"},
         {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
-         "T.cfg.toml: test_code: \"ФИЗ_8\": the program built with this tool carries the test "
-         "\"МАТ_7\"; for another build's test pass --other-build"},
+         "T.cfg.toml: test_code: „ФИЗ_8“: програмата, с която е компилиран vedalin-cfg, дава "
+         "вградения тест „МАТ_7“; за програма, направена с vedalin-pack, посочете --program "
+         "ПРОГРАМА (или папката на теста ѝ с --content ПАПКА), а за програма, компилирана с друго "
+         "съдържание, --other-build"},
         {"words = \"Среден\"", "words = \"Среден, добър\"",
-         "grade[2].words: \"Среден, добър\" holds \",\", which would split a column"},
+         "grade[2].words: „Среден, добър“ има „,“, който би разделил колона"},
         {"words = \"Среден\"", "words = \"Среден; добър\"",
-         "grade[2].words: \"Среден; добър\" holds \";\""},
-        {"words = \"Среден\"", "words = \"Среден\\tдобър\"", "holds \"\\t\""},
+         "grade[2].words: „Среден; добър“ има „;“"},
+        // A control character would cut the result file's line: the tab,
+        // the line break, any other.
+        {"words = \"Среден\"", "words = \"Среден\\tдобър\"",
+         "grade[2].words: „Среден\\tдобър“ има управляващ знак (\\t)"},
+        {"words = \"Среден\"", "words = \"Слаб\\n(2.00)\"",
+         "grade[2].words: „Слаб\\n(2.00)“ има управляващ знак (\\n), а думите на оценката "
+         "отиват в ред на файла с резултатите"},
+        {"words = \"Среден\"", "words = \"Слаб\\r\"",
+         "grade[2].words: „Слаб\\r“ има управляващ знак"},
+        {"words = \"Среден\"", "words = \"Слаб\\u0007!\"",
+         "grade[2].words: „Слаб\\u0007!“ има управляващ знак (\\u0007)"},
         // The program compares the file's code with its own: an empty one
         // never matches (message 54).
         {"test_code = \"МАТ_7\"", "test_code = \"\"",
-         "T.cfg.toml: test_code: empty: the program refuses a configuration without its test's "
-         "code"},
-        {"test_code = \"МАТ_7\"", "test_code = \"   \"", "test_code: empty"},
+         "T.cfg.toml: test_code: празен: програмата отказва конфигурация без кода на своя тест"},
+        {"test_code = \"МАТ_7\"", "test_code = \"   \"", "test_code: празен"},
         // 30 questions at 1093 s each is more than 16 bits of seconds.
         {"hint_penalty = 100", "hint_penalty = 100\npace_seconds = 1093",
-         "settings.pace_seconds: 1093 s a question for 30 questions"},
+         "settings.pace_seconds: 1093 s на въпрос за 30 въпроса са повече от 32767 s"},
     };
     expectEachRefused(cases);
     // The limit just fits: 1092 x 30 = 32760.
@@ -186,14 +198,15 @@ TEST(ConfigTool, AnotherBuildsTestCodeOnlyWhenAskedFor) {
     QString source = goodSource;
     source.replace(QStringLiteral("МАТ_7"), QStringLiteral("ФИЗ_8"));
     EXPECT_FALSE(readSource(source).source);
-    const ConfigTomlResult result = readSource(source, {QStringLiteral("МАТ_7"), 30, true});
+    const ConfigTarget other_build{ConfigTarget::Kind::OtherBuild, {}, QStringLiteral("МАТ_7"), 30};
+    const ConfigTomlResult result = readSource(source, other_build);
     ASSERT_TRUE(result.source);
     EXPECT_EQ(result.source->test_code, QStringLiteral("ФИЗ_8"));
     // No build's test has an empty code.
     source.replace(QStringLiteral("ФИЗ_8"), QString());
-    const ConfigTomlResult empty = readSource(source, {QStringLiteral("МАТ_7"), 30, true});
+    const ConfigTomlResult empty = readSource(source, other_build);
     EXPECT_FALSE(empty.source);
-    EXPECT_TRUE(empty.errors.join(u'\n').contains(QStringLiteral("test_code: empty")));
+    EXPECT_TRUE(empty.errors.join(u'\n').contains(QStringLiteral("test_code: празен")));
     source = goodSource;
     source.replace(QStringLiteral("МАТ_7"), QStringLiteral("ФИЗ_8"));
     // The code is compared as the program compares it, whatever the case.
@@ -209,8 +222,9 @@ TEST(ConfigTool, WarnsWhenGradeLimitsDoNotRise) {
     ASSERT_TRUE(result.source);
     EXPECT_EQ(result.warnings,
               QStringList{QStringLiteral(
-                  "T.cfg.toml: grade[3].limit: 4 does not rise above the line before (5): grades "
-                  "are looked up from the last line down, so this scale gives surprising grades")});
+                  "T.cfg.toml: grade[3].limit: 4 не е над границата на реда преди него (5): "
+                  "оценката се търси от последния ред нагоре, така че тази скала дава неочаквани "
+                  "оценки")});
 }
 
 // Both limits together limit each visit of a question, not the test: the tool
@@ -226,10 +240,10 @@ TEST(ConfigTool, WarnsWhenBothTimeLimitsAreSet) {
     ASSERT_TRUE(result.source);
     EXPECT_EQ(result.warnings,
               QStringList{QStringLiteral(
-                  "T.cfg.toml: settings.minutes_per_test: with minutes_per_question also set, "
-                  "the clock restarts at every move: the test as a whole has no time limit; the "
-                  "run ends when a single visit of a question lasts more than 1 min, and with "
-                  "may_skip the question whether to move on comes after 1 min, not 3")});
+                  "T.cfg.toml: settings.minutes_per_test: с minutes_per_question часовникът "
+                  "тръгва отначало при всяко преминаване: тестът като цяло няма ограничение на "
+                  "времето; работата свършва, когато едно посещение на въпрос продължи повече от "
+                  "1 мин, а с may_skip въпросът дали да се продължи идва след 1 мин, не след 3")});
 }
 
 TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
@@ -250,7 +264,8 @@ TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
         tool({QStringLiteral("write"), folder.file(QStringLiteral("other.cfg.toml")), out});
     EXPECT_EQ(other_build.code, 1);
     EXPECT_TRUE(other_build.err.contains(QStringLiteral(
-        "carries the test \"IN_OHRA\"; for another build's test pass --other-build")))
+        "дава вградения тест „IN_OHRA“; за програма, направена с vedalin-pack, посочете "
+        "--program ПРОГРАМА")))
         << other_build.err.toStdString();
     EXPECT_EQ(tool({QStringLiteral("write"), QStringLiteral("--other-build"),
                     folder.file(QStringLiteral("other.cfg.toml")), out})
@@ -259,4 +274,118 @@ TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
     EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("XYZ"))
                   .config_error,
               std::nullopt);
+}
+
+// Whatever texts a configuration file holds, its dump is TOML: the quote,
+// the backslash and every control character written as TOML writes them.
+// write then reads it back as the same file, or refuses the one text the
+// program would write cut, naming its key.
+TEST(ConfigTool, TheDumpOfAnyFileIsTomlThatWriteReads) {
+    const struct {
+        QString words;
+        QString refusal; // empty: written back byte for byte
+    } cases[] = {
+        {QStringLiteral("Добър \"4\" \\ 5"), {}},
+        {QStringLiteral("Отличен\t6"), QStringLiteral("T.cfg.toml: grade[1].words: „Отличен\\t6“")},
+        {QStringLiteral("Слаб\r\n(2.00)"),
+         QStringLiteral("T.cfg.toml: grade[1].words: „Слаб\\r\\n(2.00)“ има управляващ знак")},
+        {QStringLiteral("Слаб\x1b[2J\x7f"),
+         QStringLiteral("T.cfg.toml: grade[1].words: „Слаб\\u001b[2J\\u007f“")},
+    };
+    for (const auto& c : cases) {
+        ConfigSource source;
+        source.test_code = QStringLiteral("МАТ_7");
+        source.version = programVersion;
+        source.settings.insert(Setting::ResultFile, 1);
+        source.grades = {{50, c.words}};
+        const QByteArray file = writeConfigFile(source);
+        const ConfigDump dump = dumpConfigFile(file, QStringLiteral("T.CFG"), mat7);
+        EXPECT_TRUE(dump.refusals.isEmpty()) << dump.refusals.join(u'\n').toStdString();
+        const ConfigTomlResult again = readSource(dump.text);
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();
+            EXPECT_EQ(writeConfigFile(*again.source), file);
+        } else {
+            EXPECT_FALSE(again.source);
+            EXPECT_TRUE(again.errors.join(u'\n').startsWith(c.refusal))
+                << "expected: " << c.refusal.toStdString()
+                << "\ngot: " << again.errors.join(u'\n').toStdString();
+        }
+    }
+}
+
+// dump ends with 1, and says why, for a file the program would refuse, and
+// tells what an empty or short file, which the program reads, amounts to.
+TEST(ConfigTool, DumpSaysWhetherTheProgramTakesTheFile) {
+    ScratchFolder folder;
+    ConfigSource in_ohra;
+    in_ohra.test_code = QStringLiteral("IN_OHRA");
+    in_ohra.version = programVersion;
+    const QByteArray whole = writeConfigFile(in_ohra);
+    ConfigSource other_test = in_ohra;
+    other_test.test_code = QStringLiteral("XYZ");
+    ConfigSource other_version = in_ohra;
+    other_version.version = QStringLiteral("1.26");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList options;
+        int exit_code;
+        QString said; // on standard error; empty: nothing there
+    } cases[] = {
+        {"a file the program takes", whole, {}, 0, {}},
+        {"a file cut short of a record",
+         whole.chopped(1),
+         {},
+         1,
+         QStringLiteral("C.CFG: 3983 байта не са цял брой записи по 48 байта: програмата отказва "
+                        "файла (съобщение 1)")},
+        {"a file of another version",
+         writeConfigFile(other_version),
+         {},
+         1,
+         QStringLiteral("C.CFG: версията на файла „1.26“ не е „%1“: програмата отказва файла "
+                        "(съобщение 58)")
+             .arg(programVersion)},
+        {"a file for another test",
+         writeConfigFile(other_test),
+         {},
+         1,
+         QStringLiteral("C.CFG: „XYZ“: програмата, с която е компилиран vedalin-cfg, дава "
+                        "вградения тест „IN_OHRA“; за програма, направена с vedalin-pack, "
+                        "посочете --program ПРОГРАМА")},
+        {"a file for another build's test",
+         writeConfigFile(other_test),
+         {QStringLiteral("--other-build")},
+         0,
+         {}},
+        {"an empty file",
+         {},
+         {},
+         0,
+         QStringLiteral("внимание: C.CFG: файлът е празен: програмата го приема, но всяка "
+                        "настройка е 0")},
+        {"a file of 53 records",
+         whole.left(53 * 48),
+         {},
+         0,
+         QStringLiteral("внимание: C.CFG: файлът има 53 записа, а не 83: липсващите настройки са "
+                        "0, а кодът на теста и версията не се проверяват")},
+    };
+    for (const auto& c : cases) {
+        folder.write(QStringLiteral("C.CFG"), c.bytes);
+        const ToolResult run = runTool(QStringLiteral(VEDALIN_CFG_TOOL),
+                                       QStringList{QStringLiteral("dump")} + c.options +
+                                           QStringList{folder.file(QStringLiteral("C.CFG"))});
+        EXPECT_EQ(run.code, c.exit_code) << c.what << "\n" << run.err.toStdString();
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(run.err, QString()) << c.what;
+        } else {
+            const QString said = QString(c.said).replace(QStringLiteral("C.CFG"),
+                                                         folder.file(QStringLiteral("C.CFG")));
+            EXPECT_TRUE(run.err.contains(said)) << c.what << "\nexpected: " << c.said.toStdString()
+                                                << "\ngot: " << run.err.toStdString();
+        }
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("# "))) << c.what;
+    }
 }

@@ -67,9 +67,16 @@ TEST(ContentCompiler, RefusesFaultsNamingFileQuestionAndField) {
         const char* to;
         const char* message;
     } cases[] = {
-        {"key = \"2\"", "key = \"x\"", "GOOD.toml: въпрос 2: key: „x“ не е число"},
-        {"key = \"3\"", "key = \"\"", "GOOD.toml: въпрос 4: key: „“ не е число"},
-        {"weight = \"2\"", "weight = \"два\"", "GOOD.toml: въпрос 2: weight: „два“ не е число"},
+        {"key = \"2\"", "key = \"x\"",
+         "GOOD.toml: въпрос 2: key: „x“ не е номер на отговор, цяло число от 1 до 6"},
+        {"key = \"3\"", "key = \"\"",
+         "GOOD.toml: въпрос 4: key: „“ не е номер на отговор, цяло число от 1 до 6"},
+        {"key = \"2\"", "key = \"7\"",
+         "GOOD.toml: въпрос 2: key: „7“ не е номер на отговор, цяло число от 1 до 6"},
+        {"weight = \"2\"", "weight = \"два\"",
+         "GOOD.toml: въпрос 2: weight: „два“ не е тежест, число от 0 до 1000"},
+        {"weight = \"2\"", "weight = \"-5\"",
+         "GOOD.toml: въпрос 2: weight: „-5“ не е тежест, число от 0 до 1000"},
         {"question_flags = [\"1\", \"0\", \"0\", \"0\", \"0\", \"0\"]",
          "question_flags = [\"1\", \"0\", \"0\", \"a\", \"0\", \"0\"]",
          "GOOD.toml: pictures: question_flags[3]: „a“ не е число"},

@@ -145,7 +145,7 @@ TEST_F(ShowcaseContent, PicturesOfBothSetsFlaggedWhereTheyExist) {
 TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     const ConfigTomlResult config =
         readConfigToml(showcaseDir + QStringLiteral("/SHOWCASE.cfg.toml"),
-                       {headerItem(content(), HeaderCode), 8, false});
+                       {ConfigTarget::Kind::BuiltIn, {}, headerItem(content(), HeaderCode), 8});
     ASSERT_TRUE(config.source) << config.errors.join(u'\n').toStdString();
     EXPECT_EQ(config.source->test_code, headerItem(content(), HeaderCode));
     for (const char* name : {"shuffled_answers", "going_back", "evaluation", "explain_marks",

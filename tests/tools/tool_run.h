@@ -33,6 +33,23 @@ inline ToolResult runTool(const QString& program, const QStringList& args, int m
     return finishTool(process, msecs);
 }
 
+// The tool run in that folder, as a teacher runs it there.
+inline ToolResult runToolIn(const QString& folder, const QString& program,
+                            const QStringList& args) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, args);
+    return finishTool(process, 30000);
+}
+
+// What the tool writes to both streams, as one terminal shows it.
+inline QString toolTerminal(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    return finishTool(process, 30000).out;
+}
+
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -11,62 +11,63 @@ constexpr int maxMinutes = 546;
 
 constexpr SettingInfo table[] = {
     {Setting::ShuffledQuestions, "shuffled_questions", 0, 1,
-     "questions in a random order drawn for each run"},
+     "въпросите в случаен ред, теглен за всяка работа"},
     {Setting::ShuffledAnswers, "shuffled_answers", 0, 1,
-     "answer options in a random order drawn for each run"},
+     "отговорите в случаен ред, теглен за всяка работа"},
     {Setting::GoingBack, "going_back", 0, 1,
-     "the student may go back to earlier questions and leave one unanswered without being "
-     "asked; auto_finish is then off"},
+     "ученикът може да се връща към предишни въпроси и да оставя въпрос без отговор, без да "
+     "бъде питан; auto_finish тогава не действа"},
     {Setting::Evaluation, "evaluation", 0, 1,
-     "the \"Оцени\" button and the percentage and grade boxes; an answered question is then "
-     "locked (so it is with explain_marks or explain_text)"},
+     "бутонът „Оцени“ и полетата за процента и оценката; отговорен въпрос тогава се заключва "
+     "(също при explain_marks или explain_text)"},
     {Setting::ExplainMarks, "explain_marks", 0, 1,
-     "\"Обясни\" marks the correct option and a wrong choice"},
+     "„Обясни“ отбелязва верния отговор и грешния избор"},
     {Setting::ExplainText, "explain_text", 0, 1,
-     "\"Обясни\" shows the explanation text and picture"},
-    {Setting::MaySkip, "may_skip", 0, 1, "a question may be left unanswered"},
+     "„Обясни“ показва текста и картинката на обяснението"},
+    {Setting::MaySkip, "may_skip", 0, 1, "въпрос може да остане без отговор"},
     {Setting::PenaltyHold, "penalty_hold", 0, 1,
-     "a student faster than the pace is held every fifth question"},
+     "ученик, по-бърз от темпото, се задържа на всеки пети въпрос"},
     {Setting::AutoFinish, "auto_finish", 0, 1,
-     "the run ends after the last mandatory question (without going back)"},
-    {Setting::TimeLabel, "time_label", 0, 1, "the time is shown and updated every second"},
-    {Setting::WeightTooltip, "weight_tooltip", 0, 1, "the question's tooltip shows its weight"},
+     "работата свършва след последния задължителен въпрос (без връщане назад)"},
+    {Setting::TimeLabel, "time_label", 0, 1, "времето се показва и се обновява всяка секунда"},
+    {Setting::WeightTooltip, "weight_tooltip", 0, 1, "подсказката на въпроса показва тежестта му"},
     {Setting::Help, "help", -1, 1,
-     "1 per-question help; 0 no help and each run replaces the result file; -1 no help"},
+     "1 помощ към въпросите; 0 без помощ и всяка работа заменя файла с резултати; -1 без помощ"},
     {Setting::TimeBar, "time_bar", 0, 1,
-     "the time bar advances every second (shown with a limit of 3 s or more)"},
-    {Setting::CountDown, "count_down", 0, 1, "the time label counts the remaining seconds down"},
-    {Setting::ProgressBars, "progress_bars", 0, 1, "the progress bars advance"},
-    {Setting::ColourFontMenu, "colour_font_menu", 0, 1, "the menu \"Цвят/шрифт\" is available"},
+     "лентата на времето напредва всяка секунда (показва се при ограничение от 3 s или повече)"},
+    {Setting::CountDown, "count_down", 0, 1, "часовникът брои оставащите секунди надолу"},
+    {Setting::ProgressBars, "progress_bars", 0, 1, "лентите на напредъка напредват"},
+    {Setting::ColourFontMenu, "colour_font_menu", 0, 1, "менюто „Цвят/шрифт“ е достъпно"},
     {Setting::AnimatedPicture, "animated_picture", 0, 1,
-     "the explanation picture is revealed cell by cell"},
+     "картинката на обяснението се открива клетка по клетка"},
     {Setting::RegistrationRequired, "registration_required", 0, 1,
-     "name, number in class and class must be entered"},
-    {Setting::Hint, "hint", 0, 1, "the \"?\" hint button that removes a wrong option"},
+     "името, номерът в клас и класът трябва да бъдат въведени"},
+    {Setting::Hint, "hint", 0, 1, "бутонът за подсказка „?“, който маха един грешен отговор"},
     {Setting::FirstQuestion, "first_question", 0, 70,
-     "2 or more: the authored order begins at this question"},
+     "2 или повече: редът на автора започва от този въпрос"},
     {Setting::MandatoryQuestions, "mandatory_questions", 0, 70,
-     "number of mandatory questions (at least 5 are used)"},
+     "брой задължителни въпроси (най-малко 5)"},
     {Setting::ResultFileNumber, "result_file_number", -32768, 32767,
-     "number appended to the result file's name"},
+     "числото в края на името на файла с резултати"},
     {Setting::MinutesPerQuestion, "minutes_per_question", 0, maxMinutes,
-     "time limit per question in minutes: the clock restarts at every move, the label shows "
-     "the question's seconds over this limit, and with may_skip the student is asked to move "
-     "on each time a visit reaches it"},
+     "ограничение на времето за въпрос в минути: часовникът тръгва отначало при всяко "
+     "преминаване, показва секундите на въпроса спрямо ограничението, а с may_skip ученикът "
+     "се пита дали да продължи всеки път, когато едно посещение го стигне"},
     {Setting::MinutesPerTest, "minutes_per_test", 0, maxMinutes,
-     "time limit of the test in minutes: the run ends when the clock passes it (a penalty hold "
-     "starts the clock again); with minutes_per_question also set the clock restarts at every "
-     "move, so this limits each single visit of a question instead"},
+     "ограничение на времето за теста в минути: работата свършва, когато часовникът го "
+     "надмине (задържането пуска часовника отначало); с minutes_per_question часовникът тръгва "
+     "отначало при всяко преминаване и това ограничава всяко отделно посещение на въпрос"},
     {Setting::PaceSeconds, "pace_seconds", 0, 32767,
-     "least average seconds per question of the penalty hold"},
+     "най-малкото средно време на въпрос в секунди, под което ученикът се задържа"},
     {Setting::ResultFile, "result_file", 0, 4,
-     "0 none, 1 or 2 comma-separated .CSV, 3 or 4 tab-separated .TXT; on, it also switches "
-     "the re-take check on"},
+     "0 няма, 1 или 2 .CSV със запетаи, 3 или 4 .TXT с табулации; включен, включва и "
+     "проверката за повторно явяване"},
     {Setting::RetakeInterval, "retake_interval", 0, 255,
-     "0 none, 1 40 min, 2 90 min, 3 3 h, 4 a day, 5 a week, 6 30 days"},
-    {Setting::OptionLabels, "option_labels", 0, 10, "labelling style of the answer options, 0..10"},
+     "0 няма, 1 40 мин, 2 90 мин, 3 3 ч, 4 денонощие, 5 седмица, 6 30 дни"},
+    {Setting::OptionLabels, "option_labels", 0, 10,
+     "видът на означенията на отговорите, от 0 до 10"},
     {Setting::HintPenalty, "hint_penalty", 0, 100,
-     "per cent of a question's weight lost by using the hint"},
+     "процентът от тежестта на въпроса, който се губи с подсказката"},
 };
 
 } // namespace

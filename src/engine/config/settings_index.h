@@ -13,7 +13,7 @@ struct SettingInfo {
     const char* name;
     int min;
     int max;
-    const char* meaning;
+    const char* meaning; // what it does, in Bulgarian (UTF-8), as the teacher reads it
 };
 
 std::span<const SettingInfo> settingsIndex();

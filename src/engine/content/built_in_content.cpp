@@ -35,8 +35,14 @@ QString packDamagedText(PackDamage damage, const QString& program) {
         why = QStringLiteral("Тестът във файла на програмата е променен.");
         break;
     case PackDamage::OtherVersion:
-    case PackDamage::BadContent:
         why = QStringLiteral("Тестът е пакетиран за друга версия на Ведалин.");
+        break;
+    case PackDamage::BadContent:
+        // Whole and unchanged since it was packed, but not what this
+        // version's reader takes: another version's content, or numbers
+        // (keys, weights, counts) no packer of this version writes.
+        why = QStringLiteral("Тестът е пакетиран за друга версия на Ведалин или съдържа "
+                             "стойности, които тази версия не приема.");
         break;
     }
     return QStringLiteral("Тестът, който тази програма носи, е повреден и не може да бъде "

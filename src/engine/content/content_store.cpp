@@ -1,9 +1,12 @@
 #include "content/content_store.h"
 
 #include "base/limits.h"
+#include "content/header.h"
 
 #include <QDataStream>
 #include <QIODevice>
+#include <cmath>
+#include <limits>
 
 namespace vedalin {
 
@@ -75,6 +78,22 @@ std::optional<double> strictNumber(const QString& text) {
         return std::nullopt;
     }
     return text.trimmed().toDouble();
+}
+
+std::optional<double> weightNumber(const QString& text) {
+    const std::optional<double> weight = strictNumber(text);
+    if (!weight || !(*weight >= 0 && *weight <= maxWeight)) {
+        return std::nullopt;
+    }
+    return weight;
+}
+
+std::optional<int> keyNumber(const QString& text) {
+    const std::optional<double> key = strictNumber(text);
+    if (!key || *key != std::floor(*key) || *key < 1 || *key > maxOptions) {
+        return std::nullopt;
+    }
+    return int(*key);
 }
 
 const QStringList* TestContent::list(Family family, int list) const {
@@ -164,6 +183,46 @@ QByteArray TestContent::serialize() const {
     return bytes;
 }
 
+namespace {
+
+// The longest side of a picture, in pixels.
+constexpr qint32 largestPictureSide = std::numeric_limits<int16_t>::max();
+
+// The smallest item of each kind in the serialized form: a count or a
+// length, four bytes.
+constexpr qint64 smallestItem = 4;
+
+// A count of the serialized form, read only when the bytes left can hold that
+// many items and it is within the limit; the stream fails otherwise.
+std::optional<quint32> readCount(QDataStream& in, quint32 limit) {
+    quint32 n = 0;
+    in >> n;
+    const qint64 left = in.device()->bytesAvailable();
+    if (in.status() != QDataStream::Ok || n > limit || qint64(n) * smallestItem > left) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return std::nullopt;
+    }
+    return n;
+}
+
+// A list of texts; each text's length is checked by QString's own reader,
+// which grows the text with the bytes it really reads.
+bool readTexts(QDataStream& in, QStringList& items, quint32 limit) {
+    const std::optional<quint32> n = readCount(in, limit);
+    if (!n) {
+        return false;
+    }
+    items.reserve(*n);
+    for (quint32 i = 0; i < *n && in.status() == QDataStream::Ok; ++i) {
+        QString item;
+        in >> item;
+        items << item;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
 std::optional<TestContent> TestContent::deserialize(const QByteArray& bytes) {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_4);
@@ -173,9 +232,21 @@ std::optional<TestContent> TestContent::deserialize(const QByteArray& bytes) {
     if (magic != contentMagic || version != contentVersion) {
         return std::nullopt;
     }
+    // No list holds more items than there are bytes for them.
+    const quint32 anyCount = std::numeric_limits<quint32>::max();
     TestContent content;
-    for (auto& family_lists : content.lists_) {
-        in >> family_lists;
+    for (int f = 0; f < int(content.lists_.size()); ++f) {
+        const std::optional<quint32> lists = readCount(in, quint32(familyCapacity(Family(f))));
+        if (!lists) {
+            return std::nullopt;
+        }
+        auto& family_lists = content.lists_[f];
+        family_lists.resize(*lists);
+        for (QStringList& items : family_lists) {
+            if (!readTexts(in, items, anyCount)) {
+                return std::nullopt;
+            }
+        }
     }
     for (auto& slot_list : content.pictures_) {
         qint32 count = 0;
@@ -188,20 +259,41 @@ std::optional<TestContent> TestContent::deserialize(const QByteArray& bytes) {
             qint32 w = 0;
             qint32 h = 0;
             in >> p.image >> w >> h;
+            // The viewer's geometry holds a picture's sides in 16 bits.
+            if (w < 0 || h < 0 || w > largestPictureSide || h > largestPictureSide) {
+                return std::nullopt;
+            }
             p.width = w;
             p.height = h;
         }
     }
     for (auto& items : content.flags_) {
-        in >> items;
-    }
-    for (int f = 0; f < int(content.lists_.size()); ++f) {
-        if (content.lists_[f].size() > familyCapacity(Family(f))) {
+        // A flag for the title and one for each question.
+        if (!readTexts(in, items, questionSlots)) {
             return std::nullopt;
         }
     }
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         return std::nullopt;
+    }
+    // Keys and weights as the program counts with them: a weight beyond its
+    // range would make the score infinite, a key that is no option's number
+    // a question without a right answer. Item 0 of both is the authoring
+    // header, which nothing reads.
+    const struct {
+        OtgoworiList list;
+        bool (*valid)(const QString&);
+    } counted[] = {
+        {AnswerKeyList, [](const QString& t) { return keyNumber(t).has_value(); }},
+        {WeightList, [](const QString& t) { return weightNumber(t).has_value(); }},
+    };
+    for (const auto& c : counted) {
+        const QStringList* items = content.list(Family::Otgowori, c.list);
+        for (qsizetype i = 1; items != nullptr && i < items->size(); ++i) {
+            if (!c.valid(items->at(i))) {
+                return std::nullopt;
+            }
+        }
     }
     return content;
 }

@@ -44,6 +44,19 @@ struct Picture {
 // number, nothing else. Key, weight and picture-flag items are read this way.
 std::optional<double> strictNumber(const QString& text);
 
+// The heaviest weight of a question. The score is summed in 32-bit floating
+// point: 70 questions of weight 1000, times 100, stay below 2^24, so a test
+// of whole weights is scored exactly; and no sum can overflow.
+inline constexpr int maxWeight = 1000;
+
+// A weight the program counts with: a strict number from 0 (the question
+// does not count) to maxWeight; nullopt for anything else.
+std::optional<double> weightNumber(const QString& text);
+// An answer key: the authored number of an option, a strict whole number
+// from 1 to the most options a question can have; nullopt for anything else.
+// (A key above the test's own option count names no option shown.)
+std::optional<int> keyNumber(const QString& text);
+
 // The read-only test content that one build carries. The engine reads it only
 // through item, itemCount, picture and pictureFlag.
 class TestContent {
@@ -64,7 +77,11 @@ public:
     const QStringList& flags(PictureSet set) const;
 
     QByteArray serialize() const;
-    // Reads what serialize wrote; nullopt on anything else.
+    // Reads what serialize wrote; nullopt on anything else. A pack's bytes
+    // may be crafted (its checksum made to match): every count is checked
+    // against the program's limits and against the bytes left before
+    // anything is made for it, and every key and weight must be one the
+    // program counts with (keyNumber, weightNumber).
     static std::optional<TestContent> deserialize(const QByteArray& bytes);
 
     bool operator==(const TestContent&) const = default;

@@ -112,11 +112,17 @@ QString resultsSavedElsewhereText(const QString& path) {
     return lines({QStringLiteral("Резултатите са записани във файла"), path});
 }
 
-QString resultsNowhereText(const QStringList& places_and_reasons) {
+QString resultsNowhereText(const QStringList& places_and_reasons, const QString& journal_path) {
     QStringList text{QStringLiteral("Резултатите не могат да бъдат записани никъде:")};
     text << places_and_reasons;
-    text << QStringLiteral("Ако изберете „Не“, отговорите от този тест ще бъдат загубени.")
-         << tryAgain;
+    if (journal_path.isEmpty()) {
+        text << QStringLiteral("Ако изберете „Не“, отговорите от този тест ще бъдат загубени.");
+    } else {
+        text << QStringLiteral("Ако изберете „Не“, отговорите остават само в дневника")
+             << journal_path << QStringLiteral("и тестът няма да може да бъде пуснат отново,")
+             << QStringLiteral("докато учителят не ги възстанови.");
+    }
+    text << tryAgain;
     return text.join(crlf);
 }
 
@@ -124,6 +130,13 @@ QString brokenOffJournalText(const QString& journal_path, const QString& marker_
     return lines({QStringLiteral("Отговорите от прекъснатия тест са запазени във файла"),
                   journal_path,
                   QStringLiteral("Учителят може да ги добави към резултатите с командата"),
+                  QStringLiteral("vedalin-results recover"),
+                  QStringLiteral("и едва след това да изтрие"), marker_path});
+}
+
+QString brokenOffResultsText(const QString& results_path, const QString& marker_path) {
+    return lines({QStringLiteral("Тестът е завършил и резултатите му са записани във файла"),
+                  results_path, QStringLiteral("Учителят може да провери това с командата"),
                   QStringLiteral("vedalin-results recover"),
                   QStringLiteral("и едва след това да изтрие"), marker_path});
 }

@@ -32,13 +32,20 @@ QString storageWarningText();
 QString resultWriteFailedText(const QString& path, const QString& reason);
 QString resultDeleteFailedText(const QString& path, const QString& reason);
 QString resultsSavedElsewhereText(const QString& path);
-// Every place refused the lines: each place with its reason, a warning that
-// the answers are lost unless tried again, and the offer to try again.
-QString resultsNowhereText(const QStringList& places_and_reasons);
+// Every place refused the lines: each place with its reason, what becomes of
+// the answers unless tried again (lost, or, with the journal that holds
+// them, kept there for the teacher while the test stays refused), and the
+// offer to try again.
+QString resultsNowhereText(const QStringList& places_and_reasons, const QString& journal_path = {});
 // Added to message 10 when the broken-off run left its answer journal: where
 // the answers are, and that the teacher recovers them before deleting the
 // marker.
 QString brokenOffJournalText(const QString& journal_path, const QString& marker_path);
+// Added to message 10 instead when the run's results were written all the
+// same (to a fallback file, or before a power loss took the marker's
+// deletion): where they are, and that the teacher checks before deleting
+// the marker.
+QString brokenOffResultsText(const QString& results_path, const QString& marker_path);
 // The answer journal cannot be written (a full disk): the path, the reason,
 // and that the test goes on while the program tries again.
 QString journalWriteFailedText(const QString& path, const QString& reason);

@@ -108,6 +108,8 @@ int DurableFile::openForAppend(const QString& path, AppendTarget target) {
         failure = EINVAL;
     } else if (st.st_nlink != 1) {
         failure = EMLINK;
+    } else if (target == AppendTarget::OwnFileHere && st.st_uid != ::geteuid()) {
+        failure = EACCES;
     }
     if (failure != 0) {
         close();
@@ -228,7 +230,7 @@ int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget tar
     const bool created = failure == 0;
     if (failure == EEXIST) {
         failure = file.openForAppend(path, target);
-        if (failure == 0 && target == AppendTarget::RegularFileHere) {
+        if (failure == 0 && target != AppendTarget::AnyFile) {
             mend_cut_line(file.lastByte());
         }
     }

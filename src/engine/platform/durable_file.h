@@ -9,8 +9,10 @@ namespace vedalin {
 // leads; a file in a folder that others may write to (the teacher's tool
 // writing into a lab folder) must be a regular file of one name there, never
 // reached through a symbolic link, a hard link, a device or a FIFO planted in
-// its place.
-enum class AppendTarget { AnyFile, RegularFileHere };
+// its place; in a folder every user may write (a student's fallback in
+// /var/tmp) it must also be the user's own, never a file another user made
+// and can change.
+enum class AppendTarget { AnyFile, RegularFileHere, OwnFileHere };
 
 // When a change reaches the disk: before the call returns (a flush), or with
 // the kernel's writeback within seconds, a power loss before it undoing the
@@ -39,7 +41,8 @@ public:
     // Opens the file for appending, creating it when missing. With
     // RegularFileHere a symbolic link in the path's last place fails with
     // ELOOP, anything but a regular file with EINVAL, a file of more than one
-    // name with EMLINK.
+    // name with EMLINK; with OwnFileHere also a file of another user with
+    // EACCES.
     int openForAppend(const QString& path, AppendTarget target = AppendTarget::AnyFile);
     // An exclusive lock on the open file, held until it is closed (or the
     // program dies): EWOULDBLOCK when another open of the file holds it.

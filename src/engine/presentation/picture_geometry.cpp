@@ -18,8 +18,12 @@ constexpr int slowestStep = 51;
 
 } // namespace
 
-ScrollRange scrollRange(float picture_extent, float box_inner_extent) {
-    const float difference = picture_extent - box_inner_extent;
+float scrollOverhang(float picture_extent, float view_extent) {
+    return picture_extent - view_extent + float(scrollSlack);
+}
+
+ScrollRange scrollRange(float picture_extent, float view_extent) {
+    const float difference = scrollOverhang(picture_extent, view_extent);
     if (difference <= minimumOverhang) {
         return {};
     }

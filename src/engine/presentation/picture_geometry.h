@@ -11,7 +11,22 @@ inline constexpr int twipsPerPicturePixel = 15;
 // size less this.
 inline constexpr int pictureBoxBorder = 60;
 
-// A scroll bar's range over a picture wider (or taller) than the box.
+// The part of the box that shows the picture, along one direction, in
+// twips: inside the border, less the scroll bar that runs along the edge
+// where the picture starts (right of the vertical bar, below the horizontal
+// one), as the picture is drawn beside the bars.
+inline int pictureView(int box_extent, int bar_thickness) {
+    return box_extent - pictureBoxBorder - bar_thickness;
+}
+
+// The screen shows the view in whole pixels, its edges rounded from twips
+// one by one: it may show up to a pixel and a half less than its twips
+// say. A bar reaches this much further, so that the picture's last column
+// and row come into view whatever the rounding; at most two pixels of the
+// box's face show beyond them.
+inline constexpr int scrollSlack = 2 * twipsPerPicturePixel;
+
+// A scroll bar's range over a picture larger than the view.
 struct ScrollRange {
     int16_t maximum = 10;
     int16_t large_change = 1;
@@ -19,10 +34,16 @@ struct ScrollRange {
     bool operator==(const ScrollRange&) const = default;
 };
 
-// More than 10 twips larger than the box's inner extent: the difference,
-// its tenth as both changes; otherwise 10, 1, 1 (the picture can still move
-// by up to 10 twips).
-ScrollRange scrollRange(float picture_extent, float box_inner_extent);
+// How far the bar moves the picture: its overhang over the view and the
+// slack.
+float scrollOverhang(float picture_extent, float view_extent);
+
+// An overhang of more than 10 twips: the overhang, its tenth as both
+// changes; otherwise 10, 1, 1 (the picture can still move by up to 10
+// twips). The range is the picture less the view, not less the whole box:
+// less the whole box, the part of the picture the bar and the border cover
+// at its far edge could never be brought into view.
+ScrollRange scrollRange(float picture_extent, float view_extent);
 
 // Where one column (or line) of the reveal grid lies along one direction,
 // in twips from the picture's edge.

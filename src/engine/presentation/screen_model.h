@@ -110,7 +110,8 @@ struct Control {
 // its twips; it is placed at (x, y), twips of the box, moved on by
 // (part_x, part_y), twips of the picture: a reveal's cell lies as far from
 // the grid's corner in the box as it lies from the picture's corner, pixel
-// for pixel, at any screen resolution.
+// for pixel, at any screen resolution. Where a part reaches beyond the
+// picture (panned to its far edge) the box shows its own face.
 struct PictureDraw {
     Geometry source;
     int x = 0;

@@ -165,6 +165,10 @@ void AnswerJournal::questionTime(int question, int seconds) {
     append((Line('T') << question << seconds).done());
 }
 
+void AnswerJournal::resultsWrittenTo(const QString& path) {
+    append((Line('W') << path).done());
+}
+
 void AnswerJournal::remove() {
     stopSyncing();
     if (fd_ >= 0) {

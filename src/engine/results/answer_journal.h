@@ -68,6 +68,10 @@ struct JournalRegistration {
 //   U question kind             help material used (kind 2, 3 or 4)
 //   T question seconds          the seconds spent on the question so far,
 //                               once a second while the clock runs
+//   W path                      the run's results were written to that
+//                               file, not to the test folder's result file
+//                               (the journal is deleted next; the line
+//                               tells the truth where it cannot be)
 //
 // Each line goes to the file in one write(2), so a killed program loses
 // nothing it had written. A background thread syncs the file to disk at most
@@ -111,11 +115,14 @@ public:
     // The help material of the question, the answers or in general.
     void helpUsed(int question, HelpKind kind);
     void questionTime(int question, int seconds);
+    void resultsWrittenTo(const QString& path);
 
     // After the run's results are written: closes and deletes the journal.
     void remove();
     // Lines wait to be written: the last write failed.
     bool failing() const { return failing_.load(); }
+    // Every event so far is in the file: it was opened, and nothing waits.
+    bool holdsEverything() const { return isOpen() && !failing(); }
     // The errno of the first failed write, once: 0 afterwards, and while
     // nothing failed. The program tells the student once.
     int takeFirstFailure();

@@ -37,9 +37,16 @@ std::optional<int> number(const QByteArray& field, int low, int high) {
     return n;
 }
 
-std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) {
+// A registration line, or why not: empty when the line is no registration at
+// all.
+struct RegistrationReading {
+    std::optional<JournalRegistration> registration;
+    QString refused;
+};
+
+RegistrationReading readRegistration(const QList<QByteArray>& f) {
     if (f.size() < registrationFields || f[0] != "R" || f[1] != "1") {
-        return std::nullopt;
+        return {};
     }
     JournalRegistration r;
     r.test_code = unescaped(f[2]);
@@ -59,7 +66,7 @@ std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) 
     const auto penalty = number(f[16], -32768, 32767);
     if (!format || !separator || !count || !mandatory || !offset || !step || !penalty ||
         f.size() != registrationFields + 2 * *count || r.option_order.isEmpty()) {
-        return std::nullopt;
+        return {};
     }
     r.result_format = *format;
     r.separator = QChar(char16_t(*separator));
@@ -72,7 +79,25 @@ std::optional<JournalRegistration> readRegistration(const QList<QByteArray>& f) 
         r.keys << unescaped(f[registrationFields + q]);
         r.weights << unescaped(f[registrationFields + *count + q]);
     }
-    return r;
+    // The keys and weights are the content's, which the program reads only
+    // when each is one it counts with: a journal that holds another was not
+    // written by the program, and its run would be scored with numbers no
+    // test has (a weight of -5 gives -125 %).
+    for (int q = 1; q <= *count; ++q) {
+        const QString& key = r.keys[q - 1];
+        const QString& weight = r.weights[q - 1];
+        const QString what = !keyNumber(key) ? QStringLiteral("верен отговор „%1“").arg(key)
+                             : !weightNumber(weight) ? QStringLiteral("тежест „%1“").arg(weight)
+                                                     : QString();
+        if (!what.isEmpty()) {
+            return {std::nullopt,
+                    QStringLiteral("регистрацията съдържа %1 на въпрос %2, каквито програмата не "
+                                   "записва")
+                        .arg(what)
+                        .arg(q)};
+        }
+    }
+    return {r, {}};
 }
 
 // Applies one event line to the run; false when the line is not a valid
@@ -149,6 +174,14 @@ bool apply(JournalRun& run, const QList<QByteArray>& f) {
         useHelp(run.sheet.help_flags[*q], HelpKind(*kind));
         return true;
     }
+    case 'W': {
+        const QString path = f.size() == 2 ? unescaped(f[1]) : QString();
+        if (path.isEmpty()) {
+            return false;
+        }
+        run.results_written_to = path;
+        return true;
+    }
     case 'T': {
         if (!q || f.size() != 3) {
             return false;
@@ -176,13 +209,18 @@ JournalReading readJournal(const QByteArray& bytes) {
         const QList<QByteArray> fields = lines[i].split('\t');
         const QString where = QStringLiteral("ред %1: ").arg(i + 1);
         if (!reading.run) {
-            const std::optional<JournalRegistration> registration = readRegistration(fields);
-            if (!registration) {
+            const RegistrationReading registration = readRegistration(fields);
+            if (!registration.refused.isEmpty()) {
+                // The lines after it are that run's: none is read.
+                reading.problems << where + registration.refused;
+                break;
+            }
+            if (!registration.registration) {
                 reading.problems << where + QStringLiteral("не е регистрация на ученик");
                 continue;
             }
             JournalRun run;
-            run.registration = *registration;
+            run.registration = *registration.registration;
             run.sheet.given_answer.fill(-1);
             run.sheet.correct_answer.fill(-1);
             run.sheet.help_flags.fill(noHelpFlags());

@@ -25,6 +25,9 @@ struct JournalRun {
     // Each question as the run left it (no answer is frozen in a journal).
     AnswerSheet sheet;
     int events = 0; // lines read after the registration
+    // The file the program wrote the run's results to, when that was not
+    // the test folder's result file; empty when it wrote none elsewhere.
+    QString results_written_to;
 };
 
 struct JournalReading {

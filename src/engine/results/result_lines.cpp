@@ -76,7 +76,10 @@ QStringList summaryFields(const QString& percent_text, const QString& grade_word
     f[percentLabel] = QStringLiteral("% успеваемост: ");
     f[percent] = percent_text;
     f[gradeLabel] = QStringLiteral("Словесна оценка ");
-    f[grade] = grade_words;
+    // The grade words come from a configuration file, which the lab folder
+    // lets anyone replace: cleaned as the registration texts are, so that a
+    // line break or a separator in them never cuts the line.
+    f[grade] = registrationField(Replace_Commas(grade_words));
     const QStringList tail{QStringLiteral(" Въпрос "),    QStringLiteral(" Отговор "),
                            QStringLiteral(" Валидност "), QStringLiteral("Тежест "),
                            QStringLiteral(" Секунди "),   QStringLiteral("Опити"),
@@ -111,7 +114,8 @@ QuestionRecord questionRecord(const AnswerSheet& sheet, int question, const QStr
     r.answer = given_slot > 0 ? option_order.mid(given_slot - 1, 1).toInt() : 0;
     r.validity = given_slot == 0 ? 0 : (given_slot == sheet.correct_answer[question] ? 1 : -1);
     r.key = strictNumber(key).value_or(0);
-    r.weight = strictNumber(weight).value_or(0);
+    // As scoring counts it.
+    r.weight = weightNumber(weight).value_or(0);
     r.seconds = sheet.question_time[question];
     r.attempts = sheet.attempts[question];
     r.help_flags = sheet.help_flags[question];

@@ -46,7 +46,8 @@ QStringList whoFields(const QString& test_code, const QString& class_name, const
 QStringList headerFields(const QStringList& who, const QDateTime& when,
                          const QString& option_order);
 
-// percent_text as the percentage box shows it (" 85%").
+// percent_text as the percentage box shows it (" 85%"); the grade words
+// cleaned and neutralised as a registration text is.
 QStringList summaryFields(const QString& percent_text, const QString& grade);
 
 // One question's line.

@@ -3,7 +3,9 @@
 #include "content/content_store.h"
 #include "flow/question_sequence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vedalin {
 
@@ -12,7 +14,9 @@ int16_t weightedPercent(const ScoringInput& in, const TestContent& content) {
     float score = 0;
     for (int i = 1; i <= in.upper_position; ++i) {
         const int q = questionAtPosition(i, in.seq_offset, in.seq_step, in.question_count);
-        const double weight = strictNumber(weightItem(content, q)).value_or(0);
+        // The content's reader lets no other weight in; one that is not a
+        // weight the program counts with counts nothing.
+        const double weight = weightNumber(weightItem(content, q)).value_or(0);
         weight_sum += weight;
         const int16_t given = in.sheet->given_answer[q];
         if (given != -1 && given == in.sheet->correct_answer[q]) {
@@ -25,7 +29,15 @@ int16_t weightedPercent(const ScoringInput& in, const TestContent& content) {
         return 0;
     }
     const float hundredfold = score * 100.0f;
-    return int16_t(std::floor(double(hundredfold) / weight_sum));
+    const double percent = std::floor(double(hundredfold) / weight_sum);
+    // Within its 16 bits whatever the numbers: a hint penalty below 0 (a
+    // crafted configuration) makes a hinted answer worth more than its
+    // weight.
+    if (!std::isfinite(percent)) {
+        return 0;
+    }
+    return int16_t(std::clamp<double>(percent, std::numeric_limits<int16_t>::min(),
+                                      std::numeric_limits<int16_t>::max()));
 }
 
 QString gradeFor(int percent, const std::array<uint8_t, gradeSlots>& grade_limit,

@@ -25,7 +25,8 @@ struct ScoringInput {
 // The success percentage: the weighted score in 32-bit floating point, the
 // weights summed in 64-bit, score * 100 divided by that sum, the integer part.
 // A weight sum of 0 (no weight, or weights that are not numbers) gives 0 per
-// cent instead of a division by zero.
+// cent instead of a division by zero; a weight outside 0..maxWeight counts
+// as 0, and a percentage beyond 16 bits is held at their limit.
 int16_t weightedPercent(const ScoringInput& input, const TestContent& content);
 
 // The grade words for a percentage: the last entry, from grade_count down to

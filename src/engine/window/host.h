@@ -2,6 +2,7 @@
 
 #include "messages/message_box_style.h"
 #include "platform/drive_type.h"
+#include "platform/fallback_folders.h"
 #include "presentation/screen_model.h"
 #include "window/engine_timer.h"
 
@@ -81,7 +82,10 @@ public:
     // Where the result lines go when the test folder refuses them, in the
     // order they are tried: the user's home folder, then a folder every user
     // may write.
-    virtual QStringList fallbackFolders() = 0;
+    virtual QList<FallbackFolder> fallbackFolders() = 0;
+    // Where they went for another user of the machine (the student whose
+    // run was broken off, the owner of its journal).
+    virtual QList<FallbackFolder> fallbackFoldersOf(uid_t user) = 0;
 };
 
 } // namespace vedalin

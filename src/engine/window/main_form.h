@@ -37,7 +37,8 @@ namespace vedalin {
 //   question_sequence.cpp          Generate_Sequence, Shuffle_Options,
 //                                  Position_To_Question, Select_Question
 //   question_display.cpp           Fill_Question_Texts, Restore_Choice, Show_Question
-//   navigation.cpp                 cmdTest_Click, Otgowor_Click, Text_otg_Click,
+//   navigation.cpp                 cmdTest_Click, cmdTest_DblClick, Otgowor_Click,
+//                                  Text_otg_Click,
 //                                  answerByKey, moveByKey, Next_Question,
 //                                  Previous_Question, Clear_Result_Fields, Lock_Options,
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
@@ -73,6 +74,10 @@ public:
     // Events.
     void Form_Load();
     void cmdTest_Click(int index);
+    // The second click of a double click on a button, as the window system
+    // tells it apart: on an arrow the same request as the first click, on
+    // the other buttons a click of its own.
+    void cmdTest_DblClick(int index);
     void Otgowor_Click(int k);
     void mnuKrajtest_Click();
     void mnu_help_Za_Test_Click();
@@ -135,7 +140,8 @@ private:
     // On a fixed disk the check runs Create_Run_Marker: one step.
     void Check_Run_Marker();
     void Create_Run_Marker();
-    // Message 10, naming a broken-off run's journal; ends the program.
+    // Message 10, naming where a broken-off run's answers are (its journal,
+    // or the file that holds its results after all); ends the program.
     void Refuse_Restart(MarkerClaim found);
 
     // Messages and the ways out.
@@ -250,6 +256,8 @@ private:
     ResultWriter result_writer_;
     std::optional<AnswerJournal> journal_;
     QDateTime run_started_at_;
+    // The run's header line and the file that took it.
+    RunHeader header_;
     // The registration was accepted: from here on the run writes its files.
     bool run_started_ = false;
     // "Изход" was confirmed: the marker goes once the results are written.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace vedalin {
 
@@ -21,11 +22,10 @@ namespace {
 // does an empty one, which a run killed before its first line reached the
 // disk leaves behind.
 int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new_file_line,
-             QString* created) {
+             AppendTarget target, QString* created) {
     bool made = false;
-    const int failure =
-        appendDurably(path, QFileInfo(path).size() > 0 ? lines : new_file_line + lines,
-                      AppendTarget::AnyFile, &made);
+    const int failure = appendDurably(
+        path, QFileInfo(path).size() > 0 ? lines : new_file_line + lines, target, &made);
     *created = made ? path : QString();
     return failure;
 }
@@ -33,11 +33,14 @@ int appendTo(const QString& path, const QByteArray& lines, const QByteArray& new
 } // namespace
 
 bool ResultWriter::append(const QString& path, const QByteArray& lines,
-                          const QByteArray& new_file_line) {
+                          const QByteArray& new_file_line, const RunHeader& header,
+                          const QString& journal_path) {
     const QString name = QFileInfo(path).fileName();
+    written_.clear();
     for (;;) {
-        int failure = appendTo(path, lines, new_file_line, &created_);
+        int failure = appendTo(path, lines, new_file_line, AppendTarget::AnyFile, &created_);
         if (failure == 0) {
+            written_ = path;
             return true;
         }
         if (askAgain(
@@ -46,16 +49,20 @@ bool ResultWriter::append(const QString& path, const QByteArray& lines,
         }
         QStringList refused{QDir::toNativeSeparators(path) + QStringLiteral(" (") +
                             systemErrorText(failure) + u')'};
-        for (const QString& folder : host_.fallbackFolders()) {
-            const QString fallback = QDir::toNativeSeparators(QDir(folder).filePath(name));
-            failure = appendTo(fallback, lines, new_file_line, &created_);
+        for (const FallbackFolder& folder : host_.fallbackFolders()) {
+            const QString fallback = fallbackFilePath(folder, name, ::geteuid());
+            const bool lead = !header.line.isEmpty() && header.file != fallback;
+            failure = appendTo(fallback, lead ? header.line + lines : lines, new_file_line,
+                               folder.shared ? AppendTarget::OwnFileHere : AppendTarget::AnyFile,
+                               &created_);
             if (failure == 0) {
+                written_ = fallback;
                 host_.messageBox(resultsSavedElsewhereText(fallback), messageTitle, okBox);
                 return true;
             }
             refused << fallback + QStringLiteral(" (") + systemErrorText(failure) + u')';
         }
-        if (!askAgain(resultsNowhereText(refused))) {
+        if (!askAgain(resultsNowhereText(refused, journal_path))) {
             return false;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 
-// What the teacher's tools (vedalin-import, vedalin-pack, vedalin-results)
-// share of their command line: the two streams, the exit statuses they all
-// give, and the answers to a command that asks for the help or is wrong.
+// What the teacher's tools (vedalin-cfg, vedalin-content, vedalin-import,
+// vedalin-pack, vedalin-results) share of their command line: the two
+// streams, the exit statuses they all give, --help and --version, and the
+// answers to a command that is wrong.
+
+#include "base/version.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -15,14 +18,37 @@ namespace vedalin::tool {
 // The statuses every tool ends with; a tool's own start at 3.
 enum Exit { Done = 0, Failed = 1, WrongUse = 2 };
 
+namespace detail {
+
+struct Streams {
+    QTextStream out{stdout};
+    QTextStream err{stderr};
+};
+
+inline Streams& streams() {
+    static Streams both;
+    return both;
+}
+
+} // namespace detail
+
+// The tool's two streams. Each flushes the other before it is written to, so
+// that lines reach a terminal (or one file for both) in the order they were
+// written: a summary on standard output comes after the lines on standard
+// error it points to.
 inline QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
+    detail::streams().err.flush();
+    return detail::streams().out;
 }
 
 inline QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
+    detail::streams().out.flush();
+    return detail::streams().err;
+}
+
+// The line --version prints.
+inline QString versionText(const QString& tool) {
+    return QStringLiteral("%1 (Ведалин) %2\n").arg(tool, programVersion);
 }
 
 // Says on standard error what is wrong with the command and where the help is.
@@ -32,13 +58,17 @@ inline int wrongUse(const QString& tool, const QString& text) {
     return WrongUse;
 }
 
-// Parses the arguments (the program's name first) and answers what needs no
-// work: a command the parser does not take, --help (the help on standard
-// output), no argument at all (the help on standard error). The status to end
-// with then; nullopt when the tool goes on with its arguments.
+// Parses the arguments (the program's name first) with the tool's own
+// options and -h/--help and --version, which this adds, and answers what
+// needs no work: a command the parser does not take, --help (the help on
+// standard output), --version, no argument at all (the help on standard
+// error). The status to end with then; nullopt when the tool goes on with
+// its arguments.
 inline std::optional<int> answerCommandLine(QCommandLineParser& parser,
                                             const QStringList& arguments, const QString& tool,
                                             const QString& help) {
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    parser.addOption({QStringLiteral("version"), QString()});
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         return wrongUse(tool, unknown.isEmpty()
@@ -47,6 +77,10 @@ inline std::optional<int> answerCommandLine(QCommandLineParser& parser,
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out() << help;
+        return Done;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out() << versionText(tool);
         return Done;
     }
     if (parser.positionalArguments().isEmpty()) {

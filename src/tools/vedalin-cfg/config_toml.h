@@ -9,12 +9,18 @@
 
 namespace vedalin {
 
-// What the configuration must agree with: the program the tool is built with.
+// What the configuration must agree with: the program that will read it.
 struct ConfigTarget {
-    QString test_code;      // of the content the build carries
-    int question_count = 0; // of that content (for the 16-bit limits)
-    // The teacher writes for another build's content: any test code goes.
-    bool other_build = false;
+    enum class Kind {
+        BuiltIn,    // the program built with this tool, with its built-in test
+        Program,    // a program vedalin-pack made (source names it)
+        Folder,     // the program vedalin-pack will make of a test folder (source)
+        OtherBuild, // a build of the program with another test's content: any code goes
+    };
+    Kind kind = Kind::BuiltIn;
+    QString source;         // the program or the folder named on the command line
+    QString test_code;      // of the test that program gives
+    int question_count = 0; // of that test (for the 16-bit limits)
 };
 
 struct ConfigTomlResult {
@@ -28,7 +34,20 @@ struct ConfigTomlResult {
 // program would read back differently or refuse.
 ConfigTomlResult readConfigToml(const QString& toml_path, const ConfigTarget& target);
 
-// The readable form of a configuration file's bytes.
-QString dumpConfigFile(const QByteArray& file);
+// A configuration file in its readable form, as the program reads it.
+struct ConfigDump {
+    QString text;
+    // Why the program refuses the file (it ends at its start with a message);
+    // empty when it reads it.
+    QStringList refusals;
+    // What the program reads otherwise than a written file would say: an
+    // empty or short file.
+    QStringList notes;
+};
+
+// The readable form of a configuration file's bytes, checked as the target
+// program checks the file. file_name names it in the lines.
+ConfigDump dumpConfigFile(const QByteArray& file, const QString& file_name,
+                          const ConfigTarget& target);
 
 } // namespace vedalin

@@ -301,8 +301,17 @@ void SourceReader::readQuestions(const toml::table& root) {
             text(table->get("key"), where, QStringLiteral("key"), true).value_or(QString());
         const QString weight =
             text(table->get("weight"), where, QStringLiteral("weight"), true).value_or(QString());
-        requireNumber(key, where, QStringLiteral("key"));
-        requireNumber(weight, where, QStringLiteral("weight"));
+        // As the program's reader of its content takes them.
+        if (!keyNumber(key)) {
+            error(where, QStringLiteral("key"),
+                  QStringLiteral("„%1“ не е номер на отговор, цяло число от 1 до %2")
+                      .arg(key)
+                      .arg(maxOptions));
+        }
+        if (!weightNumber(weight)) {
+            error(where, QStringLiteral("weight"),
+                  QStringLiteral("„%1“ не е тежест, число от 0 до %2").arg(weight).arg(maxWeight));
+        }
         keys_ << key;
         weights_ << weight;
 

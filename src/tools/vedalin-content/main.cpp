@@ -1,34 +1,63 @@
-// vedalin-content SOURCE.toml [OUT.bin]
-// Checks a test's readable content; with OUT.bin also writes the compiled form
-// that the program embeds. Exit status 1 and one line per fault otherwise.
+// vedalin-content SOURCE.toml [OUT.bin]: checks a test's readable content;
+// with OUT.bin also writes the compiled form that the program embeds. Run
+// with --help.
 #include "content_toml.h"
+#include "tool_command_line.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
-#include <QTextStream>
+
+using namespace vedalin;
+using namespace vedalin::tool;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString toolName = u"vedalin-content"_s;
+
+const QString help = uR"(Употреба: vedalin-content ИЗТОЧНИК.toml [ИЗХОД.bin]
+
+Проверява съдържанието на тест в четимия му вид (файлът .toml на папка с тест и
+картинките, които той назовава) и назовава всяка грешка с файла, въпроса и
+полето ѝ. С ИЗХОД.bin записва и компилирания вид, който програмата носи в себе
+си. Компилацията на програмата го пуска за вградения тест.
+
+Опции:
+  -h, --help  тази помощ
+  --version   версията на програмата
+
+Изходен код: 0 готово; 1 съдържанието има грешки или изходът не може да бъде
+записан; 2 грешна команда.
+)"_s;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QTextStream err(stderr);
-    if (args.size() < 2 || args.size() > 3) {
-        err << "usage: vedalin-content SOURCE.toml [OUT.bin]\n";
-        return 2;
+    QCommandLineParser parser;
+    if (const std::optional<int> answered =
+            answerCommandLine(parser, app.arguments(), toolName, help)) {
+        return *answered;
     }
-    const vedalin::ContentTomlResult result = vedalin::readContentToml(args[1]);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() > 2) {
+        return wrongUse(toolName, u"излишен аргумент „%1“"_s.arg(args[2]));
+    }
+    const ContentTomlResult result = readContentToml(args[0]);
     if (!result.content) {
         for (const QString& line : result.errors) {
-            err << line << '\n';
+            err() << line << "\n";
         }
-        return 1;
+        return Failed;
     }
-    if (args.size() == 3) {
-        QSaveFile out(args[2]);
+    if (args.size() == 2) {
+        QSaveFile out(args[1]);
         if (!out.open(QIODevice::WriteOnly) || out.write(result.content->serialize()) < 0 ||
             !out.commit()) {
-            err << args[2] << ": " << out.errorString() << '\n';
-            return 1;
+            err() << args[1] << u": файлът не може да бъде записан ("_s << out.errorString()
+                  << ")\n";
+            return Failed;
         }
     }
-    return 0;
+    return Done;
 }

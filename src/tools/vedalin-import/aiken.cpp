@@ -1,5 +1,6 @@
 #include "aiken.h"
 
+#include "bulgarian_count.h"
 #include "content/header.h"
 #include "plain_text.h"
 
@@ -10,6 +11,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace vedalin {
 
 namespace {
+
+// The letter of the option at that place, in either alphabet: "A" or "А"
+// first, then "B" or "Б" ...
+bool isLetterAt(QChar letter, qsizetype place) {
+    static const QString latin = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    static const QString cyrillic = u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯ"_s;
+    return (place < latin.size() && latin[place] == letter) ||
+           (place < cyrillic.size() && cyrillic[place] == letter);
+}
 
 // Cyrillic capitals that look like Latin ones: a letter typed in the other
 // alphabet still names the option.
@@ -56,9 +66,10 @@ void AikenReader::finish(const QString& answer) {
     q.options = options_;
     const QString letter = answer.trimmed().toUpper();
     if (options_.size() < minOptions) {
-        q.skipped = u"има %1 отговор, а са нужни поне %2"_s.arg(options_.size()).arg(minOptions);
+        q.skipped =
+            u"има %1, а са нужни поне %2"_s.arg(answersCounted(options_.size())).arg(minOptions);
     } else if (options_.size() > maxOptions) {
-        q.skipped = u"има %1 отговора, а програмата дава най-много %2"_s.arg(options_.size())
+        q.skipped = u"има %1, а програмата дава най-много %2"_s.arg(answersCounted(options_.size()))
                         .arg(maxOptions);
     } else if (letter.size() != 1) {
         q.skipped = letter.contains(QRegularExpression(u"^\\w([,; ]+\\w)+$"_s))
@@ -86,7 +97,11 @@ void AikenReader::finish(const QString& answer) {
 }
 
 Bank AikenReader::read() {
-    static const QRegularExpression option(u"^([A-ZА-Я])[.)]\\s+(.*)$"_s);
+    // "A) text", "A. text", "A)text" as Moodle takes them, and in small
+    // letters too. Without the blank, the letter must be the next in its
+    // alphabet, so that a line of the question such as "В.Левски ..." does
+    // not pass for an option.
+    static const QRegularExpression option(u"^([A-Za-zА-Яа-я])[.)](\\s*)(\\S.*)$"_s);
     static const QRegularExpression answer(u"^ANSWER\\s*:(.*)$"_s,
                                            QRegularExpression::CaseInsensitiveOption);
     int line_number = 0;
@@ -103,9 +118,11 @@ Bank AikenReader::read() {
             continue;
         }
         const QRegularExpressionMatch m = option.match(line);
-        if (m.hasMatch() && open()) {
-            letters_ << m.captured(1)[0];
-            options_ << m.captured(2).trimmed();
+        const QChar letter = m.hasMatch() ? m.captured(1)[0].toUpper() : QChar();
+        if (m.hasMatch() && open() &&
+            (!m.captured(2).isEmpty() || isLetterAt(letter, options_.size()))) {
+            letters_ << letter;
+            options_ << m.captured(3).trimmed();
             continue;
         }
         if (!options_.isEmpty()) {

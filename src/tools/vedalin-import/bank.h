@@ -43,6 +43,8 @@ struct Bank {
     QString title; // the bank's own name for it (a category); may be empty
     QList<BankQuestion> questions;
     QString error; // the file cannot be read as the format at all
+    // A word on the format when the file reads like another one.
+    QString hint;
 };
 
 } // namespace vedalin

@@ -58,6 +58,19 @@ QString bankText(const QByteArray& bytes, QString* note) {
     return fromWindows1251(bytes);
 }
 
+namespace {
+
+// Aiken's "ANSWER:" lines, without the braces of GIFT's answers.
+bool readsAsAiken(const QString& text) {
+    static const QRegularExpression answer_line(u"^\\s*ANSWER\\s*:"_s,
+                                                QRegularExpression::MultilineOption |
+                                                    QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression gift_answers(u"(^|[^\\\\])\\{"_s);
+    return text.contains(answer_line) && !text.contains(gift_answers);
+}
+
+} // namespace
+
 BankFormat detectFormat(const QByteArray& bytes, const QString& file_name) {
     QByteArray start = bytes.left(256);
     if (start.startsWith("\xef\xbb\xbf")) {
@@ -76,23 +89,23 @@ BankFormat detectFormat(const QByteArray& bytes, const QString& file_name) {
     if (suffix == u"aiken") {
         return BankFormat::Aiken;
     }
-    const QString text = bankText(bytes, nullptr);
-    static const QRegularExpression answer_line(u"^\\s*ANSWER\\s*:"_s,
-                                                QRegularExpression::MultilineOption |
-                                                    QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression gift_answers(u"(^|[^\\\\])\\{"_s);
-    if (text.contains(answer_line) && !text.contains(gift_answers)) {
-        return BankFormat::Aiken;
-    }
-    return BankFormat::Gift;
+    return readsAsAiken(bankText(bytes, nullptr)) ? BankFormat::Aiken : BankFormat::Gift;
 }
 
 Bank readBank(const QByteArray& bytes, BankFormat format, QString* note) {
     switch (format) {
     case BankFormat::MoodleXml:
         return readMoodleXml(bytes);
-    case BankFormat::Gift:
-        return readGift(bankText(bytes, note));
+    case BankFormat::Gift: {
+        const QString text = bankText(bytes, note);
+        Bank bank = readGift(text);
+        // A file named .gift that holds Aiken: no question has answers.
+        if (readsAsAiken(text)) {
+            bank.hint = u"във файла няма отговори в „{…}“, а има редове „ANSWER:“ като във "
+                        u"формата Aiken: ако е такъв, посочете --format aiken"_s;
+        }
+        return bank;
+    }
     case BankFormat::Aiken:
         return readAiken(bankText(bytes, note));
     }

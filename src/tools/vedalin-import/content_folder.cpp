@@ -2,9 +2,12 @@
 
 #include "bank_file.h"
 #include "base/version.h"
+#include "bulgarian_count.h"
 #include "config/scramblers.h"
 #include "content/header.h"
 #include "platform/windows1251.h"
+#include "shown_text_checks.h"
+#include "toml_string.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,42 +26,13 @@ namespace {
 constexpr int storableQuestions = maxQuestions - 1;
 
 // The authoring lines that item 0 of the key and of the weights hold by
-// convention; the program reads neither.
+// convention; the program reads neither, so a test made here has them
+// spelled right (the built-in tests keep the older spelling "въпрои").
 const QString keyHeader =
     u"0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"_s;
 const QString weightHeader =
-    u"0 Тежест на въпрои - въвеждат се с цифри, като този ред се счита за нулев"_s;
+    u"0 Тежест на въпроси - въвеждат се с цифри, като този ред се счита за нулев"_s;
 const QString defaultAuthor = u"Автор: не е посочен"_s;
-
-// A TOML basic string: UTF-8 as it stands, the quote, the backslash and
-// the control characters escaped, a lone surrogate replaced.
-QString tomlString(const QString& text) {
-    QString out = u"\""_s;
-    out.reserve(text.size() + 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += c;
-            out += text[++i];
-        } else if (c.isSurrogate()) {
-            out += QChar(0xFFFD);
-        } else if (c == u'"') {
-            out += u"\\\""_s;
-        } else if (c == u'\\') {
-            out += u"\\\\"_s;
-        } else if (c == u'\n') {
-            out += u"\\n"_s;
-        } else if (c == u'\t') {
-            out += u"\\t"_s;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            out += u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            out += c;
-        }
-    }
-    out += u'"';
-    return out;
-}
 
 QString tomlList(const QStringList& items) {
     if (items.isEmpty()) {
@@ -94,6 +68,36 @@ QString skipLine(const QString& source_name, int ordinal, const BankQuestion& q,
         .arg(q.line)
         .arg(ordinal)
         .arg(shownName(q), why);
+}
+
+// What the student would see otherwise than the bank meant, in a question
+// the program can give: a TeX formula shown as written, two options that
+// cannot be told apart. Empty when there is nothing.
+QStringList questionWarnings(const BankQuestion& q) {
+    QStringList warnings;
+    QList<std::pair<QString, QString>> texts = {{u"в текста на въпроса"_s, q.text}};
+    for (qsizetype i = 0; i < q.options.size(); ++i) {
+        texts.append({u"в отговор %1"_s.arg(i + 1), q.options[i]});
+    }
+    texts.append({u"в обяснението"_s, q.explanation.join(u'\n')});
+    texts.append({u"в помощния материал"_s, q.help});
+    for (const auto& [where, text] : texts) {
+        if (const std::optional<QString> formula = rawTexFormula(text)) {
+            warnings << u"формулата „%1“ %2 ще се вижда така, както е написана: програмата не "
+                        u"показва TeX"_s.arg(shownFormula(*formula), where);
+            break;
+        }
+    }
+    if (const std::optional<std::pair<int, int>> same = equalOptions(q.options)) {
+        const bool one_right = q.right == same->first || q.right == same->second;
+        warnings << u"отговори %1 и %2 са еднакви („%3“)%4"_s.arg(same->first + 1)
+                        .arg(same->second + 1)
+                        .arg(commentText(q.options[same->first]),
+                             one_right ? u": единият е верният, другият грешен, а ученикът не "
+                                         u"може да ги различи"_s
+                                       : QString());
+    }
+    return warnings;
 }
 
 // The option count most questions have; of two as common, the larger.
@@ -353,11 +357,21 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
     if (over_limit > 0) {
         // One line for all: these the program could give, they only do not fit.
         plan.skipped_questions += over_limit;
-        plan.skipped << u"%1: пропуснати са още %2 въпроса, от въпрос %3 нататък: тестът е с "
-                        u"най-много %4 въпроса"_s.arg(source_name)
-                            .arg(over_limit)
+        plan.skipped << u"%1: %2 още %3, от въпрос %4 нататък: тестът е с най-много %5"_s
+                            .arg(source_name,
+                                 over_limit == 1 ? u"пропуснат е"_s : u"пропуснати са"_s,
+                                 questionsCounted(over_limit))
                             .arg(first_over_limit)
-                            .arg(limit);
+                            .arg(questionsCounted(limit));
+    }
+    for (qsizetype n = 0; n < kept.size(); ++n) {
+        const BankQuestion& q = *kept[n];
+        for (const QString& warning : questionWarnings(q)) {
+            plan.warnings << u"%1:%2: въпрос %3%4: внимание: %5"_s.arg(source_name)
+                                 .arg(q.line)
+                                 .arg(kept_ordinals[n])
+                                 .arg(shownName(q), warning);
+        }
     }
     if (kept.size() < minQuestions) {
         plan.error = u"програмата може да зададе %1 от въпросите във файла, а един тест има "

@@ -37,6 +37,9 @@ struct ImportPlan {
     std::optional<ContentFolder> folder;
     QStringList skipped; // lines saying which questions are left out and why
     int skipped_questions = 0;
+    // Lines on what the student would see otherwise than the bank meant in
+    // the questions taken (a formula, two equal options).
+    QStringList warnings;
     QString error; // no folder can be made
 };
 

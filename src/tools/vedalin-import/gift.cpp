@@ -3,6 +3,8 @@
 #include "question_parts.h"
 
 #include <QRegularExpression>
+#include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -109,7 +111,10 @@ public:
     Bank read();
 
 private:
-    void readBlock(const QString& block, int line);
+    // A block of lines between blank lines. Its lines after the answers
+    // may begin the next question: those and their first line, to be read
+    // as a block of their own.
+    std::optional<std::pair<QString, int>> readBlock(const QString& block, int line);
     void readAnswers(QStringView answers, BankQuestionParts& parts);
 
     QString text_;
@@ -185,7 +190,7 @@ void GiftReader::readAnswers(QStringView block, BankQuestionParts& parts) {
     }
 }
 
-void GiftReader::readBlock(const QString& raw_block, int line) {
+std::optional<std::pair<QString, int>> GiftReader::readBlock(const QString& raw_block, int line) {
     QString block = raw_block.trimmed();
     static const QRegularExpression category(u"^\\$CATEGORY:\\s*([^\\n]*)\\n?"_s);
     if (const QRegularExpressionMatch m = category.match(block); m.hasMatch()) {
@@ -199,10 +204,11 @@ void GiftReader::readBlock(const QString& raw_block, int line) {
                 }
             }
         }
+        line += int(block.first(m.capturedLength()).count(u'\n'));
         block.remove(0, m.capturedLength());
         block = block.trimmed();
         if (block.isEmpty()) {
-            return;
+            return std::nullopt;
         }
     }
 
@@ -221,23 +227,50 @@ void GiftReader::readBlock(const QString& raw_block, int line) {
         // Text without answers describes the questions after it.
         parts.unsupported_kind = u"описание, а не въпрос"_s;
         bank_.questions << assembleQuestion(parts);
-        return;
+        return std::nullopt;
     }
     const qsizetype close = findUnescaped(rest, u"}", open + 1);
     if (close < 0) {
         parts.unsupported_kind = u"отговорите нямат затваряща „}“"_s;
         bank_.questions << assembleQuestion(parts);
-        return;
+        return std::nullopt;
     }
     QString before = rest.first(open).trimmed().toString();
     const TextMarkup markup = takeMarkup(before, TextMarkup::MoodleAuto);
-    const QString after = rest.sliced(close + 1).trimmed().toString();
+    // The rest of the line that closes the answers ends the sentence whose
+    // missing word they are; a line after it is no part of this question.
+    const QStringView tail = rest.sliced(close + 1);
+    const qsizetype line_end = tail.indexOf(u'\n');
+    const QString after = (line_end < 0 ? tail : tail.first(line_end)).trimmed().toString();
+    const QStringView later = line_end < 0 ? QStringView() : tail.sliced(line_end + 1);
+    const int later_line =
+        line_end < 0
+            ? line
+            : line + int(QStringView(block).first(later.data() - block.constData()).count(u'\n'));
     // Answers inside the sentence stand for the word that is missing.
     const QString question_text =
         after.isEmpty() ? before.trimmed() : before.trimmed() + u" _____ "_s + after;
     parts.question = {unescaped(question_text), markup, {}};
     readAnswers(rest.sliced(open + 1, close - open - 1), parts);
-    bank_.questions << assembleQuestion(parts);
+    BankQuestion question = assembleQuestion(parts);
+    const QStringView next = later.trimmed();
+    if (next.isEmpty()) {
+        bank_.questions << question;
+        return std::nullopt;
+    }
+    // A title, a category or answers of its own: the next question, written
+    // without the blank line before it. Anything else would be merged into
+    // this question's text unseen, so the question is left out and the line
+    // named.
+    if (next.startsWith(u"::") || next.startsWith(u"$CATEGORY:") ||
+        findUnescaped(next, u"{") >= 0) {
+        bank_.questions << question;
+        return std::pair(later.toString(), later_line);
+    }
+    question.skipped = u"на ред %1 след отговорите има текст, който не е въпрос: въпросите се "
+                       u"отделят с празен ред"_s.arg(later_line);
+    bank_.questions << question;
+    return std::nullopt;
 }
 
 Bank GiftReader::read() {
@@ -247,8 +280,9 @@ Bank GiftReader::read() {
     int block_line = 0;
     int line_number = 0;
     const auto flush = [&] {
-        if (!block.trimmed().isEmpty()) {
-            readBlock(block, block_line);
+        std::optional<std::pair<QString, int>> piece = std::pair(block, block_line);
+        while (piece && !piece->first.trimmed().isEmpty()) {
+            piece = readBlock(piece->first, piece->second);
         }
         block.clear();
     };

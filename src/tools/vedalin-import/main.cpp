@@ -2,6 +2,7 @@
 // Aiken) made into a test folder that the content compiler and the packer
 // read. Run with --help.
 #include "bank_file.h"
+#include "bulgarian_count.h"
 #include "content/header.h"
 #include "content_folder.h"
 #include "tool_command_line.h"
@@ -16,8 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The folder is written, but some questions are left out.
-constexpr int QuestionsSkipped = 3;
+// The folder is written, but some questions are left out or the student
+// would see some of them otherwise than the bank meant.
+constexpr int SkippedOrWarned = 3;
 
 const QString toolName = u"vedalin-import"_s;
 
@@ -57,9 +59,14 @@ HTML става обикновен текст: абзаците са на отд
   --questions БРОЙ    най-много толкова въпроса, от 5 до 69 (по подразбиране
                       всички, които се събират)
   -h, --help          тази помощ
+  --version           версията на програмата
+
+Предупреждава за въпрос, който ученикът ще види другояче, отколкото е в
+банката: формула на TeX (\( … \), \[ … \], $$ … $$, $ … $), която ще се
+вижда така, както е написана, и два еднакви отговора.
 
 Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
-3 папката е записана, но някои въпроси са пропуснати.
+3 папката е записана, но някои въпроси са пропуснати или има предупреждения.
 )"_s;
 
 int wrongUse(const QString& text) {
@@ -86,7 +93,6 @@ std::optional<int> countOption(const QCommandLineParser& parser, const QString& 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     for (const QString& name : {u"format"_s, u"code"_s, u"title"_s, u"subject"_s, u"author"_s,
                                 u"options"_s, u"questions"_s}) {
@@ -144,12 +150,15 @@ int main(int argc, char* argv[]) {
     if (!note.isEmpty()) {
         err() << source_name << ": " << note << "\n";
     }
+    if (!bank.hint.isEmpty()) {
+        err() << source_name << ": " << bank.hint << "\n";
+    }
     if (!bank.error.isEmpty()) {
         err() << source_name << ": " << bank.error << "\n";
         return Failed;
     }
     const ImportPlan plan = planImport(bank, *format, source_name, choices);
-    for (const QString& line : plan.skipped) {
+    for (const QString& line : plan.skipped + plan.warnings) {
         err() << line << "\n";
     }
     if (!plan.folder) {
@@ -168,9 +177,18 @@ int main(int argc, char* argv[]) {
                  .arg(plan.folder->options)
                  .arg(folder_path);
     const int skipped = plan.skipped_questions;
+    const qsizetype warnings = plan.warnings.size();
+    QStringList told;
     if (skipped > 0) {
-        out() << u"; пропуснати са %1 въпроса (вижте редовете по-горе)"_s.arg(skipped);
+        told << u"%1 %2"_s.arg(skipped == 1 ? u"пропуснат е"_s : u"пропуснати са"_s,
+                               questionsCounted(skipped));
+    }
+    if (warnings > 0) {
+        told << u"предупреждения: %1"_s.arg(warnings);
+    }
+    if (!told.isEmpty()) {
+        out() << "; " << told.join(u"; "_s) << u" (вижте редовете по-горе)"_s;
     }
     out() << ".\n";
-    return skipped > 0 ? QuestionsSkipped : Done;
+    return told.isEmpty() ? Done : SkippedOrWarned;
 }

@@ -2,7 +2,11 @@
 
 #include "question_parts.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
 #include <QXmlStreamReader>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +24,9 @@ QString kindName(const QString& type) {
         {u"randomsamatch"_s, u"случайно съответствие"_s},
         {u"essay"_s, u"есе"_s},
         {u"description"_s, u"описание, а не въпрос"_s},
-        {u"multianswer"_s, u"въпрос с вградени отговори (Cloze)"_s},
+        {u"multianswer"_s, u"въпрос с вградени отговори"_s},
+        // Moodle writes its multianswer questions so in XML.
+        {u"cloze"_s, u"въпрос с вградени отговори"_s},
         {u"calculated"_s, u"изчисляване"_s},
         {u"calculatedsimple"_s, u"изчисляване"_s},
         {u"calculatedmulti"_s, u"изчисляване с избор"_s},
@@ -167,6 +173,8 @@ void MoodleReader::readQuestion() {
     if (type != u"multichoice" && !true_false) {
         parts.unsupported_kind = kindName(type);
     }
+    QString old_image_name;
+    std::optional<QString> old_image_base64;
     while (xml_.readNextStartElement()) {
         const QStringView element = xml_.name();
         if (element == u"name") {
@@ -184,12 +192,29 @@ void MoodleReader::readQuestion() {
         } else if (element == u"single") {
             const QString single = xml_.readElementText().trimmed().toLower();
             parts.several_choices = single == u"false" || single == u"0";
+        } else if (element == u"image") {
+            // The older form: the picture's name here, its bytes in
+            // <image_base64>, beside the text.
+            old_image_name = xml_.readElementText().trimmed();
+        } else if (element == u"image_base64") {
+            old_image_base64 = xml_.readElementText();
         } else if (element == u"shuffleanswers") {
             const QString shuffle = xml_.readElementText().trimmed().toLower();
             parts.fixed_order = shuffle == u"false" || shuffle == u"0";
         } else {
             xml_.skipCurrentElement();
         }
+    }
+    if (old_image_base64) {
+        // Taken as a <file> of the text that the text shows.
+        const QString name = old_image_name.isEmpty() ? u"image"_s : old_image_name;
+        parts.question.files.insert(u'/' + name,
+                                    base64Bytes(*old_image_base64).value_or(QByteArray()));
+        parts.attached_picture =
+            u"@@PLUGINFILE@@/"_s + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    } else if (!old_image_name.isEmpty()) {
+        // A file of the course that the bank does not carry.
+        parts.attached_picture = old_image_name;
     }
     bank_.questions << assembleQuestion(parts);
 }
@@ -209,16 +234,65 @@ Bank MoodleReader::read() {
             }
         }
     }
-    if (xml_.hasError()) {
-        bank_.error = u"ред %1: файлът не е правилен XML (%2)"_s.arg(xml_.lineNumber())
-                          .arg(xml_.errorString());
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        bank_.error =
+            u"ред %1: файлът свършва, преди XML в него да е завършен"_s.arg(xml_.lineNumber());
+    } else if (xml_.hasError()) {
+        bank_.error = u"ред %1, знак %2: файлът не е правилен XML"_s.arg(xml_.lineNumber())
+                          .arg(xml_.columnNumber());
     }
     return bank_;
+}
+
+// Whether the file says it is in UTF-8, as XML is unless it names another
+// encoding or begins with UTF-16's mark.
+bool declaredUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        return false;
+    }
+    static const QRegularExpression declaration(
+        u"^\\s*<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"_s);
+    constexpr int declarationLength = 256;
+    QByteArray start = bytes.left(declarationLength);
+    if (start.startsWith("\xef\xbb\xbf")) {
+        start.remove(0, 3);
+    }
+    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(start));
+    return !m.hasMatch() || m.captured(1).remove(u'-').compare(u"utf8"_s, Qt::CaseInsensitive) == 0;
+}
+
+// The line of the first bytes that are not UTF-8; nullopt when there are none.
+std::optional<int> firstLineNotUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    int line = 1;
+    for (qsizetype from = 0; from < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', from);
+        end = end < 0 ? bytes.size() : end + 1;
+        // Decoded into a text: the decoder works only when its result is taken.
+        const QString decoded = utf8.decode(QByteArrayView(bytes).sliced(from, end - from));
+        if (utf8.hasError()) {
+            return line;
+        }
+        from = end;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 Bank readMoodleXml(const QByteArray& bytes) {
+    // The XML reader names the line of such bytes wrongly, in its own words:
+    // the teacher is told the line, and how to save the file.
+    if (declaredUtf8(bytes)) {
+        if (const std::optional<int> line = firstLineNotUtf8(bytes)) {
+            Bank bank;
+            bank.error = u"ред %1: текстът не е в UTF-8, в която е XML, когато в началото си не "
+                         u"обявява друга кодировка: запишете файла отново в UTF-8 или обявете "
+                         u"кодировката му, например <?xml version=\"1.0\" "
+                         u"encoding=\"windows-1251\"?>"_s.arg(*line);
+            return bank;
+        }
+    }
     return MoodleReader(bytes).read();
 }
 

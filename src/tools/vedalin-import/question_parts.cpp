@@ -1,5 +1,7 @@
 #include "question_parts.h"
 
+#include "bulgarian_count.h"
+#include "content/content_store.h"
 #include "content/header.h"
 #include "picture_kind.h"
 
@@ -95,7 +97,8 @@ std::optional<BankPicture> onlyPicture(const Pictures& pictures, const QString& 
     return pictures.found.first();
 }
 
-// A weight as the program reads it: a plain decimal number.
+// A weight as the program reads it: a plain decimal number within the
+// weights it counts with (weightNumber).
 std::optional<QString> weightText(const QString& written) {
     if (written.trimmed().isEmpty()) {
         return u"1"_s;
@@ -112,6 +115,9 @@ std::optional<QString> weightText(const QString& written) {
     if (text.endsWith(u'.')) {
         text.chop(1);
     }
+    if (!weightNumber(text)) {
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -123,10 +129,11 @@ QString answersProblem(const BankQuestionParts& parts) {
     }
     const qsizetype count = parts.answers.size();
     if (count < minOptions) {
-        return u"има %1 отговор, а са нужни поне %2"_s.arg(count).arg(minOptions);
+        return u"има %1, а са нужни поне %2"_s.arg(answersCounted(count)).arg(minOptions);
     }
     if (count > maxOptions) {
-        return u"има %1 отговора, а програмата дава най-много %2"_s.arg(count).arg(maxOptions);
+        return u"има %1, а програмата дава най-много %2"_s.arg(answersCounted(count))
+            .arg(maxOptions);
     }
     int right = 0;
     int partly = 0;
@@ -205,8 +212,12 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const PlainText question = toPlainText(parts.question.text, parts.question.markup);
     q.text = question.joined();
-    q.picture = onlyPicture(resolvePictures(question.pictures, parts.question.files), u"въпросът"_s,
-                            &q.skipped);
+    QStringList sources = question.pictures;
+    if (!parts.attached_picture.isEmpty()) {
+        sources << parts.attached_picture;
+    }
+    q.picture =
+        onlyPicture(resolvePictures(sources, parts.question.files), u"въпросът"_s, &q.skipped);
     if (!q.canBeGiven()) {
         return q;
     }
@@ -273,7 +284,8 @@ BankQuestion assembleQuestion(const BankQuestionParts& parts) {
 
     const std::optional<QString> weight = weightText(parts.weight);
     if (!weight) {
-        q.skipped = u"тежестта „%1“ не е число"_s.arg(parts.weight.trimmed());
+        q.skipped =
+            u"тежестта „%1“ не е число от 0 до %2"_s.arg(parts.weight.trimmed()).arg(maxWeight);
         return q;
     }
     q.weight = *weight;

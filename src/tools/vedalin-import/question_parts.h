@@ -35,6 +35,9 @@ struct BankQuestionParts {
     bool several_choices = false; // the student may tick more than one answer
     bool fixed_order = false;     // the options must not be shuffled
     BankText question;
+    // A picture beside the question's text rather than in it (the older
+    // Moodle XML's <image>), by its source as a text would name it.
+    QString attached_picture;
     QList<BankAnswer> answers;
     BankText general_feedback;
     QList<BankText> hints;

@@ -6,6 +6,7 @@
 #include "presentation/controls.h"
 #include "presentation/layout.h"
 #include "presentation/picture_geometry.h"
+#include "shown_text_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,7 @@ QString questionWhere(int q) {
 
 class Checker {
 public:
-    Checker(const TestContent& content, const QuestionBoxFits& fits)
-        : content_(content), fits_(fits) {}
+    Checker(const TestContent& content, const LabBoxesFit& fits) : content_(content), fits_(fits) {}
 
     QList<ContentProblem> run();
 
@@ -46,10 +46,12 @@ private:
     void checkKey(int q);
     void checkOptions(int q);
     void checkText(int q);
+    void checkOptionsShown(int q);
+    void checkFormulas(int q);
     void checkPicture(PictureSet set, int slot, const QString& where, const QString& field);
 
     const TestContent& content_;
-    const QuestionBoxFits& fits_;
+    const LabBoxesFit& fits_;
     QList<ContentProblem> problems_;
     // The [[question]] tables of the file: the key list holds its header
     // line and one key for each.
@@ -171,12 +173,71 @@ void Checker::checkText(int q) {
     // As the window shows it: the position in front, at most the count.
     const QString shown =
         QStringLiteral(" %1. ").arg(questions_) + content_.item(Family::Text_wyp, q, 1);
-    if (!fits_(shown)) {
+    if (!fits_.question(shown)) {
         warning(questionWhere(q), QStringLiteral("text"),
                 QStringLiteral("текстът не се събира в полето на въпроса на екран %1 × %2: "
                                "ученикът ще трябва да го превърта")
                     .arg(labScreenWidth)
                     .arg(labScreenHeight));
+    }
+}
+
+// An option the boxes cannot show whole; two the student cannot tell apart.
+void Checker::checkOptionsShown(int q) {
+    const QString key = keyItem(content_, q);
+    const int right = int(strictNumber(key).value_or(0));
+    QStringList options;
+    for (int k = 1; k < content_.itemCount(Family::Distrak, q); ++k) {
+        options << content_.item(Family::Distrak, q, k);
+    }
+    for (int k = 1; k <= options.size(); ++k) {
+        if (!fits_.option(options[k - 1], k == right)) {
+            warning(questionWhere(q), QStringLiteral("options"),
+                    QStringLiteral("отговор %1 не се събира в полето си на екран %2 × %3: "
+                                   "ученикът ще трябва да го превърта")
+                        .arg(k)
+                        .arg(labScreenWidth)
+                        .arg(labScreenHeight));
+        }
+    }
+    if (const std::optional<std::pair<int, int>> same = equalOptions(options)) {
+        const bool one_right = right == same->first + 1 || right == same->second + 1;
+        warning(questionWhere(q), QStringLiteral("options"),
+                QStringLiteral("отговори %1 и %2 са еднакви („%3“)%4")
+                    .arg(same->first + 1)
+                    .arg(same->second + 1)
+                    .arg(options[same->first].simplified(),
+                         one_right ? QStringLiteral(": единият е верният, другият грешен, а "
+                                                    "ученикът не може да ги различи")
+                                   : QString()));
+    }
+}
+
+// The program shows every text as it is written: a TeX formula in one of a
+// question's texts the student sees as its marks.
+void Checker::checkFormulas(int q) {
+    const struct {
+        Family family;
+        int first;
+        int last; // inclusive; -1: to the end of the list
+        const char* field;
+    } texts[] = {
+        {Family::Text_wyp, 1, 1, "text"},          {Family::Distrak, 1, -1, "options"},
+        {Family::Text_Opis, 1, -1, "explanation"}, {Family::Text_wyp, 0, 0, "help"},
+        {Family::Distrak, 0, 0, "answers_help"},   {Family::Text_Opis, 0, 0, "general_help"},
+    };
+    for (const auto& t : texts) {
+        const int last = t.last < 0 ? content_.itemCount(t.family, q) - 1 : t.last;
+        for (int i = t.first; i <= last; ++i) {
+            if (const std::optional<QString> formula =
+                    rawTexFormula(content_.item(t.family, q, i))) {
+                warning(questionWhere(q), QLatin1String(t.field),
+                        QStringLiteral("формулата „%1“ ще се вижда така, както е написана: "
+                                       "програмата не показва TeX")
+                            .arg(shownFormula(*formula)));
+                break;
+            }
+        }
     }
 }
 
@@ -193,16 +254,22 @@ void Checker::checkPicture(PictureSet set, int slot, const QString& where, const
                                                       : QStringLiteral("explanation_flags")));
     }
     // The bars pan over the picture's overhang, in twips.
-    const int overhang_x = picture.width * twipsPerPicturePixel - room_.inner_width_twips;
-    const int overhang_y = picture.height * twipsPerPicturePixel - room_.inner_height_twips;
+    const float overhang_x =
+        scrollOverhang(float(picture.width * twipsPerPicturePixel), float(room_.view_width_twips));
+    const float overhang_y = scrollOverhang(float(picture.height * twipsPerPicturePixel),
+                                            float(room_.view_height_twips));
+    // The largest picture whose far edges the bars still reach.
+    const auto reach = [](int view) {
+        return (longestOverhang - scrollSlack + view) / twipsPerPicturePixel;
+    };
     if (overhang_x > longestOverhang || overhang_y > longestOverhang) {
         fault(where, field,
               QStringLiteral("картинката е %1 × %2 точки: плъзгачите на полето за картинки "
                              "стигат най-много до %3 × %4 точки")
                   .arg(picture.width)
                   .arg(picture.height)
-                  .arg((longestOverhang + room_.inner_width_twips) / twipsPerPicturePixel)
-                  .arg((longestOverhang + room_.inner_height_twips) / twipsPerPicturePixel));
+                  .arg(reach(room_.view_width_twips))
+                  .arg(reach(room_.view_height_twips)));
     } else if (picture.width > room_.width || picture.height > room_.height) {
         warning(where, field,
                 QStringLiteral("картинката е %1 × %2 точки, а полето за картинки на екран "
@@ -228,6 +295,8 @@ QList<ContentProblem> Checker::run() {
         checkKey(q);
         checkOptions(q);
         checkText(q);
+        checkOptionsShown(q);
+        checkFormulas(q);
         checkPicture(PictureSet::Test_GraW, q, questionWhere(q), QStringLiteral("picture"));
         checkPicture(PictureSet::Test_GraO, q, questionWhere(q),
                      QStringLiteral("explanation_picture"));
@@ -249,8 +318,8 @@ ScreenModel labScreenLayout(int option_count, int client_width, int client_heigh
 PictureRoom labPictureRoom(const ScreenModel& lab_screen) {
     const Geometry& box = lab_screen.Picture_T.geometry;
     PictureRoom room;
-    room.inner_width_twips = box.width - pictureBoxBorder;
-    room.inner_height_twips = box.height - pictureBoxBorder;
+    room.view_width_twips = pictureView(box.width, lab_screen.VScroll_T.geometry.width);
+    room.view_height_twips = pictureView(box.height, lab_screen.HScroll_T.geometry.height);
     room.width = screenPixels(box.width) - screenPixels(pictureBoxBorder) -
                  screenPixels(lab_screen.VScroll_T.geometry.width);
     room.height = screenPixels(box.height) - screenPixels(pictureBoxBorder) -
@@ -258,7 +327,7 @@ PictureRoom labPictureRoom(const ScreenModel& lab_screen) {
     return room;
 }
 
-QList<ContentProblem> checkContent(const TestContent& content, const QuestionBoxFits& fits) {
+QList<ContentProblem> checkContent(const TestContent& content, const LabBoxesFit& fits) {
     return Checker(content, fits).run();
 }
 

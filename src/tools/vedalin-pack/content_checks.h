@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presentation/screen_model.h"
 #include "content/content_store.h"
+#include "presentation/screen_model.h"
 
 #include <QList>
 #include <QString>
@@ -36,10 +36,10 @@ ScreenModel labScreenLayout(int option_count, int client_width = labClientWidth,
 struct PictureRoom {
     int width = 0;
     int height = 0;
-    // The viewer's inner size in twips: a scroll bar's range is the
-    // picture's overhang over it, which must fit the bar's 16-bit range.
-    int inner_width_twips = 0;
-    int inner_height_twips = 0;
+    // The same part in twips: a scroll bar's range is the picture's
+    // overhang over it, which must fit the bar's 16-bit range.
+    int view_width_twips = 0;
+    int view_height_twips = 0;
 };
 PictureRoom labPictureRoom(const ScreenModel& lab_screen);
 
@@ -56,15 +56,22 @@ struct ContentProblem {
     bool operator==(const ContentProblem&) const = default;
 };
 
-// Whether the question box on the lab screen shows a text, as the program
-// shows it, without its scroll bar.
-using QuestionBoxFits = std::function<bool(const QString& shown_text)>;
+// Whether the text boxes on the lab screen show a text, as the program shows
+// it, without their scroll bar.
+struct LabBoxesFit {
+    // The question box: the text with its position in front.
+    std::function<bool(const QString& shown_text)> question;
+    // An option box: an option behind its label; marked, in bold as
+    // "Обясни" shows the right one.
+    std::function<bool(const QString& option, bool marked)> option;
+};
 
 // The checks of a test the content compiler accepted, beyond its own: a key
 // outside the options, header counts that do not match the lists, a test
 // code the result and configuration files (Windows-1251) cannot carry, a
 // picture the viewer on the lab screen cannot show whole or whose flag is
-// off, a question text the question box cannot show without scrolling.
-QList<ContentProblem> checkContent(const TestContent& content, const QuestionBoxFits& fits);
+// off, a question text or an option its box cannot show without scrolling,
+// a TeX formula the student would see as written, two options alike.
+QList<ContentProblem> checkContent(const TestContent& content, const LabBoxesFit& fits);
 
 } // namespace vedalin

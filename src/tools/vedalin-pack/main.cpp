@@ -1,11 +1,13 @@
 // vedalin-pack FOLDER -o PROGRAM: a copy of the program that gives the test
 // of a test folder instead of the built-in one. vedalin-pack --check FOLDER
 // only checks the test. Run with --help.
+#include "bulgarian_count.h"
 #include "config/scramblers.h"
 #include "content/header.h"
 #include "content_checks.h"
 #include "content_toml.h"
 #include "packing.h"
+#include "presentation/controls.h"
 #include "question_box.h"
 #include "shell.h"
 #include "tool_command_line.h"
@@ -44,6 +46,7 @@ vedalin-import: КОД.toml със съдържанието на теста и �
   --check                  само проверява теста и назовава всеки проблем с
                            въпроса и полето му
   -h, --help               тази помощ
+  --version                версията на програмата
 
 Грешки (при тях не се пакетира): всичко, което и компилаторът на
 съдържанието не приема (липсващо поле, ключ, тежест или отметка, които не са
@@ -53,10 +56,12 @@ vedalin-import: КОД.toml със съдържанието на теста и �
 код със знаци, които Windows-1251 няма, запетая, табулация, „/“ или интервал в
 края, или по-дълъг от %1 знака; картинка, по-голяма, отколкото плъзгачите на
 полето за картинки стигат.
-Предупреждения (пакетира се): текст на въпрос, който не се събира в полето
-на въпроса на екран %2 × %3 и трябва да се превърта; картинка, по-голяма
+Предупреждения (пакетира се): текст на въпрос или отговор, който не се събира
+в полето си на екран %2 × %3 и трябва да се превърта; картинка, по-голяма
 от частта на полето за картинки, която там я показва цяла (%4 × %5 точки);
-картинка, чиято отметка не е 1 и няма да се покаже.
+картинка, чиято отметка не е 1 и няма да се покаже; формула на TeX
+(\( … \), \[ … \], $$ … $$, $ … $), която ученикът ще види така, както е
+написана; два еднакви отговора на един въпрос.
 
 Изходен код: 0 готово; 1 грешка, нищо не е записано; 2 грешна команда;
 3 готово, но има предупреждения.
@@ -78,7 +83,6 @@ QStringList commandLine(int argc, char** argv) {
 
 int main(int argc, char* argv[]) {
     QCommandLineParser parser;
-    parser.addOption({{u"h"_s, u"help"_s}, QString()});
     parser.addOption({u"check"_s, QString()});
     parser.addOption({{u"o"_s, u"output"_s}, QString(), u"value"_s});
     parser.addOption({u"program-from"_s, QString(), u"value"_s});
@@ -128,9 +132,13 @@ int main(int argc, char* argv[]) {
     }
     const TestContent& content = *read.content;
     const int options = clampedOptionCount(headerItem(content, HeaderOptions));
-    LabQuestionBox question_box(labScreenLayout(options));
-    const QList<ContentProblem> problems =
-        checkContent(content, [&](const QString& text) { return question_box.fits(text); });
+    const ScreenModel lab_screen = labScreenLayout(options);
+    LabTextBox question_box(lab_screen, QuestionBox);
+    LabOptionBoxes option_boxes(lab_screen, options);
+    const QList<ContentProblem> problems = checkContent(
+        content,
+        {[&](const QString& text) { return question_box.fits(text); },
+         [&](const QString& option, bool marked) { return option_boxes.fits(option, marked); }});
     const QString file_name = QFileInfo(source.toml_path).fileName();
     int faults = 0;
     for (const ContentProblem& p : problems) {
@@ -142,9 +150,9 @@ int main(int argc, char* argv[]) {
     const qsizetype warnings = problems.size() - faults;
     const QString code = headerItem(content, HeaderCode).toUpper();
     // The test named, as the subject of a sentence and as its object.
-    const QString counts = u"%1 (%2 въпроса по %3 отговора)"_s.arg(code)
-                               .arg(content.itemCount(Family::Otgowori, AnswerKeyList) - 1)
-                               .arg(options);
+    const QString counts = u"%1 (%2 по %3)"_s.arg(
+        code, questionsCounted(content.itemCount(Family::Otgowori, AnswerKeyList) - 1),
+        answersCounted(options));
     const QString test = u"тестът "_s + counts;
     if (faults > 0) {
         err() << u"vedalin-pack: %1 има грешки (%2)%3\n"_s.arg(test).arg(faults).arg(
@@ -161,13 +169,20 @@ int main(int argc, char* argv[]) {
     const QString program =
         parser.isSet(u"program-from"_s) ? parser.value(u"program-from"_s) : defaultProgram();
     QString error;
-    const std::optional<QByteArray> executable = programExecutable(program, &error);
-    if (!executable ||
-        !writePackedProgram(*executable, content.serialize(), program, output, &error)) {
+    const std::optional<ProgramToCopy> copied = programToCopy(program, &error);
+    if (!copied ||
+        !writePackedProgram(copied->executable, content.serialize(), program, output, &error)) {
         err() << "vedalin-pack: " << error << nothing_written << "\n";
         return Failed;
     }
-    out() << output << ": програмата дава теста " << counts << "; конфигурационният ѝ файл е "
-          << code << ".CFG в папката на теста" << warned << ".\n";
+    // A packed program's own test is left behind: the copy is of the
+    // program alone.
+    const QString replaced =
+        copied->carried_test.isEmpty()
+            ? QString()
+            : u" вместо теста %1 на %2, от която е копирана"_s.arg(copied->carried_test, program);
+    out() << output << ": програмата дава теста " << counts << replaced
+          << "; конфигурационният ѝ файл е " << code << ".CFG в папката на теста" << warned
+          << ".\n";
     return warnings > 0 ? DoneWithWarnings : Done;
 }

@@ -1,6 +1,7 @@
 #include "packing.h"
 
 #include "base/version.h"
+#include "content/header.h"
 #include "content/program_pack.h"
 
 #include <QBuffer>
@@ -32,7 +33,7 @@ QString defaultProgram() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vedalin"));
 }
 
-std::optional<QByteArray> programExecutable(const QString& program, QString* error) {
+std::optional<ProgramToCopy> programToCopy(const QString& program, QString* error) {
     QFile file(program);
     if (!QFileInfo(program).isFile() || !file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: програмата не може да бъде прочетена").arg(program);
@@ -43,30 +44,42 @@ std::optional<QByteArray> programExecutable(const QString& program, QString* err
         *error = QStringLiteral("%1: това не е програма").arg(program);
         return std::nullopt;
     }
+    ProgramToCopy copy;
+    const PackReading pack = readPack(file, *length);
+    if (pack.state == PackReading::State::Packed) {
+        copy.carried_test = headerItem(*pack.content, HeaderCode).toUpper();
+    }
     // The program must read the pack this tool writes: Ведалин of the same
-    // version. It says its version without opening a window.
+    // version. It says its version without opening a window; run by its
+    // whole path, so that a name without a folder is the file here, not one
+    // on the PATH.
     QProcess asked;
-    asked.start(program, {QStringLiteral("--version")});
+    asked.start(QFileInfo(program).absoluteFilePath(), {QStringLiteral("--version")});
     const QString expected = QStringLiteral("Ведалин %1\n").arg(programVersion);
-    if (!asked.waitForFinished(versionWaitMs) || asked.exitStatus() != QProcess::NormalExit ||
-        asked.exitCode() != 0 || QString::fromUtf8(asked.readAllStandardOutput()) != expected) {
+    const bool started = asked.waitForStarted(versionWaitMs);
+    if (!started || !asked.waitForFinished(versionWaitMs) ||
+        asked.exitStatus() != QProcess::NormalExit || asked.exitCode() != 0 ||
+        QString::fromUtf8(asked.readAllStandardOutput()) != expected) {
         asked.kill();
         asked.waitForFinished();
-        *error = QStringLiteral("%1: това не е Ведалин %2 (програмата трябва да е от пакета на "
-                                "този vedalin-pack)")
-                     .arg(program, programVersion);
+        *error = started ? QStringLiteral("%1: това не е Ведалин %2 (програмата трябва да е от "
+                                          "пакета на този vedalin-pack)")
+                               .arg(program, programVersion)
+                         : QStringLiteral("%1: програмата не може да бъде пусната, за да каже "
+                                          "версията си (%2)")
+                               .arg(program, asked.errorString());
         return std::nullopt;
     }
     if (!file.seek(0)) {
         *error = QStringLiteral("%1: програмата не може да бъде прочетена").arg(program);
         return std::nullopt;
     }
-    QByteArray executable = file.read(*length);
-    if (executable.size() != *length) {
+    copy.executable = file.read(*length);
+    if (copy.executable.size() != *length) {
         *error = QStringLiteral("%1: програмата не може да бъде прочетена").arg(program);
         return std::nullopt;
     }
-    return executable;
+    return copy;
 }
 
 bool writePackedProgram(const QByteArray& executable, const QByteArray& compiled_content,

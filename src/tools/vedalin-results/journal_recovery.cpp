@@ -6,6 +6,7 @@
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal_reader.h"
+#include "results/journal_results.h"
 #include "results/result_file_reader.h"
 #include "results/result_lines.h"
 #include "results/result_records.h"
@@ -18,16 +19,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vedalin {
 
 namespace {
-
-// A text as it reads back from the result file.
-QString asWritten(const QString& text) {
-    return fromWindows1251(toWindows1251Lossy(text));
-}
 
 bool hasControl(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(),
@@ -79,33 +77,6 @@ QString implausibleRegistration(const JournalRegistration& r) {
     return {};
 }
 
-// The journal's run in the result file, if the file holds results of it:
-// the run of its header line, or (the header in another file, or deleted in
-// replace mode) the latest results of the same student without a header.
-const ResultRun* runWithResults(const ResultFileContents& contents, const JournalRegistration& r) {
-    const QStringList who{asWritten(r.test_code).trimmed(), asWritten(r.class_name).trimmed(),
-                          asWritten(r.class_number).trimmed(), asWritten(r.student_name)};
-    const auto same_student = [&who](const ResultRun& run) {
-        return QStringList{run.test_code, run.class_name, run.class_number, run.student_name} ==
-               who;
-    };
-    for (const ResultRun& run : contents.runs) {
-        if (same_student(run) && run.has_header &&
-            run.date.toString(QStringLiteral("MM-dd-yyyy")) == r.date &&
-            run.time.toString(QStringLiteral("HH:mm:ss")) == r.time &&
-            run.option_order == r.option_order) {
-            return run.has_results ? &run : nullptr;
-        }
-    }
-    const ResultRun* latest = nullptr;
-    for (const ResultRun& run : contents.runs) {
-        if (same_student(run) && !run.has_header && run.has_results) {
-            latest = &run;
-        }
-    }
-    return latest;
-}
-
 // The question lines among the recovered lines, by question number.
 QMap<int, QByteArray> questionLines(const QByteArray& lines, QChar separator) {
     QMap<int, QByteArray> out;
@@ -149,21 +120,129 @@ QString unsafeResultFile(const QString& path) {
     return {};
 }
 
+// Why a file searched for the run was not read.
+QString searchFailure(int error) {
+    switch (error) {
+    case ELOOP:
+        return QStringLiteral("символна връзка");
+    case EINVAL:
+        return QStringLiteral("не е обикновен файл");
+    case EFBIG:
+        return QStringLiteral("по-голям от %1").arg(largestLabFileText);
+    default:
+        return systemErrorText(error);
+    }
+}
+
+// The files of the places the teacher named that may hold runs of the result
+// file: a file named is taken as it is; in a folder, its files of the result
+// file's name or of that name with a user's tag.
+QStringList placeFiles(const QStringList& places, const QString& result_name) {
+    QStringList files;
+    for (const QString& place : places) {
+        const QFileInfo info(place);
+        if (!info.isDir()) {
+            files << place;
+            continue;
+        }
+        for (const QFileInfo& entry :
+             QDir(place).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+            if (resultFileNameOf(entry.fileName(), result_name)) {
+                files << entry.filePath();
+            }
+        }
+    }
+    return files;
+}
+
+// The run, whole or in part, in a file outside the test folder.
+struct FoundElsewhere {
+    QString file;               // empty when no file holds it
+    QList<int> lacking;         // questions of the journal the file lacks
+    QStringList unreadable;     // files that might hold it, with the reason
+    bool named_missing = false; // the file the journal names is not there
+};
+
+FoundElsewhere findElsewhere(const JournalRun& run, uid_t student, const QStringList& places,
+                             const QString& test_folder_file) {
+    const QString result_name = QFileInfo(run.registration.result_path).fileName();
+    QStringList files = fallbackCandidates(run, accountFallbackFolders(student), student);
+    for (const QString& file : placeFiles(places, result_name)) {
+        if (!files.contains(file)) {
+            files << file;
+        }
+    }
+    FoundElsewhere found;
+    for (const QString& file : files) {
+        if (QFileInfo(file).absoluteFilePath() == QFileInfo(test_folder_file).absoluteFilePath()) {
+            continue;
+        }
+        const SearchedFile searched = readSearchedFile(file, run.registration.separator);
+        if (searched.error == ENOENT) {
+            found.named_missing = found.named_missing || file == run.results_written_to;
+            continue;
+        }
+        if (!searched.contents) {
+            found.unreadable << shownPath(file) + QStringLiteral(" (") +
+                                    searchFailure(searched.error) + u')';
+            continue;
+        }
+        if (const ResultRun* in_file =
+                journalRunIn(*searched.contents, run.registration, Headerless::Ignore)) {
+            found.file = file;
+            found.lacking = questionsLacking(*in_file, run);
+            found.named_missing = false;
+            return found;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-RecoveryOutcome recoverFolder(const QString& folder) {
+QStringList RecoveryOutcome::messages() const {
+    QStringList texts;
+    for (const RecoveryLine& line : lines) {
+        if (!line.problem) {
+            texts << line.text;
+        }
+    }
+    return texts;
+}
+
+QStringList RecoveryOutcome::problems() const {
+    QStringList texts;
+    for (const RecoveryLine& line : lines) {
+        if (line.problem) {
+            texts << line.text;
+        }
+    }
+    return texts;
+}
+
+RecoveryOutcome recoverFolder(const QString& folder, const QStringList& places) {
     RecoveryOutcome outcome;
+    const auto say = [&outcome](const QString& text) {
+        outcome.lines << RecoveryLine{text, false};
+    };
+    // A problem that leaves a journal as it is fails the recovery; one that
+    // only leaves a line of a journal out does not.
+    const auto note = [&outcome](const QString& text) {
+        outcome.lines << RecoveryLine{text, true};
+    };
+    const auto fail = [&outcome, &note](const QString& text) {
+        note(text);
+        outcome.ok = false;
+    };
     const QDir dir(folder);
     if (!dir.exists()) {
-        outcome.problems << printable(folder) + QStringLiteral(": няма такава папка");
-        outcome.ok = false;
+        fail(printable(folder) + QStringLiteral(": няма такава папка"));
         return outcome;
     }
     const QFileInfoList journals = dir.entryInfoList(
         {QStringLiteral("*.0AJ")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     if (journals.isEmpty()) {
-        outcome.messages << QStringLiteral("В %1 няма дневник на прекъснат тест (*.0AJ).")
-                                .arg(shownPath(folder));
+        say(QStringLiteral("В %1 няма дневник на прекъснат тест (*.0AJ).").arg(shownPath(folder)));
         return outcome;
     }
     QStringList markers;
@@ -171,13 +250,12 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         const QString name = shownPath(info.filePath());
         const LabFile file = readLabFile(info.filePath(), LinkRule::Refuse);
         if (!file.error.isEmpty()) {
-            outcome.problems << name + QStringLiteral(": ") + file.error;
-            outcome.ok = false;
+            fail(name + QStringLiteral(": ") + file.error);
             continue;
         }
         if (file.lines.isEmpty()) {
             // Created, and the program stopped before it wrote anything.
-            outcome.messages << name + QStringLiteral(": празен дневник; изтрит.");
+            say(name + QStringLiteral(": празен дневник; изтрит."));
             QFile::remove(info.filePath());
             continue;
         }
@@ -187,22 +265,19 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         }
         const JournalReading reading = readJournal(bytes);
         for (const QString& problem : reading.problems) {
-            outcome.problems << name + QStringLiteral(", ") + problem;
+            note(name + QStringLiteral(", ") + printable(problem));
         }
         if (!reading.run) {
-            outcome.problems << name + QStringLiteral(": няма регистрация на ученик, "
-                                                      "дневникът не може да бъде възстановен");
-            outcome.ok = false;
+            fail(name + QStringLiteral(": няма регистрация на ученик, дневникът не може да бъде "
+                                       "възстановен"));
             continue;
         }
         const JournalRun& run = *reading.run;
         const JournalRegistration& r = run.registration;
         if (const QString what = implausibleRegistration(r); !what.isEmpty()) {
-            outcome.problems << name + QStringLiteral(": регистрацията съдържа %1, каквито "
-                                                      "програмата не записва; дневникът не е "
-                                                      "възстановен и е запазен")
-                                           .arg(what);
-            outcome.ok = false;
+            fail(name + QStringLiteral(": регистрацията съдържа %1, каквито програмата не "
+                                       "записва; дневникът не е възстановен и е запазен")
+                            .arg(what));
             continue;
         }
         const QString student = printable(r.student_name);
@@ -213,21 +288,20 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         }
         const QByteArray lines = recoveredResultLines(run);
         if (lines.isEmpty()) {
-            outcome.messages << name + QStringLiteral(": %1 не е стигнал(а) до първия въпрос, "
-                                                      "няма резултати; дневникът е изтрит.")
-                                           .arg(student);
+            say(name + QStringLiteral(": %1 не е стигнал(а) до първия въпрос, няма резултати; "
+                                      "дневникът е изтрит.")
+                           .arg(student));
             QFile::remove(info.filePath());
             continue;
         }
         const QString result_path = dir.filePath(QFileInfo(r.result_path).fileName());
         const QString result_name = shownPath(result_path);
+        const QString whose = QStringLiteral("%1 (%2 %3)").arg(student, r.date, r.time);
         const QMap<int, QByteArray> recovered = questionLines(lines, r.separator);
         const auto incomplete = [&](const QString& why, const QList<int>& missing) {
-            outcome.problems << QStringLiteral("%1: %2; работата на %3 (%4 %5) в %6 е непълна "
-                                               "(липсват въпроси %7); дневникът е запазен")
-                                    .arg(name, why, student, r.date, r.time, result_name,
-                                         questionList(missing));
-            outcome.ok = false;
+            fail(QStringLiteral("%1: %2; работата на %3 в %4 е непълна (липсват въпроси %5); "
+                                "дневникът е запазен")
+                     .arg(name, why, whose, result_name, questionList(missing)));
         };
         if (const QString why = unsafeResultFile(result_path); !why.isEmpty()) {
             incomplete(why + QStringLiteral(", нищо не е записано"), recovered.keys());
@@ -244,29 +318,62 @@ RecoveryOutcome recoverFolder(const QString& folder) {
             }
             contents = readResultLines(result_file.lines, result_file.cut_tail, r.separator);
         }
-        const ResultRun* in_file = runWithResults(contents, r);
+        const ResultRun* in_file = journalRunIn(contents, r, Headerless::Match);
+        if (!in_file) {
+            // The program may have written the results elsewhere, where the
+            // run is whole: a partial copy of it here would be a second run.
+            struct stat st {};
+            const uid_t owner = ::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0
+                                    ? st.st_uid
+                                    : ::getuid();
+            const FoundElsewhere elsewhere = findElsewhere(run, owner, places, result_path);
+            if (!elsewhere.file.isEmpty() && elsewhere.lacking.isEmpty()) {
+                say(name + QStringLiteral(": работата на %1 е записана цяла в %2, не в папката "
+                                          "на теста; в %3 не е дописано нищо; дневникът е "
+                                          "изтрит.")
+                               .arg(whose, shownPath(elsewhere.file), result_name));
+                QFile::remove(info.filePath());
+                continue;
+            }
+            if (!elsewhere.file.isEmpty()) {
+                fail(QStringLiteral("%1: работата на %2 е записана в %3, но там липсват въпроси "
+                                    "%4; нищо не е записано; дневникът е запазен")
+                         .arg(name, whose, shownPath(elsewhere.file),
+                              questionList(elsewhere.lacking)));
+                continue;
+            }
+            if (elsewhere.named_missing) {
+                fail(QStringLiteral("%1: програмата е записала резултатите на %2 в %3, а такъв "
+                                    "файл няма; посочете копие от него след папката; нищо не е "
+                                    "записано; дневникът е запазен")
+                         .arg(name, whose, shownPath(run.results_written_to)));
+                continue;
+            }
+            if (!elsewhere.unreadable.isEmpty()) {
+                fail(QStringLiteral("%1: работата на %2 може да е записана в %3, който не може "
+                                    "да бъде прочетен; нищо не е записано; дневникът е запазен")
+                         .arg(name, whose, elsewhere.unreadable.join(QStringLiteral(", "))));
+                continue;
+            }
+        }
         QByteArray to_write = lines;
         QList<int> missing = recovered.keys();
         if (in_file) {
             // Its results reached the file, maybe in part (the power lost
             // half-way): only the questions the file lacks are written, each
             // once, after no summary line, so that they complete that run.
-            QSet<int> present;
-            for (const QuestionRecord& a : in_file->answers) {
-                present.insert(a.question);
-            }
+            const QList<int> lacking = questionsLacking(*in_file, run);
             to_write.clear();
             missing.clear();
             for (auto it = recovered.cbegin(); it != recovered.cend(); ++it) {
-                if (!present.contains(it.key())) {
+                if (lacking.contains(it.key())) {
                     missing << it.key();
                     to_write += it.value();
                 }
             }
             if (missing.isEmpty()) {
-                outcome.messages << name + QStringLiteral(": резултатите на %1 вече са в %2; "
-                                                          "дневникът е изтрит.")
-                                               .arg(student, result_name);
+                say(name + QStringLiteral(": резултатите на %1 вече са в %2; дневникът е изтрит.")
+                               .arg(student, result_name));
                 QFile::remove(info.filePath());
                 continue;
             }
@@ -278,27 +385,29 @@ RecoveryOutcome recoverFolder(const QString& folder) {
         }
         QFile::remove(info.filePath());
         if (in_file) {
-            outcome.messages << name + QStringLiteral(": в %1 са дописани %2 реда — въпроси %3 от "
-                                                      "работата на %4 (%5 %6), чиито резултати "
-                                                      "бяха стигнали до файла отчасти.")
-                                           .arg(result_name)
-                                           .arg(missing.size())
-                                           .arg(questionList(missing), student, r.date, r.time);
+            say(name + QStringLiteral(": в %1 са дописани %2 реда — въпроси %3 от работата на %4, "
+                                      "чиито резултати бяха стигнали до файла отчасти.")
+                           .arg(result_name)
+                           .arg(missing.size())
+                           .arg(questionList(missing), whose));
             continue;
         }
-        outcome.messages << name + QStringLiteral(": записани са %1 реда в %2 — работата на %3 "
-                                                  "(%4 %5), прекъсната на позиция %6 от %7, "
-                                                  "с оценка „%8“.")
-                                       .arg(lines.count("\r\n"))
-                                       .arg(result_name, student, r.date, r.time)
-                                       .arg(run.position)
-                                       .arg(r.question_count)
-                                       .arg(brokenOffGrade);
+        say(name + QStringLiteral(": записани са %1 реда в %2 — работата на %3, прекъсната на "
+                                  "позиция %4 от %5, с оценка „%6“.")
+                       .arg(lines.count("\r\n"))
+                       .arg(result_name, whose)
+                       .arg(run.position)
+                       .arg(r.question_count)
+                       .arg(brokenOffGrade));
     }
-    for (const QString& marker : markers) {
-        outcome.messages << QStringLiteral("Изтрийте маркера %1, за да може тестът да бъде "
-                                           "пуснат отново на тази машина.")
-                                .arg(shownPath(marker));
+    // The marker goes only once its runs are safe: after a journal left as it
+    // is, the teacher has more to do first.
+    if (outcome.ok) {
+        for (const QString& marker : markers) {
+            say(QStringLiteral("Изтрийте маркера %1, за да може тестът да бъде пуснат отново на "
+                               "тази машина.")
+                    .arg(shownPath(marker)));
+        }
     }
     return outcome;
 }

@@ -54,9 +54,12 @@ const QString help = QStringLiteral(
     "  remove [--db АРХИВ] ИЗБОР [--name ИМЕ] [--run КЛЮЧ] [--yes]\n"
     "      Показва работите от избора; с --yes ги изтрива от архива. Архивът ги\n"
     "      помни като изтрити и повторното внасяне не ги връща.\n"
-    "  recover ПАПКА\n"
+    "  recover ПАПКА [МЯСТО...]\n"
     "      Превръща дневника (*.0AJ) на прекъснат тест в ПАПКА в редове на файла с\n"
-    "      резултати, с оценка „прекъснат“.\n"
+    "      резултати, с оценка „прекъснат“. Работа, записана цяла другаде (в\n"
+    "      домашната папка на ученика или в /var/tmp, когато папката на теста не я\n"
+    "      е приела), не се дописва: казва се къде е. МЯСТО: копия на тези файлове\n"
+    "      (папки или файлове), когато ПАПКА е копие от друга машина.\n"
     "\n"
     "Опции:\n"
     "  --db АРХИВ      файлът на архива (SQLite), по подразбиране vedalin-archive.sqlite\n"
@@ -76,6 +79,7 @@ const QString help = QStringLiteral(
     "                  показва remove)\n"
     "  --yes           (remove) наистина изтрива\n"
     "  -h, --help      тази помощ\n"
+    "  --version       версията на програмата\n"
     "\n"
     "Тестът, класът и името се сравняват без значение от главни и малки букви.\n"
     "\n"
@@ -335,16 +339,18 @@ int runRemove(const QCommandLineParser& parser) {
     return Done;
 }
 
-int runRecover(const QStringList& folders) {
-    if (folders.size() != 1) {
-        return wrongUse(QStringLiteral("recover: посочете една папка"));
+int runRecover(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        return wrongUse(QStringLiteral("recover: посочете папката на теста"));
     }
-    const RecoveryOutcome outcome = recoverFolder(folders.first());
-    for (const QString& line : outcome.problems) {
-        err() << line << "\n";
-    }
-    for (const QString& line : outcome.messages) {
-        out() << line << "\n";
+    const RecoveryOutcome outcome = recoverFolder(arguments.first(), arguments.mid(1));
+    // In the order it happened, each line out before the next: on a
+    // terminal, where both streams meet, what was done and what could not
+    // be read in the order they belong.
+    for (const RecoveryLine& line : outcome.lines) {
+        QTextStream& stream = line.problem ? err() : out();
+        stream << line.text << "\n";
+        stream.flush();
     }
     return outcome.ok ? Done : Failed;
 }
@@ -364,7 +370,6 @@ int main(int argc, char* argv[]) {
     }
 
     QCommandLineParser parser;
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     for (const QString& name :
          {QStringLiteral("db"), QStringLiteral("test"), QStringLiteral("class"),
           QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("out"),

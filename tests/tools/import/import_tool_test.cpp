@@ -97,6 +97,11 @@ TEST(ImportTool, MoodleXmlGivesTheMultipleChoiceQuestionsWithTheirFeedbackHintsA
               (QStringList{u"2 A"_s, u"18 A"_s, u"0,5 A"_s, u"3 A"_s}));
     EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 1), u"1"_s);
     EXPECT_EQ(t.item(Family::Otgowori, WeightList, 1), u"2"_s);
+    // The authoring lines of the key and the weights, spelled right.
+    EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, 0),
+              u"0 Верните отговори - въвеждат се с цифри, като този ред се счита за нулев"_s);
+    EXPECT_EQ(t.item(Family::Otgowori, WeightList, 0),
+              u"0 Тежест на въпроси - въвеждат се с цифри, като този ред се счита за нулев"_s);
     // The general feedback, then each answer's, led by the answer.
     EXPECT_EQ(t.items(Family::Text_Opis, 1, 1),
               (QStringList{u"Токът е напрежението, делено на съпротивлението: I = U / R."_s,
@@ -329,7 +334,9 @@ TEST(ImportTool, TheStartingConfigurationIsOneTheConfigurationToolWrites) {
                     {u"write"_s, u"--other-build"_s, imported->folder + u"/BANK.cfg.toml"_s, cfg});
         ASSERT_EQ(write.code, 0) << write.err.toStdString();
         EXPECT_EQ(write.err, QString());
-        const ToolResult dump = runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, cfg});
+        const ToolResult dump =
+            runTool(QStringLiteral(VEDALIN_CFG_TOOL), {u"dump"_s, u"--other-build"_s, cfg});
+        EXPECT_EQ(dump.code, 0) << dump.err.toStdString();
         EXPECT_TRUE(dump.out.contains(u"test_code = \"BANK\"\n"_s));
         for (const QString& setting : c.settings) {
             EXPECT_TRUE(dump.out.contains(setting))
@@ -471,4 +478,150 @@ TEST(ImportTool, HelpIsInBulgarian) {
                                   u"--author"_s, u"--options"_s, u"--questions"_s}) {
         EXPECT_TRUE(help.out.contains(u"  "_s + option + u" "_s)) << option.toStdString();
     }
+}
+
+// Banks as teachers write them and as Moodle reads them, each a small file
+// of tests/fixtures/import: every line the tool says, the summary, and what
+// the test then holds.
+TEST(ImportTool, TakesWhatMoodleTakesAndSaysWhatTheStudentWouldMiss) {
+    const QString viewed = u"ще се вижда така, както е написана: програмата не показва TeX"_s;
+    const struct {
+        const char* what;
+        QString bank;
+        int exit_code;
+        QStringList said; // standard error, line by line
+        QString summary;  // standard output after the folder's name; empty: none
+        std::function<void(const Imported&)> holds;
+    } cases[] = {
+        {"GIFT questions without a blank line between them",
+         u"merged.gift"_s,
+         3,
+         {u"merged.gift:7: въпрос 4 („ВН4“) е пропуснат: на ред 8 след отговорите има текст, "
+          u"който не е въпрос: въпросите се отделят с празен ред"_s},
+         u"; пропуснат е 1 въпрос (вижте редовете по-горе).\n"_s,
+         [](const Imported& t) {
+             EXPECT_EQ(t.item(Family::List_awtori, 0, HeaderQuestions), u"6"_s);
+             QStringList texts;
+             QStringList keys;
+             for (int q = 1; q <= 6; ++q) {
+                 texts << t.item(Family::Text_wyp, q, 1);
+                 keys << t.item(Family::Otgowori, AnswerKeyList, q);
+             }
+             EXPECT_EQ(texts, (QStringList{u"Земята е кръгла."_s, u"Слънцето е планета."_s,
+                                           u"Луната свети сама."_s, u"Ледът е вода."_s,
+                                           u"Въздухът има маса."_s, u"Желязото е метал."_s}));
+             EXPECT_EQ(keys, (QStringList{u"1"_s, u"2"_s, u"2"_s, u"1"_s, u"1"_s, u"1"_s}));
+         }},
+        {"Aiken options without a blank after the letter, in small letters",
+         u"tight.aiken"_s,
+         3,
+         {u"tight.aiken:32: въпрос 6 („Въпрос с един отговор?“) е пропуснат: има 1 отговор, а "
+          u"са нужни поне 2"_s,
+          u"tight.aiken:36: въпрос 7 („Въпрос без отговори?“) е пропуснат: има 0 отговора, а са "
+          u"нужни поне 2"_s},
+         u"; пропуснати са 2 въпроса (вижте редовете по-горе).\n"_s,
+         [](const Imported& t) {
+             EXPECT_EQ(t.items(Family::Distrak, 1, 1),
+                       (QStringList{u"сто"_s, u"десет"_s, u"едно"_s}));
+             // A line of the question that looks like a letter with a dot.
+             EXPECT_EQ(t.item(Family::Text_wyp, 2, 1),
+                       u"Кой е написал „Под игото“?\nТ.е. кой е авторът на романа?"_s);
+             EXPECT_EQ(t.items(Family::Distrak, 2, 1),
+                       (QStringList{u"Иван Вазов"_s, u"Христо Ботев"_s, u"Алеко Константинов"_s}));
+             EXPECT_EQ(t.items(Family::Distrak, 3, 1),
+                       (QStringList{u"пет"_s, u"шест"_s, u"четири"_s}));
+             EXPECT_EQ(t.items(Family::Distrak, 4, 1),
+                       (QStringList{u"Париж"_s, u"Лион"_s, u"Марсилия"_s}));
+             for (int q = 1; q <= 5; ++q) {
+                 EXPECT_EQ(t.item(Family::Otgowori, AnswerKeyList, q), u"1"_s) << q;
+             }
+         }},
+        {"Moodle XML's older picture form, a course file it does not carry, a cloze question",
+         u"old-image.xml"_s,
+         3,
+         {u"old-image.xml:16: въпрос 2 („Картинка от курса“) е пропуснат: картинката "
+          u"„снимки/луна.jpg“ не е вградена във файла (програмата не я тегли отвън)"_s,
+          u"old-image.xml:25: въпрос 3 („Вградени“) е пропуснат: програмата не задава такъв вид "
+          u"въпрос (въпрос с вградени отговори)"_s},
+         u"; пропуснати са 2 въпроса (вижте редовете по-горе).\n"_s,
+         [](const Imported& t) {
+             EXPECT_EQ(t.item(Family::Text_wyp, 1, 1), u"Какъв цвят е квадратът на картинката?"_s);
+             const Picture picture = t.content->picture(PictureSet::Test_GraW, 1);
+             EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(12, 8));
+             EXPECT_EQ(t.content->flags(PictureSet::Test_GraW),
+                       (QStringList{u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+             EXPECT_TRUE(readFile(t.folder + u"/pictures/q1.png"_s).startsWith("\x89PNG"));
+         }},
+        {"Moodle XML saved in Windows-1251 that says it is UTF-8",
+         u"wrong-encoding.xml"_s,
+         1,
+         {u"wrong-encoding.xml: ред 12: текстът не е в UTF-8, в която е XML, когато в началото "
+          u"си не обявява друга кодировка: запишете файла отново в UTF-8 или обявете "
+          u"кодировката му, например <?xml version=\"1.0\" encoding=\"windows-1251\"?>"_s},
+         {},
+         [](const Imported& t) { EXPECT_FALSE(QFileInfo::exists(t.folder)); }},
+        {"TeX formulas, prices in dollars, two equal options",
+         u"formulas.gift"_s,
+         3,
+         {u"formulas.gift:3: въпрос 1 („Дроб“): внимание: формулата „\\( \\frac{1}{2} \\)“ в "
+          u"текста на въпроса "_s +
+              viewed,
+          u"formulas.gift:5: въпрос 2 („Квадрат“): внимание: формулата „$$3^2 = 9$$“ в отговор "
+          u"1 "_s +
+              viewed,
+          u"formulas.gift:7: въпрос 3 („Корен“): внимание: формулата „$4^2 = 16$“ в обяснението "_s +
+              viewed,
+          u"formulas.gift:13: въпрос 6 („Равни“): внимание: отговори 1 и 2 са еднакви "
+          u"(„четири“): единият е верният, другият грешен, а ученикът не може да ги различи"_s},
+         u"; предупреждения: 4 (вижте редовете по-горе).\n"_s,
+         [](const Imported& t) {
+             // Warned of, and taken as they are.
+             EXPECT_EQ(t.item(Family::Text_wyp, 1, 1), u"Колко е \\( \\frac{1}{2} \\) от 4?"_s);
+             EXPECT_EQ(t.items(Family::Distrak, 6, 1),
+                       (QStringList{u"четири"_s, u"Четири"_s, u"пет"_s}));
+         }},
+        {"an Aiken bank named .gift",
+         u"aiken.gift"_s,
+         1,
+         {u"aiken.gift: във файла няма отговори в „{…}“, а има редове „ANSWER:“ като във "
+          u"формата Aiken: ако е такъв, посочете --format aiken"_s,
+          u"aiken.gift:1: въпрос 1 е пропуснат: програмата не задава такъв вид въпрос "
+          u"(описание, а не въпрос)"_s,
+          u"aiken.gift:7: въпрос 2 е пропуснат: програмата не задава такъв вид въпрос "
+          u"(описание, а не въпрос)"_s,
+          u"aiken.gift: програмата може да зададе 0 от въпросите във файла, а един тест има "
+          u"поне 5; нищо не е записано"_s},
+         {},
+         [](const Imported& t) { EXPECT_FALSE(QFileInfo::exists(t.folder)); }},
+    };
+    for (const auto& c : cases) {
+        const QString code = QFileInfo(c.bank).completeBaseName().toUpper();
+        const auto imported = importBank(fixtures + c.bank, {}, code);
+        EXPECT_EQ(imported->run.code, c.exit_code) << c.what << "\n"
+                                                   << imported->run.err.toStdString();
+        EXPECT_EQ(imported->run.err.split(u'\n', Qt::SkipEmptyParts).join(u'\n').toStdString(),
+                  c.said.join(u'\n').toStdString())
+            << c.what;
+        if (c.summary.isEmpty()) {
+            EXPECT_EQ(imported->run.out, QString()) << c.what;
+        } else {
+            EXPECT_TRUE(imported->run.out.endsWith(imported->folder + c.summary))
+                << c.what << "\n"
+                << imported->run.out.toStdString();
+            expectCompiled(*imported);
+        }
+        c.holds(*imported);
+    }
+}
+
+// In a terminal the summary comes last, after the lines it points to.
+TEST(ImportTool, TheSummaryComesAfterTheLinesItPointsTo) {
+    QTemporaryDir dir;
+    const QStringList lines =
+        toolTerminal(QStringLiteral(VEDALIN_IMPORT_TOOL),
+                     {fixtures + u"merged.gift"_s, u"-o"_s, dir.filePath(u"t"_s)})
+            .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(u"въпрос 4 („ВН4“) е пропуснат"_s)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(u"(вижте редовете по-горе)."_s)) << lines[1].toStdString();
 }

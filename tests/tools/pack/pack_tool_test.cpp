@@ -108,14 +108,19 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
          {u"PROBA.toml: въпрос 3: key: „4“ не е сред отговорите от 1 до 3: въпросът няма да има "
           "верен отговор"_s},
          Failed},
-        {"a key that is no whole number",
+        {"a key that is no whole number (the content compiler's check)",
          {{u"key = \"2\"\nweight = \"1\""_s, u"key = \"1.5\"\nweight = \"1\""_s}},
-         {u"PROBA.toml: въпрос 5: key: „1.5“ не е сред отговорите от 1 до 3: въпросът няма да "
-          "има верен отговор"_s},
+         {u"PROBA.toml: въпрос 5: key: „1.5“ не е номер на отговор, цяло число от 1 до 6"_s},
          Failed},
         {"a key that is no number (the content compiler's check)",
          {{u"key = \"3\""_s, u"key = \"в\""_s}},
-         {u"PROBA.toml: въпрос 3: key: „в“ не е число"_s},
+         {u"PROBA.toml: въпрос 3: key: „в“ не е номер на отговор, цяло число от 1 до 6"_s},
+         Failed},
+        {"a weight too heavy to count with (the content compiler's check)",
+         {{u"key = \"2\"\nweight = \"1\""_s,
+           u"key = \"2\"\nweight = \"1%1\""_s.arg(QString(45, u'0'))}},
+         {u"PROBA.toml: въпрос 5: weight: „1%1“ не е тежест, число от 0 до 1000"_s.arg(
+             QString(45, u'0'))},
          Failed},
         {"a missing picture",
          {{u"pictures/q1.png"_s, u"pictures/q9.png"_s}},
@@ -148,7 +153,7 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
         {"a picture beyond the reach of the scroll bars",
          {{u"pictures/q1.png"_s, u"pictures/wide.png"_s}},
          {u"PROBA.toml: въпрос 1: picture: картинката е 2600 × 20 точки: плъзгачите на полето "
-          "за картинки стигат най-много до 2475 × 2476 точки"_s},
+          "за картинки стигат най-много до 2460 × 2461 точки"_s},
          Failed},
         {"a question of two lines",
          {{u"Кое тяло е звезда?"_s, u"Кое тяло\\nе звезда?"_s}},
@@ -216,6 +221,42 @@ TEST(PackCheck, NamesEachProblemWithItsQuestionAndField) {
          {{u"code = \"ПРОБА\""_s, u"code = \"проба\""_s}},
          {},
          Done},
+        {"an option of two lines",
+         {{u"\"Луната\""_s, u"\"Луната,\\nспътникът на Земята\""_s}},
+         {},
+         Done},
+        {"an option of three lines, its third half cut in its box",
+         {{u"\"Луната\""_s, u"\"Луната,\\nспътникът\\nна Земята\""_s}},
+         {u"PROBA.toml: въпрос 1: options: внимание: отговор 2 не се събира в полето си на екран "
+          "1024 × 768: ученикът ще трябва да го превърта"_s},
+         DoneWithWarnings},
+        {"a long option wrapped on three lines",
+         {{u"\"Меркурий\""_s, u"\"%1\""_s.arg(longText)}},
+         {u"PROBA.toml: въпрос 3: options: внимание: отговор 3 не се събира в полето си на екран "
+          "1024 × 768: ученикът ще трябва да го превърта"_s},
+         DoneWithWarnings},
+        {"TeX in a question's text and in an explanation",
+         {{u"Кое тяло е звезда?"_s, u"Колко е \\\\( \\\\frac{1}{2} \\\\) от 4?"_s},
+          {u"Осем: Плутон е джудже."_s, u"$$8 = 2^3$$"_s}},
+         {u"PROBA.toml: въпрос 1: text: внимание: формулата „\\( \\frac{1}{2} \\)“ ще се вижда "
+          "така, както е написана: програмата не показва TeX"_s,
+          u"PROBA.toml: въпрос 2: explanation: внимание: формулата „$$8 = 2^3$$“ ще се вижда "
+          "така, както е написана: програмата не показва TeX"_s},
+         DoneWithWarnings},
+        {"an inline formula among the options",
+         {{u"\"осем\""_s, u"\"$x^2$\""_s}},
+         {u"PROBA.toml: въпрос 2: options: внимание: формулата „$x^2$“ ще се вижда така, както е "
+          "написана: програмата не показва TeX"_s},
+         DoneWithWarnings},
+        {"dollars that are prices",
+         {{u"Коя е най-голямата планета?"_s, u"Струва ли $5 или $10, или 5 $?"_s}},
+         {},
+         Done},
+        {"two equal options, the right one and a wrong one",
+         {{u"[\"седем\", \"осем\", \"девет\"]"_s, u"[\"Осем \", \"осем\", \"девет\"]"_s}},
+         {u"PROBA.toml: въпрос 2: options: внимание: отговори 1 и 2 са еднакви („Осем“): единият "
+          "е верният, другият грешен, а ученикът не може да ги различи"_s},
+         DoneWithWarnings},
     };
     for (const auto& c : cases) {
         const Folder folder(c.replaced);
@@ -260,16 +301,21 @@ TEST(PackTool, PacksACopyOfTheProgramThatCarriesTheTest) {
     // The same test gives the same bytes (its explanation picture has one
     // bit a pixel, whose rows end in bits no picture sets): packed again,
     // from a copy of the folder made later elsewhere, and from the packed
-    // program itself.
+    // program itself, named as a teacher names it in its folder, which says
+    // that it carried a test.
     const Folder copy;
     const QString again = folder.beside(u"again"_s);
     const QString from_copy = folder.beside(u"from-copy"_s);
     const QString repacked = folder.beside(u"repacked"_s);
     ASSERT_EQ(runTool(packTool, {folder.path(), u"-o"_s, again}).code, Done);
     ASSERT_EQ(runTool(packTool, {copy.path(), u"--output"_s, from_copy}).code, Done);
-    ASSERT_EQ(
-        runTool(packTool, {folder.path(), u"-o"_s, repacked, u"--program-from"_s, packed}).code,
-        Done);
+    const ToolResult repacking =
+        runToolIn(folder.beside(QString()), packTool,
+                  {folder.path(), u"-o"_s, u"repacked"_s, u"--program-from"_s, u"proba"_s});
+    ASSERT_EQ(repacking.code, Done) << repacking.err.toStdString();
+    EXPECT_EQ(repacking.out, u"repacked: програмата дава теста ПРОБА (5 въпроса по 3 отговора) "
+                             "вместо теста ПРОБА на proba, от която е копирана; "
+                             "конфигурационният ѝ файл е ПРОБА.CFG в папката на теста.\n"_s);
     EXPECT_TRUE(readFile(again) == bytes);
     EXPECT_TRUE(readFile(from_copy) == bytes);
     EXPECT_TRUE(readFile(repacked) == bytes);
@@ -402,28 +448,37 @@ TEST(PackTool, TheConfigurationToolWritesForThePackedTest) {
         int exit_code;
         QString said;
     } refused[] = {
-        // The built-in test's code is not the packed test's.
-        {{u"write"_s, u"--program"_s, packed, other, for_program}, 1, u"test_code"_s},
-        {{u"write"_s, u"--content"_s, folder.path(), other, for_program}, 1, u"test_code"_s},
+        // The built-in test's code is not the packed test's: the program
+        // named is what the file must be for, nothing to pass instead.
+        {{u"write"_s, u"--program"_s, packed, other, for_program},
+         1,
+         u"OTHER.cfg.toml: test_code: „IN_OHRA“: програмата %1 дава теста „ПРОБА“\n"_s.arg(packed)},
+        {{u"write"_s, u"--content"_s, folder.path(), other, for_program},
+         1,
+         u"OTHER.cfg.toml: test_code: „IN_OHRA“: тестът в папката %1 е „ПРОБА“\n"_s.arg(
+             folder.path())},
         {{u"write"_s, u"--program"_s, program, source, for_program},
          1,
-         u"the program carries no packed test"_s},
+         u"програмата не носи пакетиран тест"_s},
         {{u"write"_s, u"--program"_s, cut, source, for_program},
          1,
-         u"the program's packed test is damaged"_s},
+         u"пакетираният тест на програмата е повреден"_s},
         {{u"write"_s, u"--content"_s, folder.file(u"pictures"_s), source, for_program},
          1,
          u"в папката няма файл .toml"_s},
         {{u"write"_s, u"--program"_s, packed, u"--content"_s, folder.path(), source, for_program},
          2,
-         u"usage:"_s},
-        {{u"write"_s, u"--program"_s}, 2, u"usage:"_s},
+         u"--program, --content и --other-build не вървят заедно"_s},
+        {{u"write"_s, u"--program"_s}, 2, u"липсва стойност на опция"_s},
     };
     const QByteArray written_bytes = readFile(for_program);
     for (const auto& c : refused) {
         const ToolResult run = runTool(cfgTool, c.args);
         EXPECT_EQ(run.code, c.exit_code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        if (c.exit_code == 1) {
+            EXPECT_FALSE(run.err.contains(u"--other-build"_s)) << run.err.toStdString();
+        }
         EXPECT_EQ(readFile(for_program), written_bytes) << c.args.join(u' ').toStdString();
     }
 }

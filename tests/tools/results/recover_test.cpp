@@ -252,6 +252,18 @@ TEST(Recover, AJournalTheProgramCouldNotHaveWrittenIsRefused) {
          [](JournalRegistration& r) { r.date = QStringLiteral("2026-03-10"); }},
         {"an answer order with a repeat",
          [](JournalRegistration& r) { r.option_order = QStringLiteral("112"); }},
+        // Weights and keys the program does not count with: taken as 0, or
+        // scored (a weight of -5 gave -125 %).
+        {"a weight in letters",
+         [](JournalRegistration& r) { r.weights[1] = QStringLiteral("abc"); }},
+        {"an empty weight", [](JournalRegistration& r) { r.weights[1] = QString(); }},
+        {"a weight in hexadecimal",
+         [](JournalRegistration& r) { r.weights[1] = QStringLiteral("0x10"); }},
+        {"a negative weight", [](JournalRegistration& r) { r.weights[1] = QStringLiteral("-5"); }},
+        {"a weight of 1 and 45 zeros",
+         [](JournalRegistration& r) { r.weights[1] = QStringLiteral("1") + QString(45, u'0'); }},
+        {"a key that is no option's number",
+         [](JournalRegistration& r) { r.keys[2] = QStringLiteral("9"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +285,30 @@ TEST(Recover, AJournalTheProgramCouldNotHaveWrittenIsRefused) {
         EXPECT_EQ(readFile(planted.result()), before);
         EXPECT_TRUE(QFile::exists(planted.journal()));
     }
+}
+
+// On a terminal both streams meet: what recover says comes in the order it
+// happened, a line it left out before the run it wrote and the marker last.
+TEST(Recover, SaysWhatItDidInTheOrderItHappened) {
+    PlantedJournal planted(plainRegistration());
+    QByteArray journal = readFile(planted.journal());
+    const qsizetype second_line = journal.indexOf('\n') + 1;
+    journal.insert(journal.indexOf('\n', second_line) + 1, "X\tbad\n");
+    writeFile(planted.journal(), journal);
+    const QString marker = planted.dir.filePath(QStringLiteral("ABC.0AS"));
+    writeFile(marker, {});
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(VEDALIN_RESULTS_TOOL),
+                  {QStringLiteral("recover"), planted.dir.path()});
+    const ToolResult r = finishTool(process, resultsToolMsecs);
+    EXPECT_EQ(r.code, 0);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], planted.journal() + QStringLiteral(", ред 3: неразбираем ред"));
+    EXPECT_TRUE(lines[1].startsWith(planted.journal() + QStringLiteral(": записани са 3 реда")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Изтрийте маркера %1,").arg(marker)));
 }
 
 // A result file a student replaced by a link (to the teacher's shell start

@@ -105,7 +105,7 @@ TEST(Report, TheCommandLineChoosesRuns) {
                QStringLiteral("x")},
               "export не приема --all-attempts"},
              {{QStringLiteral("import"), QStringLiteral("--colour")}, "непозната опция"},
-             {{QStringLiteral("recover")}, "посочете една папка"},
+             {{QStringLiteral("recover")}, "посочете папката на теста"},
          }) {
         const ToolResult r = runTool(w.args);
         EXPECT_EQ(r.code, 2) << w.says;

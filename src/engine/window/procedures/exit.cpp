@@ -43,11 +43,13 @@ void Test_Nach::Finish_Test() {
     // bring back an empty marker and the journal, the next start refused as
     // after a broken-off run, and recovery finding the results in the file.
     const bool results_kept = setting(Setting::ResultFile) <= 0 || Write_Results();
-    if (!results_kept && host_.endRequested()) {
-        // The results could be written nowhere and the program is being
-        // ended: nobody chose to give the answers up. The run is left as a
-        // broken-off one, its empty marker refusing the next start and
-        // pointing to the journal that keeps the answers.
+    if (!results_kept && (host_.endRequested() || (journal_ && journal_->holdsEverything()))) {
+        // The results could be written nowhere, and either the program is
+        // being ended (nobody chose to give the answers up) or the teacher
+        // gave them up while the journal holds them all (as the last box
+        // said). The run is left as a broken-off one: its empty marker
+        // refuses the next start, whose message names the journal, so that
+        // the answers are recovered rather than forgotten in it.
         marker_.abandon();
         closeJournal(false);
         endProgram(ExitStatus::Failed);

@@ -1,9 +1,12 @@
 #include "guards/retake_interval.h"
 #include "messages/message_catalogue.h"
+#include "results/journal_results.h"
 #include "window/main_form.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace vedalin {
 
@@ -72,17 +75,48 @@ void Test_Nach::Create_Run_Marker() {
     }
 }
 
+namespace {
+
+// The file that holds the whole run of the journal, when its results were
+// written after all; empty when none does, or the journal cannot be read.
+QString wholeResultsOf(const QString& journal_path, const QString& test_folder, Host& host) {
+    QFile file(journal_path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(journal_path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > largestSearchedFile || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const JournalReading reading = readJournal(file.read(largestSearchedFile));
+    if (!reading.run) {
+        return {};
+    }
+    const JournalRun& run = *reading.run;
+    // The run's file in the test folder, whatever folder the journal was
+    // written in; the fallback files of the student whose journal it is.
+    const QString own =
+        QDir(test_folder).filePath(QFileInfo(run.registration.result_path).fileName());
+    return fileWithWholeRun(run, own,
+                            fallbackCandidates(run, host.fallbackFoldersOf(st.st_uid), st.st_uid));
+}
+
+} // namespace
+
 void Test_Nach::Refuse_Restart(MarkerClaim found) {
     CatalogueMessage message =
         catalogueMessage(Message::RestartRefused, state_.config_path, state_.test_code);
     // A broken-off run's answers wait in its journal: the box says where, so
-    // that the teacher recovers them before deleting the marker. A journal
-    // beside a marker in use belongs to the run going on.
+    // that the teacher recovers them before deleting the marker; and when
+    // its results were written after all (the marker and the journal left
+    // behind by a folder that would not let them go), where those are. A
+    // journal beside a marker in use belongs to the run going on.
     const QString journal = testFilePath(QStringLiteral(".0AJ"));
     if (found == MarkerClaim::BrokenOff && QFileInfo(journal).size() > 0) {
-        message.text += QStringLiteral("\r\n\r\n") +
-                        brokenOffJournalText(QDir::toNativeSeparators(journal),
-                                             QDir::toNativeSeparators(state_.marker_path));
+        const QString results = wholeResultsOf(journal, test_folder_, host_);
+        const QString marker = QDir::toNativeSeparators(state_.marker_path);
+        message.text +=
+            QStringLiteral("\r\n\r\n") +
+            (results.isEmpty() ? brokenOffJournalText(QDir::toNativeSeparators(journal), marker)
+                               : brokenOffResultsText(QDir::toNativeSeparators(results), marker));
     }
     host_.messageBox(message.text, messageTitle, message.style);
     endProgram(ExitStatus::Failed);

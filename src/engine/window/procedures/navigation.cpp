@@ -45,6 +45,19 @@ void Test_Nach::cmdTest_Click(int index) {
     });
 }
 
+void Test_Nach::cmdTest_DblClick(int index) {
+    // A student who double-clicks an arrow asks for one step; the first
+    // click has taken it. A second step would go past a question never
+    // read: with going back off it would ask at once whether to leave that
+    // question unanswered, skip it, or end the test at the last mandatory
+    // one. On the other buttons each click is a request of its own, as it
+    // always was.
+    if (index == ForwardButton || index == BackButton) {
+        return;
+    }
+    cmdTest_Click(index);
+}
+
 void Test_Nach::Otgowor_Click(int k) {
     if (ended_ || state_.nav.question == 0 || k < 1 || k > state_.option_count) {
         return;

@@ -56,8 +56,10 @@ void Test_Nach::Load_Picture() {
     const Geometry& box = screen_.Picture_T.geometry;
     const float w = slotWidth(picture);
     const auto h = int16_t(std::nearbyint(slotHeight(picture)));
-    const ScrollRange across = scrollRange(w, float(box.width - pictureBoxBorder));
-    const ScrollRange down = scrollRange(float(h), float(box.height - pictureBoxBorder));
+    const ScrollRange across =
+        scrollRange(w, float(pictureView(box.width, screen_.VScroll_T.geometry.width)));
+    const ScrollRange down =
+        scrollRange(float(h), float(pictureView(box.height, screen_.HScroll_T.geometry.height)));
     for (auto [bar, range] :
          {std::pair{&screen_.HScroll_T, across}, std::pair{&screen_.VScroll_T, down}}) {
         bar->maximum = range.maximum;

@@ -50,11 +50,12 @@ void Test_Nach::Write_Result_Header() {
     run_started_at_ = host_.now();
     // Flushed to disk (with its folder when the file is new): the run's start
     // survives a power loss, so a run broken off leaves at least its header.
-    result_writer_.append(state_.result_path,
-                          resultLine(headerFields(registrationFields(state_, screen_),
-                                                  run_started_at_, state_.option_order),
-                                     separator),
+    header_.line = resultLine(
+        headerFields(registrationFields(state_, screen_), run_started_at_, state_.option_order),
+        separator);
+    result_writer_.append(state_.result_path, header_.line,
                           resultLine(columnTitleFields(), separator));
+    header_.file = result_writer_.lastWritten();
 }
 
 bool Test_Nach::Write_Results() {
@@ -91,12 +92,21 @@ bool Test_Nach::Write_Results() {
     }
     // Flushed to disk before the journal that could recover them goes: the
     // one flush of leaving.
+    const QString journal_path = journal_ && journal_->holdsEverything()
+                                     ? QDir::toNativeSeparators(journal_->path())
+                                     : QString();
     if (!result_writer_.append(state_.result_path, toWindows1251Lossy(lines),
-                               resultLine(columnTitleFields(), separator))) {
+                               resultLine(columnTitleFields(), separator), header_, journal_path)) {
         // Given up: the journal keeps the answers.
         return false;
     }
-    // The run's answers are on disk: its journal is no longer needed.
+    // The run's answers are on disk: its journal is no longer needed. Where
+    // it cannot be deleted (a folder that turned read-only), it says where
+    // they went, so that nobody adds its partial copy of the run to the
+    // result file.
+    if (journal_ && result_writer_.lastWritten() != state_.result_path) {
+        journal_->resultsWrittenTo(result_writer_.lastWritten());
+    }
     closeJournal(true);
     return true;
 }
