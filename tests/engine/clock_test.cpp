@@ -167,7 +167,7 @@ TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
         for (int p = 1; p < 5; ++p) {
             run.forward();
         }
-        ASSERT_EQ(run.state().nav.max_position, 5);
+        ASSERT_EQ(run.navigator().furthest(), 5);
         constexpr int scripted = flashPointCount * drawsPerPoint;
         for (int i = 0; i < scripted; ++i) {
             run.host.random_values.push_back((i / drawsPerPoint) % 2 == 0 ? 0.0 : highest);
