@@ -11,11 +11,11 @@
 // the model. The start screen comes from the engine at build time
 // (hand_screen_table.h, made by bench_startup_screen_table).
 
-#include "command_button.h"
 #include "first_paint.h"
 #include "hand_screen_table.h"
-#include "option_button.h"
-#include "shape_widget.h"
+#include "widgets/command_button.h"
+#include "widgets/option_button.h"
+#include "widgets/shape_widget.h"
 
 #include <QApplication>
 #include <QComboBox>

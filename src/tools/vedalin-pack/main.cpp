@@ -9,8 +9,8 @@
 #include "packing.h"
 #include "presentation/controls.h"
 #include "question_box.h"
-#include "shell.h"
 #include "tool_command_line.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 #include <QFileInfo>

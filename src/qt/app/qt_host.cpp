@@ -1,9 +1,9 @@
-#include "qt_host.h"
+#include "app/qt_host.h"
 
-#include "cwiat_dialog.h"
-#include "message_box.h"
 #include "messages/message_catalogue.h"
 #include "platform/drive_type.h"
+#include "widgets/cwiat_dialog.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "option_button.h"
+#include "widgets/option_button.h"
 
-#include "command_button.h"
-#include "focus_cue.h"
+#include "widgets/command_button.h"
+#include "widgets/focus_cue.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

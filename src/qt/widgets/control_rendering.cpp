@@ -1,7 +1,7 @@
-#include "control_rendering.h"
+#include "widgets/control_rendering.h"
 
-#include "control_widgets.h"
-#include "shape_widget.h"
+#include "widgets/control_widgets.h"
+#include "widgets/shape_widget.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

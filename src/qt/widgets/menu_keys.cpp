@@ -1,4 +1,4 @@
-#include "menu_keys.h"
+#include "widgets/menu_keys.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/screen_model.h"
-#include "twips.h"
+#include "widgets/twips.h"
 
 #include <QFont>
 #include <QString>

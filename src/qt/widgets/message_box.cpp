@@ -1,7 +1,7 @@
-#include "message_box.h"
+#include "widgets/message_box.h"
 
-#include "control_widgets.h"
 #include "messages/message_catalogue.h"
+#include "widgets/control_widgets.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "command_button.h"
+#include "widgets/command_button.h"
 
-#include "focus_cue.h"
+#include "widgets/focus_cue.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,15 +1,15 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "control_rendering.h"
-#include "control_widgets.h"
-#include "cwiat_dialog.h"
-#include "menus.h"
-#include "message_box.h"
-#include "picture_box.h"
+#include "app/qt_host.h"
 #include "presentation/controls.h"
-#include "qt_host.h"
-#include "shape_widget.h"
-#include "window_frame.h"
+#include "widgets/control_rendering.h"
+#include "widgets/control_widgets.h"
+#include "widgets/cwiat_dialog.h"
+#include "widgets/menus.h"
+#include "widgets/message_box.h"
+#include "widgets/picture_box.h"
+#include "widgets/shape_widget.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "flash_overlay.h"
+#include "app/flash_overlay.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "menus.h"
+#include "widgets/menus.h"
 
 #include <QAction>
 #include <QMenu>

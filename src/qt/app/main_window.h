@@ -1,9 +1,9 @@
 #pragma once
 
-#include "drawn_screen.h"
-#include "flash_overlay.h"
-#include "menu_keys.h"
-#include "twips.h"
+#include "app/flash_overlay.h"
+#include "widgets/drawn_screen.h"
+#include "widgets/menu_keys.h"
+#include "widgets/twips.h"
 #include "window/host.h"
 #include "window/main_form.h"
 

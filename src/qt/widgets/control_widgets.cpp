@@ -1,10 +1,10 @@
-#include "control_widgets.h"
+#include "widgets/control_widgets.h"
 
-#include "command_button.h"
-#include "option_button.h"
-#include "shape_widget.h"
-#include "shell.h"
-#include "twips.h"
+#include "widgets/command_button.h"
+#include "widgets/option_button.h"
+#include "widgets/shape_widget.h"
+#include "widgets/shell.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QFrame>

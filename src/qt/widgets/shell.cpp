@@ -1,6 +1,6 @@
-#include "shell.h"
+#include "widgets/shell.h"
 
-#include "menu_keys.h"
+#include "widgets/menu_keys.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "drawn_screen.h"
+#include "widgets/drawn_screen.h"
 
-#include "control_widgets.h"
+#include "widgets/control_widgets.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "cwiat_dialog.h"
+#include "widgets/cwiat_dialog.h"
 
-#include "control_rendering.h"
-#include "control_widgets.h"
-#include "menus.h"
-#include "message_box.h"
+#include "widgets/control_rendering.h"
+#include "widgets/control_widgets.h"
+#include "widgets/menus.h"
+#include "widgets/message_box.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
-#include "folder_check.h"
+#include "app/folder_check.h"
 
-#include "message_box.h"
 #include "messages/message_catalogue.h"
 #include "platform/drive_type.h"
 #include "platform/folder_problem.h"
+#include "widgets/message_box.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drawn_screen.h"
 #include "presentation/cwiat.h"
-#include "twips.h"
+#include "widgets/drawn_screen.h"
+#include "widgets/twips.h"
 
 #include <QDialog>
 #include <QHash>
