@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace vedalin::qt {
 
@@ -36,15 +38,10 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
-    createWidgets();
-    flash_ = new FlashOverlay(surface_);
-    createMenus();
-    connectEvents();
     createTimers();
     if (host != nullptr) {
         host->attachWindow(this);
     }
-    render();
 }
 
 MainWindow::~MainWindow() {
@@ -109,19 +106,59 @@ void MainWindow::popupHelpMenu() {
     help_menu_->popup(QCursor::pos());
 }
 
-void MainWindow::createWidgets() {
-    for (const Control* control : engine_.screen().controls()) {
-        QWidget* parent =
-            control->container.isEmpty() ? surface_ : widgets_.value(control->container);
+void MainWindow::build() {
+    built_ = true;
+    drawn_.drawForm(this, surface_, this, engine_.screen().form);
+    createMenus();
+    // The size the window will be shown at (showFilled) goes to the engine
+    // before any control is made, so that each is made at its place.
+    if (const QScreen* screen = this->screen()) {
+        setGeometry(screen->availableGeometry());
+    }
+    layout()->activate();
+    client_size_ = surface_->size();
+    const QSizeF client = clientTwips(client_size_);
+    const bool in_procedure = std::exchange(in_procedure_, true);
+    engine_.Form_Resize(float(client.width()), float(client.height()));
+    in_procedure_ = in_procedure;
+    // Each control's widget, at its place in its font and colours; the Tab
+    // cycle through them as Qt makes them (the boxes that can only be read
+    // leave it as they are drawn); then the first drawing of the model gives
+    // them what they show.
+    const FontModel& window_font = engine_.screen().form.font;
+    for (const Control* c : engine_.screen().controls()) {
+        QWidget* parent = c->container.isEmpty() ? surface_ : widgets_.value(c->container);
         if (auto* box = dynamic_cast<PictureBox*>(parent)) {
             parent = box->inner();
         }
-        QWidget* widget = control == &engine_.screen().Picture_T
-                              ? new PictureBox(engine_.content(), parent)
-                              : createControlWidget(*control, parent);
-        widget->setObjectName(control->name);
-        widgets_.insert(control->name, widget);
+        QWidget* widget = nullptr;
+        if (c == &engine_.screen().Picture_T) {
+            widget = new PictureBox(engine_.content(), parent);
+            renderPlacementAndLook(widget, *c, nullptr, twips_, window_font);
+        } else {
+            widget = makeControl(*c, parent, twips_, window_font);
+        }
+        widget->setObjectName(c->name);
+        widgets_.insert(c->name, widget);
     }
+    orderTabStops();
+    render();
+    flash_ = new FlashOverlay(surface_);
+    connectEvents();
+}
+
+void MainWindow::resizeClient(QSize size) {
+    if (size == client_size_) {
+        return;
+    }
+    client_size_ = size;
+    const QSizeF client = clientTwips(size);
+    forward([this, client] { engine_.Form_Resize(float(client.width()), float(client.height())); });
+}
+
+QSizeF MainWindow::clientTwips(QSize size) const {
+    const double twips_per_pixel = twipsPerInch / twips_.dpi();
+    return {size.width() * twips_per_pixel, size.height() * twips_per_pixel};
 }
 
 void MainWindow::createMenus() {
@@ -179,7 +216,6 @@ void MainWindow::connectEvents() {
         connect(combo, &QComboBox::editTextChanged, this,
                 [this, i](const QString& text) { engine_.screen().klas[i].text = text; });
     }
-    orderTabStops();
     auto* picture = static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name));
     picture->setClickHandler([this] { forward([this] { engine_.Picture_T_Click(); }); });
     picture->setScrollBars(static_cast<QScrollBar*>(widgets_.value(screen.HScroll_T.name)),
@@ -222,7 +258,10 @@ void MainWindow::connectEvents() {
 }
 
 void MainWindow::orderTabStops() {
-    const std::vector<const Control*> order = engine_.screen().tabOrder();
+    // As the controls stand in the design, wherever the layout has put them
+    // since.
+    const ScreenModel design = designScreen();
+    const std::vector<const Control*> order = design.tabOrder();
     for (size_t i = 1; i < order.size(); ++i) {
         setTabOrder(widgets_.value(order[i - 1]->name), widgets_.value(order[i]->name));
     }
@@ -230,11 +269,7 @@ void MainWindow::orderTabStops() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::Resize) {
-        const QSize size = static_cast<QResizeEvent*>(event)->size();
-        const double twips_per_pixel = twipsPerInch / twips_.dpi();
-        const float width = float(size.width() * twips_per_pixel);
-        const float height = float(size.height() * twips_per_pixel);
-        forward([this, width, height] { engine_.Form_Resize(width, height); });
+        resizeClient(static_cast<QResizeEvent*>(event)->size());
         return false;
     }
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) {
@@ -345,6 +380,7 @@ void MainWindow::tick(TimerId timer) {
 }
 
 void MainWindow::load() {
+    loading_ = true;
     in_procedure_ = true;
     engine_.Form_Load();
     in_procedure_ = false;
@@ -352,7 +388,11 @@ void MainWindow::load() {
         end_requested_ = false;
         engine_.leaveOnSignal();
     }
-    render();
+    loading_ = false;
+    // A start-up that ended the program shows nothing.
+    if (!engine_.ended()) {
+        render();
+    }
 }
 
 void MainWindow::requestEnd() {
@@ -404,6 +444,8 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::showFilled() {
+    // A window over an engine loaded without it is made now.
+    render();
     if (const QScreen* screen = this->screen()) {
         setGeometry(screen->availableGeometry());
     }
@@ -418,6 +460,12 @@ void MainWindow::showFilled() {
 }
 
 void MainWindow::render() {
+    if (!built_) {
+        if (!loading_) {
+            build();
+        }
+        return;
+    }
     const ScreenModel& screen = engine_.screen();
     const bool first = !drawn_.drawnOnce();
     drawn_.draw(this, surface_, this, screen.form, screen.controls(),
@@ -444,8 +492,13 @@ void MainWindow::renderMenus(bool first) {
 
 void MainWindow::renderControl(const Control& c, const Control* before) {
     QWidget* widget = widgets_.value(c.name);
-    qt::renderControl(widget, c, before, twips_, engine_.screen().form.font,
-                      ReadOnlyBoxes::TakeNoKeyboard);
+    if (before == nullptr) {
+        // Made with its place, font and colours.
+        renderContent(widget, c, nullptr, twips_, ReadOnlyBoxes::TakeNoKeyboard);
+    } else {
+        qt::renderControl(widget, c, before, twips_, engine_.screen().form.font,
+                          ReadOnlyBoxes::TakeNoKeyboard);
+    }
     if (before == nullptr || before->cursor != c.cursor) {
         widget->setCursor(c.cursor == Cursor::NoDrop ? Qt::ForbiddenCursor : Qt::ArrowCursor);
     }

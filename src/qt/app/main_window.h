@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSize>
 #include <memory>
 #include <vector>
 
@@ -30,11 +31,17 @@ public:
     // host: the platform host the engine talks to, when it is the Qt one; the
     // window attaches itself to it (and detaches when it goes). Without it
     // the engine's host answers for the window (a scripted one in tests).
+    // The window's controls are made when it first draws the model: after
+    // load, or at the first render or showFilled of a window over an engine
+    // loaded without it.
     MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the engine's start-up inside the window's guard, so that nothing
-    // (a signal) starts another procedure while its message boxes are open.
+    // (a signal) starts another procedure while its message boxes are open;
+    // then makes the window from what the model then holds, each widget once,
+    // in its final state, laid out for the screen it will fill. Nothing is
+    // drawn while the start-up runs (the window is not on the screen yet).
     void load();
     // Brings every widget in line with the model.
     void render();
@@ -74,15 +81,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createWidgets();
+    // Makes the window from the model: the caption, colours and font of the
+    // window first (what every widget in it inherits), the menus, the layout
+    // for the size it will be shown at, then each control's widget as the
+    // model has it, then the connections of its events.
+    void build();
+    // The client area's size goes to the engine, once for each new size.
+    void resizeClient(QSize size);
+    QSizeF clientTwips(QSize size) const;
     void createTimers();
     void createMenus();
     void connectEvents();
-    // The Tab cycle in the order the controls stand on the screen.
+    // The Tab cycle in the order the controls stand on the design's screen.
     void orderTabStops();
     // Runs one engine procedure and draws its result; ends the program when
     // the procedure ended it.
     void forward(const std::function<void()>& procedure);
+    // Draws what changed of one control; on the first drawing (its widget
+    // made at its place, in its font and colours) what it shows.
     void renderControl(const Control& control, const Control* before);
     // Every menu item when first, else those that changed.
     void renderMenus(bool first);
@@ -109,6 +125,10 @@ private:
     std::vector<MenuItem> drawn_menus_;
     bool in_procedure_ = false;
     bool end_requested_ = false;
+    bool loading_ = false;
+    bool built_ = false;
+    // The client size the engine last heard of.
+    QSize client_size_;
 };
 
 } // namespace vedalin::qt

@@ -62,7 +62,11 @@ void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* be
         widget->setEnabled(c.enabled);
     }
     if (changed(c, before, &Control::font)) {
-        widget->setFont(c.font == window_font ? QFont() : toQFont(c.font));
+        if (!(c.font == window_font)) {
+            widget->setFont(toQFont(c.font));
+        } else if (widget->testAttribute(Qt::WA_SetFont)) {
+            widget->setFont(QFont());
+        }
     }
     if (changed(c, before, &Control::backColor) || changed(c, before, &Control::foreColor) ||
         changed(c, before, &Control::transparent)) {
@@ -74,18 +78,19 @@ void renderTextBox(QWidget* widget, const Control& c, const Control* before,
                    ReadOnlyBoxes read_only) {
     const bool keyboard_rule = read_only == ReadOnlyBoxes::TakeNoKeyboard;
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
-        if (changed(c, before, &Control::text)) {
-            box->setPlainText(plainText(c.text));
-        }
         if (changed(c, before, &Control::readOnly)) {
             box->setReadOnly(c.readOnly);
             if (keyboard_rule) {
                 setReadOnlyBox(box, c.readOnly);
             }
         }
+        // The bar before the text, which is laid out at the width it leaves.
         if (changed(c, before, &Control::scrollBar)) {
             box->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn
                                                         : Qt::ScrollBarAlwaysOff);
+        }
+        if (changed(c, before, &Control::text)) {
+            box->setPlainText(plainText(c.text));
         }
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         // The length limit first: setting it puts the text in again.
@@ -154,9 +159,8 @@ void renderLabel(QLabel* label, const Control& c) {
     }
 }
 
-void renderControl(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
-                   const FontModel& window_font, ReadOnlyBoxes read_only) {
-    renderPlacementAndLook(widget, c, before, twips, window_font);
+void renderContent(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
+                   ReadOnlyBoxes read_only) {
     const QSignalBlocker block(widget);
     switch (c.kind) {
     case ControlKind::TextBox:
@@ -208,6 +212,20 @@ void renderControl(QWidget* widget, const Control& c, const Control* before, con
     if (changed(c, before, &Control::visible)) {
         widget->setVisible(c.visible);
     }
+}
+
+void renderControl(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
+                   const FontModel& window_font, ReadOnlyBoxes read_only) {
+    renderPlacementAndLook(widget, c, before, twips, window_font);
+    renderContent(widget, c, before, twips, read_only);
+}
+
+QWidget* makeControl(const Control& c, QWidget* parent, const Twips& twips,
+                     const FontModel& window_font) {
+    QWidget* widget = newControlWidget(c, parent);
+    renderPlacementAndLook(widget, c, nullptr, twips, window_font);
+    finishControlWidget(widget, c);
+    return widget;
 }
 
 } // namespace vedalin::qt

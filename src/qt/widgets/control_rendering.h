@@ -22,7 +22,8 @@ enum class ReadOnlyBoxes { AsQtMakesThem, TakeNoKeyboard };
 
 // What every kind shares: place and size, tooltip, enabled state, font and
 // colours. A control in its window's own font inherits it, as a font of its
-// own costs a font lookup per widget.
+// own costs a font lookup per widget (and a widget that never had one is
+// left alone).
 void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* before,
                             const Twips& twips, const FontModel& window_font);
 
@@ -42,5 +43,16 @@ void renderLabel(QLabel* label, const Control& c);
 // reaches the procedures.
 void renderControl(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
                    const FontModel& window_font, ReadOnlyBoxes read_only);
+
+// A widget made in its final state is made in two steps, each once:
+// makeControl gives the new widget its place, font and colours (so that what
+// it shows is laid out and measured once, in its own font; an editable combo
+// box measures itself at its own size), renderContent then what its kind
+// shows and whether it is shown. renderControl is both, for what changed.
+// The container holds the window's font and colours already.
+void renderContent(QWidget* widget, const Control& c, const Control* before, const Twips& twips,
+                   ReadOnlyBoxes read_only);
+QWidget* makeControl(const Control& c, QWidget* parent, const Twips& twips,
+                     const FontModel& window_font);
 
 } // namespace vedalin::qt

@@ -44,6 +44,12 @@ double screenDpi() {
 }
 
 QWidget* createControlWidget(const Control& control, QWidget* parent) {
+    QWidget* widget = newControlWidget(control, parent);
+    finishControlWidget(widget, control);
+    return widget;
+}
+
+QWidget* newControlWidget(const Control& control, QWidget* parent) {
     switch (control.kind) {
     case ControlKind::TextBox:
         if (control.multiLine) {
@@ -63,23 +69,8 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
     case ControlKind::CommandButton:
     case ControlKind::PictureButton:
         return new CommandButton(parent);
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        // No completion as the student types: " 1".." 9" begin with a blank,
-        // so a typed "3" would become "30". The list still offers every item.
-        combo->setCompleter(nullptr);
-        // An empty box has no item chosen, so that Down gives the first
-        // item and Up nothing: the box would otherwise count from the item
-        // it showed last, or from the first it was filled with.
-        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
-            if (text.isEmpty() && combo->currentIndex() != -1) {
-                combo->setCurrentIndex(-1);
-            }
-        });
-        return combo;
-    }
+    case ControlKind::ComboBox:
+        return new QComboBox(parent);
     case ControlKind::Label: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
@@ -111,6 +102,26 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
     }
     }
     return new QWidget(parent);
+}
+
+void finishControlWidget(QWidget* widget, const Control& control) {
+    if (control.kind != ControlKind::ComboBox) {
+        return;
+    }
+    auto* combo = static_cast<QComboBox*>(widget);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // No completion as the student types: " 1".." 9" begin with a blank,
+    // so a typed "3" would become "30". The list still offers every item.
+    combo->setCompleter(nullptr);
+    // An empty box has no item chosen, so that Down gives the first item
+    // and Up nothing: the box would otherwise count from the item it showed
+    // last, or from the first it was filled with.
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
+        if (text.isEmpty() && combo->currentIndex() != -1) {
+            combo->setCurrentIndex(-1);
+        }
+    });
 }
 
 void setControlColours(QWidget* widget, const Control& control) {

@@ -22,6 +22,12 @@ double screenDpi();
 
 // A new widget for a control of the model, in its container.
 QWidget* createControlWidget(const Control& control, QWidget* parent);
+// Its two halves, for a widget made in its final state (buildControl): the
+// widget of the control's kind, and what is left to make of it once its
+// place, font and colours are set (a combo box measures itself as it is made
+// editable, unless it has its size).
+QWidget* newControlWidget(const Control& control, QWidget* parent);
+void finishControlWidget(QWidget* widget, const Control& control);
 // The control's background and text colours on its widget.
 void setControlColours(QWidget* widget, const Control& control);
 

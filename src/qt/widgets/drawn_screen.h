@@ -22,13 +22,21 @@ public:
     // font_holder (the whole window, or the surface alone where the menu bar
     // keeps the system's font).
     void draw(QWidget* window, QWidget* surface, QWidget* font_holder, const WindowModel& form,
-              const std::vector<const Control*>& controls, const DrawControl& draw_control);
-    bool drawnOnce() const { return drawn_once_; }
+              const std::vector<const Control*>& controls, const DrawControl& draw_control) {
+        drawForm(window, surface, font_holder, form);
+        drawControls(controls, draw_control);
+    }
+    // The two halves, for a window that makes its widgets as it first draws
+    // them: the form first, so that they are made in its font and colours.
+    void drawForm(QWidget* window, QWidget* surface, QWidget* font_holder, const WindowModel& form);
+    void drawControls(const std::vector<const Control*>& controls, const DrawControl& draw_control);
+    bool drawnOnce() const { return controls_drawn_; }
 
 private:
     std::vector<Control> controls_;
     WindowModel form_;
-    bool drawn_once_ = false;
+    bool form_drawn_ = false;
+    bool controls_drawn_ = false;
 };
 
 } // namespace vedalin::qt
