@@ -9,7 +9,7 @@
 #include "bench_main.h"
 #include "content/header.h"
 #include "content_checks.h"
-#include "content_toml.h"
+#include "content_reader.h"
 #include "presentation/controls.h"
 #include "question_box.h"
 #include "widgets/shell.h"
@@ -118,7 +118,7 @@ bool done(const QProcess& tool) {
 // measured.
 void BM_CompileAndCheck(benchmark::State& state) {
     for (auto _ : state) {
-        const ContentTomlResult read = readContentFolder(testFolder());
+        const ContentRead read = readContentFolder(testFolder());
         if (!read.content ||
             clampedQuestionCount(headerItem(*read.content, HeaderQuestions)) != testQuestions) {
             state.SkipWithError("the test does not compile");

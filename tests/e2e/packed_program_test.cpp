@@ -63,7 +63,7 @@ struct Packed {
         EXPECT_EQ(reading.state, PackReading::State::Packed);
         content = reading.content.value_or(TestContent());
     }
-    QString code() const { return headerItem(content, HeaderCode).toUpper(); }
+    QString code() const { return testCodeOf(content); }
     int questions() const { return content.itemCount(Family::Otgowori, AnswerKeyList) - 1; }
     int key(int q) const { return content.item(Family::Otgowori, 0, q).toInt(); }
     int options() const { return clampedOptionCount(headerItem(content, HeaderOptions)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/header.h"
 #include "content_fixtures.h"
 #include "presentation/controls.h"
 #include "scratch_folder.h"
@@ -133,7 +134,7 @@ public:
     ScriptedHost host;
 
 private:
-    QString testCode() const { return content_.item(Family::List_awtori, 0, 3).toUpper(); }
+    QString testCode() const { return testCodeOf(content_); }
 
     ScratchFolder own_folder_;
     TestContent content_;

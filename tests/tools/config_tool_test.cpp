@@ -1,10 +1,13 @@
-// The configuration tool: its readable source, the file it writes, the dump.
+// The configuration tool: its readable source, the file it writes, the dump,
+// and the command line over its library.
 #include "base/version.h"
 #include "config/config_reader.h"
+#include "config_commands.h"
 #include "config_toml.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -387,5 +390,92 @@ TEST(ConfigTool, DumpSaysWhetherTheProgramTakesTheFile) {
                                                 << "\ngot: " << run.err.toStdString();
         }
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("# "))) << c.what;
+    }
+}
+
+// The configuration tool as a window calls it: what the command line prints
+// is what the library says, each line on its stream, the status the same,
+// and the same file written.
+TEST(ConfigLibrary, TheCommandLinePrintsWhatItSays) {
+    using Kind = tool::Message::Kind;
+    ScratchFolder folder;
+    const QString ours =
+        withVersion(QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"$VERSION\"\n"));
+    folder.write(QStringLiteral("ours.cfg.toml"), ours.toUtf8());
+    folder.write(
+        QStringLiteral("warned.cfg.toml"),
+        (ours + QStringLiteral("[settings]\nminutes_per_test = 5\nminutes_per_question = 2\n"))
+            .toUtf8());
+    folder.write(QStringLiteral("wrong.cfg.toml"),
+                 (ours + QStringLiteral("colour = 1\n[settings]\ngoing_bak = 1\n")).toUtf8());
+    ConfigSource short_file;
+    short_file.test_code = QStringLiteral("IN_OHRA");
+    short_file.version = programVersion;
+    folder.write(QStringLiteral("short.CFG"), writeConfigFile(short_file).left(53 * 48));
+    ConfigSource other = short_file;
+    other.test_code = QStringLiteral("XYZ");
+    folder.write(QStringLiteral("other.CFG"), writeConfigFile(other));
+    QDir().mkpath(folder.file(QStringLiteral("empty")));
+
+    const ConfigFor built_in{ConfigTarget::Kind::BuiltIn, {}};
+    const struct {
+        const char* what;
+        ConfigFor target;
+        QStringList target_args;
+        bool write;
+        QString source; // the readable form to write, or the file to dump
+    } cases[] = {
+        {"a good source written", built_in, {}, true, QStringLiteral("ours.cfg.toml")},
+        {"a source written with a warning", built_in, {}, true, QStringLiteral("warned.cfg.toml")},
+        {"a source refused", built_in, {}, true, QStringLiteral("wrong.cfg.toml")},
+        {"a folder without a test",
+         {ConfigTarget::Kind::Folder, folder.file(QStringLiteral("empty"))},
+         {QStringLiteral("--content"), folder.file(QStringLiteral("empty"))},
+         true,
+         QStringLiteral("ours.cfg.toml")},
+        {"a program without a packed test",
+         {ConfigTarget::Kind::Program, QStringLiteral(VEDALIN_CFG_TOOL)},
+         {QStringLiteral("--program"), QStringLiteral(VEDALIN_CFG_TOOL)},
+         true,
+         QStringLiteral("ours.cfg.toml")},
+        {"a short file dumped", built_in, {}, false, QStringLiteral("short.CFG")},
+        {"another test's file dumped", built_in, {}, false, QStringLiteral("other.CFG")},
+        {"another build's file dumped",
+         {ConfigTarget::Kind::OtherBuild, {}},
+         {QStringLiteral("--other-build")},
+         false,
+         QStringLiteral("other.CFG")},
+        {"no file to dump", built_in, {}, false, QStringLiteral("none.CFG")},
+    };
+    for (const auto& c : cases) {
+        const QString source = folder.file(c.source);
+        const QString out = folder.file(QStringLiteral("OUT.CFG"));
+        QFile::remove(out);
+        tool::Outcome said;
+        QString text;
+        QByteArray written;
+        if (c.write) {
+            const WrittenConfig library = writeConfig({c.target, source, out});
+            EXPECT_EQ(library.config.has_value(), library.status == tool::Status::Done) << c.what;
+            said = library;
+            written = folder.read(QStringLiteral("OUT.CFG"));
+            QFile::remove(out);
+        } else {
+            const DumpedConfig library = dumpConfig({c.target, source});
+            said = library;
+            text = library.text;
+        }
+        const QStringList args =
+            QStringList{c.write ? QStringLiteral("write") : QStringLiteral("dump")} +
+            c.target_args + QStringList{source} + (c.write ? QStringList{out} : QStringList());
+        const ToolResult run = runTool(QStringLiteral(VEDALIN_CFG_TOOL), args);
+        QString err;
+        for (const tool::Message& m : said.messages) {
+            (m.kind == Kind::Info ? text : err) += m.text + u'\n';
+        }
+        EXPECT_EQ(run.code, int(said.status)) << c.what;
+        EXPECT_EQ(run.out.toStdString(), text.toStdString()) << c.what;
+        EXPECT_EQ(run.err.toStdString(), err.toStdString()) << c.what;
+        EXPECT_TRUE(folder.read(QStringLiteral("OUT.CFG")) == written) << c.what;
     }
 }

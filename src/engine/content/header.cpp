@@ -36,4 +36,8 @@ QString headerItem(const TestContent& content, HeaderItem item) {
     return content.item(Family::List_awtori, 0, item);
 }
 
+QString testCodeOf(const TestContent& content) {
+    return headerItem(content, HeaderCode).toUpper();
+}
+
 } // namespace vedalin

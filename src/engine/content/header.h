@@ -31,4 +31,8 @@ int clampedOptionCount(const QString& text);
 
 QString headerItem(const TestContent& content, HeaderItem item);
 
+// The test's code as the program uses it: the header's code upper-cased. It
+// names the test's files and begins every line of its result file.
+QString testCodeOf(const TestContent& content);
+
 } // namespace vedalin

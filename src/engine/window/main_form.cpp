@@ -31,7 +31,7 @@ void Test_Nach::Form_Load() {
         return;
     }
     Check_Drive_Type();
-    state_.test_code = headerItem(content_, HeaderCode).toUpper();
+    state_.test_code = testCodeOf(content_);
     state_.question_count = uint8_t(clampedQuestionCount(headerItem(content_, HeaderQuestions)));
     state_.option_count = uint8_t(clampedOptionCount(headerItem(content_, HeaderOptions)));
     screen_.awtor_T.caption = headerItem(content_, HeaderAuthor);

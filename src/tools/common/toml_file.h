@@ -9,19 +9,36 @@
 
 namespace vedalin {
 
-// Parses a readable source of the tools. A syntax error adds one line,
-// "file:line: ..." with the parser's own words on it, to errors and gives
-// nullopt.
-inline std::optional<toml::table> parseTomlFile(const QString& path, QStringList& errors) {
+// A readable source of the tools that is not TOML: the line the parser
+// stopped at, and what it says, "file:line: ..." with the parser's own words.
+struct TomlSyntaxError {
+    int line = 0;
+    QString text;
+};
+
+// Parses a readable source of the tools; nullopt, and why in *error, when
+// it is not TOML.
+inline std::optional<toml::table> parseTomlFile(const QString& path, TomlSyntaxError* error) {
     try {
         return toml::parse_file(QFile::encodeName(path).toStdString());
     } catch (const toml::parse_error& e) {
-        errors << QStringLiteral("%1:%2: грешка в записа на TOML (%3)")
-                      .arg(QFileInfo(path).fileName())
-                      .arg(e.source().begin.line)
-                      .arg(QString::fromStdString(std::string(e.description())));
+        error->line = int(e.source().begin.line);
+        error->text = QStringLiteral("%1:%2: грешка в записа на TOML (%3)")
+                          .arg(QFileInfo(path).fileName())
+                          .arg(error->line)
+                          .arg(QString::fromStdString(std::string(e.description())));
         return std::nullopt;
     }
+}
+
+// The same, the syntax error added to errors.
+inline std::optional<toml::table> parseTomlFile(const QString& path, QStringList& errors) {
+    TomlSyntaxError error;
+    std::optional<toml::table> parsed = parseTomlFile(path, &error);
+    if (!parsed) {
+        errors << error.text;
+    }
+    return parsed;
 }
 
 } // namespace vedalin

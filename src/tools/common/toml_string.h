@@ -37,4 +37,13 @@ inline QString tomlString(const QString& text) {
     return out;
 }
 
+// A comment line as every tool writes one: "# " and the text on one line
+// without control characters. A line break would end the comment and make
+// the rest of the text TOML.
+inline QString tomlComment(const QString& text) {
+    QString line = text.simplified();
+    line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return QStringLiteral("# ") + line;
+}
+
 } // namespace vedalin

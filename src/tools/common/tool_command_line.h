@@ -6,6 +6,7 @@
 // answers to a command that is wrong.
 
 #include "base/version.h"
+#include "tool_outcome.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -15,8 +16,13 @@
 
 namespace vedalin::tool {
 
-// The statuses every tool ends with; a tool's own start at 3.
-enum Exit { Done = 0, Failed = 1, WrongUse = 2 };
+// The statuses every tool ends with (a tool's own start at 3), as its work
+// ends (Status).
+enum Exit {
+    Done = int(Status::Done),
+    Failed = int(Status::Failed),
+    WrongUse = int(Status::WrongUse)
+};
 
 namespace detail {
 
@@ -44,6 +50,15 @@ inline QTextStream& out() {
 inline QTextStream& err() {
     detail::streams().out.flush();
     return detail::streams().err;
+}
+
+// Prints what the work said, in its order: what was done on standard
+// output, faults and warnings on standard error. The status to end with.
+inline int printOutcome(const Outcome& outcome) {
+    for (const Message& m : outcome.messages) {
+        (m.kind == Message::Kind::Info ? out() : err()) << m.text << "\n";
+    }
+    return int(outcome.status);
 }
 
 // The line --version prints.

@@ -1,16 +1,10 @@
 // vedalin-cfg write [ЗА КОЯ ПРОГРАМА] SOURCE.toml OUT.CFG: a configuration
 // file from its readable form; vedalin-cfg dump [ЗА КОЯ ПРОГРАМА] FILE.CFG:
 // the readable form of one. Run with --help.
-#include "config_toml.h"
-#include "content/built_in_content.h"
-#include "content/header.h"
-#include "content/program_pack.h"
-#include "content_toml.h"
+#include "config_commands.h"
 #include "tool_command_line.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 
 using namespace vedalin;
 using namespace vedalin::tool;
@@ -53,99 +47,6 @@ int wrongUse(const QString& text) {
     return tool::wrongUse(toolName, text);
 }
 
-// The test a program gives: its code and question count.
-ConfigTarget targetOf(const TestContent& content, ConfigTarget::Kind kind,
-                      const QString& source = {}) {
-    ConfigTarget target;
-    target.kind = kind;
-    target.source = source;
-    target.test_code = headerItem(content, HeaderCode).toUpper();
-    target.question_count = clampedQuestionCount(headerItem(content, HeaderQuestions));
-    return target;
-}
-
-// The test this build carries.
-ConfigTarget builtInTarget(ConfigTarget::Kind kind) {
-    if (const std::optional<TestContent> content = builtInContent()) {
-        return targetOf(*content, kind);
-    }
-    ConfigTarget target;
-    target.kind = kind;
-    return target;
-}
-
-// The test packed into a program by vedalin-pack.
-std::optional<ConfigTarget> programTarget(const QString& program) {
-    using State = PackReading::State;
-    const PackReading pack = readProgramPack(program);
-    if (pack.state == State::Packed) {
-        return targetOf(*pack.content, ConfigTarget::Kind::Program, program);
-    }
-    if (pack.state == State::Absent) {
-        err() << program
-              << u": програмата не носи пакетиран тест (дава вградения си тест); пишете без "
-                 u"--program"_s
-              << "\n";
-    } else {
-        err() << program
-              << u": пакетираният тест на програмата е повреден; пакетирайте го отново с "
-                 u"vedalin-pack"_s
-              << "\n";
-    }
-    return std::nullopt;
-}
-
-// The test of a test folder, as vedalin-pack packs it.
-std::optional<ConfigTarget> folderTarget(const QString& folder) {
-    const ContentTomlResult read = readContentFolder(folder);
-    if (!read.content) {
-        for (const QString& line : read.errors) {
-            err() << line << "\n";
-        }
-        err() << folder << u": тестът има грешки; вижте vedalin-pack --check "_s << folder << "\n";
-        return std::nullopt;
-    }
-    return targetOf(*read.content, ConfigTarget::Kind::Folder, folder);
-}
-
-int write(const ConfigTarget& target, const QString& source, const QString& out_path) {
-    const ConfigTomlResult result = readConfigToml(source, target);
-    for (const QString& line : result.warnings) {
-        err() << u"внимание: "_s << line << "\n";
-    }
-    if (!result.source) {
-        for (const QString& line : result.errors) {
-            err() << line << "\n";
-        }
-        err() << toolName << u": нищо не е записано"_s << "\n";
-        return Failed;
-    }
-    QSaveFile file(out_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeConfigFile(*result.source)) < 0 ||
-        !file.commit()) {
-        err() << out_path << u": файлът не може да бъде записан ("_s << file.errorString() << ")\n";
-        return Failed;
-    }
-    return Done;
-}
-
-int dump(const ConfigTarget& target, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err() << path << u": файлът не може да бъде прочетен ("_s << file.errorString() << ")\n";
-        return Failed;
-    }
-    const ConfigDump dumped = dumpConfigFile(file.readAll(), path, target);
-    out() << dumped.text;
-    for (const QString& line : dumped.notes) {
-        err() << u"внимание: "_s << line << "\n";
-    }
-    for (const QString& line : dumped.refusals) {
-        err() << line << "\n";
-    }
-    return dumped.refusals.isEmpty() ? Done : Failed;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -178,17 +79,17 @@ int main(int argc, char* argv[]) {
         (for_folder && parser.value(u"content"_s).isEmpty())) {
         return wrongUse(u"липсва стойност на опция"_s);
     }
-    std::optional<ConfigTarget> target;
+    ConfigFor target{other_build ? ConfigTarget::Kind::OtherBuild : ConfigTarget::Kind::BuiltIn,
+                     QString()};
     if (for_program) {
-        target = programTarget(parser.value(u"program"_s));
+        target = {ConfigTarget::Kind::Program, parser.value(u"program"_s)};
     } else if (for_folder) {
-        target = folderTarget(parser.value(u"content"_s));
-    } else {
-        target = builtInTarget(other_build ? ConfigTarget::Kind::OtherBuild
-                                           : ConfigTarget::Kind::BuiltIn);
+        target = {ConfigTarget::Kind::Folder, parser.value(u"content"_s)};
     }
-    if (!target) {
-        return Failed;
+    if (command == u"write") {
+        return printOutcome(writeConfig({target, args[0], args[1]}));
     }
-    return command == u"write" ? write(*target, args[0], args[1]) : dump(*target, args[0]);
+    const DumpedConfig dumped = dumpConfig({target, args[0]});
+    out() << dumped.text;
+    return printOutcome(dumped);
 }

@@ -1,11 +1,10 @@
 // vedalin-content SOURCE.toml [OUT.bin]: checks a test's readable content;
 // with OUT.bin also writes the compiled form that the program embeds. Run
 // with --help.
-#include "content_toml.h"
+#include "content_compiler.h"
 #include "tool_command_line.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 using namespace vedalin;
 using namespace vedalin::tool;
@@ -43,21 +42,5 @@ int main(int argc, char* argv[]) {
     if (args.size() > 2) {
         return wrongUse(toolName, u"излишен аргумент „%1“"_s.arg(args[2]));
     }
-    const ContentTomlResult result = readContentToml(args[0]);
-    if (!result.content) {
-        for (const QString& line : result.errors) {
-            err() << line << "\n";
-        }
-        return Failed;
-    }
-    if (args.size() == 2) {
-        QSaveFile out(args[1]);
-        if (!out.open(QIODevice::WriteOnly) || out.write(result.content->serialize()) < 0 ||
-            !out.commit()) {
-            err() << args[1] << u": файлът не може да бъде записан ("_s << out.errorString()
-                  << ")\n";
-            return Failed;
-        }
-    }
-    return Done;
+    return printOutcome(compileContent({args[0], args.size() == 2 ? args[1] : QString()}));
 }

@@ -2,24 +2,17 @@
 // Aiken) made into a test folder that the content compiler and the packer
 // read. Run with --help.
 #include "bank_file.h"
-#include "bulgarian_count.h"
+#include "bank_import.h"
 #include "content/header.h"
-#include "content_folder.h"
 #include "tool_command_line.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace vedalin;
 using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The folder is written, but some questions are left out or the student
-// would see some of them otherwise than the bank meant.
-constexpr int SkippedOrWarned = 3;
 
 const QString toolName = u"vedalin-import"_s;
 
@@ -109,86 +102,25 @@ int main(int argc, char* argv[]) {
     if (!parser.isSet(u"output"_s) || parser.value(u"output"_s).isEmpty()) {
         return wrongUse(u"посочете новата папка на теста с -o ПАПКА"_s);
     }
-    std::optional<BankFormat> format;
+    ImportOptions import{args.first(), parser.value(u"output"_s), std::nullopt, {}};
     if (parser.isSet(u"format"_s)) {
-        format = formatByName(parser.value(u"format"_s));
-        if (!format) {
+        import.format = formatByName(parser.value(u"format"_s));
+        if (!import.format) {
             return wrongUse(
                 u"непознат формат „%1“: moodle, gift или aiken"_s.arg(parser.value(u"format"_s)));
         }
     }
-    ImportChoices choices;
     const std::optional<int> options = countOption(parser, u"options"_s, minOptions, maxOptions);
     const std::optional<int> questions =
         countOption(parser, u"questions"_s, minQuestions, maxQuestions - 1);
     if (!options || !questions) {
         return WrongUse;
     }
-    choices.options = *options;
-    choices.questions = *questions;
-    choices.code = parser.value(u"code"_s);
-    choices.title = parser.value(u"title"_s);
-    choices.subject = parser.value(u"subject"_s);
-    choices.author = parser.value(u"author"_s);
-
-    const QString path = args.first();
-    const QString source_name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        err() << path << ": файлът не може да бъде прочетен"
-              << (file.error() != QFile::NoError ? u" ("_s + file.errorString() + u")"_s
-                                                 : QString())
-              << "\n";
-        return Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!format) {
-        format = detectFormat(bytes, source_name);
-    }
-    QString note;
-    const Bank bank = readBank(bytes, *format, &note);
-    if (!note.isEmpty()) {
-        err() << source_name << ": " << note << "\n";
-    }
-    if (!bank.hint.isEmpty()) {
-        err() << source_name << ": " << bank.hint << "\n";
-    }
-    if (!bank.error.isEmpty()) {
-        err() << source_name << ": " << bank.error << "\n";
-        return Failed;
-    }
-    const ImportPlan plan = planImport(bank, *format, source_name, choices);
-    for (const QString& line : plan.skipped + plan.warnings) {
-        err() << line << "\n";
-    }
-    if (!plan.folder) {
-        err() << source_name << ": " << plan.error << "; нищо не е записано\n";
-        return Failed;
-    }
-    const QString folder_path = parser.value(u"output"_s);
-    QString error;
-    if (!writeContentFolder(*plan.folder, folder_path, &error)) {
-        err() << "vedalin-import: " << error << "; нищо не е записано\n";
-        return Failed;
-    }
-    out() << u"%1 (%2): тестът %3 с %4 въпроса с по %5 отговора е в папката %6"_s
-                 .arg(source_name, formatName(*format), plan.folder->code)
-                 .arg(plan.folder->questions)
-                 .arg(plan.folder->options)
-                 .arg(folder_path);
-    const int skipped = plan.skipped_questions;
-    const qsizetype warnings = plan.warnings.size();
-    QStringList told;
-    if (skipped > 0) {
-        told << u"%1 %2"_s.arg(skipped == 1 ? u"пропуснат е"_s : u"пропуснати са"_s,
-                               questionsCounted(skipped));
-    }
-    if (warnings > 0) {
-        told << u"предупреждения: %1"_s.arg(warnings);
-    }
-    if (!told.isEmpty()) {
-        out() << "; " << told.join(u"; "_s) << u" (вижте редовете по-горе)"_s;
-    }
-    out() << ".\n";
-    return told.isEmpty() ? Done : SkippedOrWarned;
+    import.choices.options = *options;
+    import.choices.questions = *questions;
+    import.choices.code = parser.value(u"code"_s);
+    import.choices.title = parser.value(u"title"_s);
+    import.choices.subject = parser.value(u"subject"_s);
+    import.choices.author = parser.value(u"author"_s);
+    return printOutcome(importBank(import));
 }

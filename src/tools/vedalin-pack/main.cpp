@@ -1,28 +1,19 @@
 // vedalin-pack FOLDER -o PROGRAM: a copy of the program that gives the test
 // of a test folder instead of the built-in one. vedalin-pack --check FOLDER
 // only checks the test. Run with --help.
-#include "bulgarian_count.h"
 #include "config/scramblers.h"
 #include "content/header.h"
-#include "content_checks.h"
-#include "content_toml.h"
-#include "packing.h"
-#include "presentation/controls.h"
-#include "question_box.h"
+#include "test_packing.h"
 #include "tool_command_line.h"
 #include "widgets/shell.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 using namespace vedalin;
 using namespace vedalin::tool;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Packed (or checked), but there are warnings.
-constexpr int DoneWithWarnings = 3;
 
 const QString toolName = u"vedalin-pack"_s;
 
@@ -108,81 +99,18 @@ int main(int argc, char* argv[]) {
     if (!check_only && output.isEmpty()) {
         return wrongUse(u"посочете новата програма с -o ПРОГРАМА"_s);
     }
-    const QString nothing_written = check_only ? QString() : u"; нищо не е записано"_s;
 
     // The question box is measured with the window's own widget, off any
     // screen: the same result with a display or without.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qt::prepareApplication(app);
-
-    const ContentSource source = findContentSource(args.first());
-    if (source.toml_path.isEmpty()) {
-        err() << source.error << nothing_written << "\n";
-        return Failed;
+    PackOptions pack;
+    pack.folder = args.first();
+    pack.output = output;
+    if (parser.isSet(u"program-from"_s)) {
+        pack.program_from = parser.value(u"program-from"_s);
     }
-    const ContentTomlResult read = readContentToml(source.toml_path);
-    for (const QString& line : read.errors) {
-        err() << line << "\n";
-    }
-    if (!read.content) {
-        err() << u"vedalin-pack: тестът има грешки (%1)%2\n"_s.arg(read.errors.size())
-                     .arg(nothing_written);
-        return Failed;
-    }
-    const TestContent& content = *read.content;
-    const int options = clampedOptionCount(headerItem(content, HeaderOptions));
-    const ScreenModel lab_screen = labScreenLayout(options);
-    LabTextBox question_box(lab_screen, QuestionBox);
-    LabOptionBoxes option_boxes(lab_screen, options);
-    const QList<ContentProblem> problems = checkContent(
-        content,
-        {[&](const QString& text) { return question_box.fits(text); },
-         [&](const QString& option, bool marked) { return option_boxes.fits(option, marked); }});
-    const QString file_name = QFileInfo(source.toml_path).fileName();
-    int faults = 0;
-    for (const ContentProblem& p : problems) {
-        const bool fault = p.kind == ContentProblem::Kind::Fault;
-        faults += fault ? 1 : 0;
-        err() << file_name << ": " << p.where << ": " << p.field << ": "
-              << (fault ? QString() : u"внимание: "_s) << p.text << "\n";
-    }
-    const qsizetype warnings = problems.size() - faults;
-    const QString code = headerItem(content, HeaderCode).toUpper();
-    // The test named, as the subject of a sentence and as its object.
-    const QString counts = u"%1 (%2 по %3)"_s.arg(
-        code, questionsCounted(content.itemCount(Family::Otgowori, AnswerKeyList) - 1),
-        answersCounted(options));
-    const QString test = u"тестът "_s + counts;
-    if (faults > 0) {
-        err() << u"vedalin-pack: %1 има грешки (%2)%3\n"_s.arg(test).arg(faults).arg(
-            nothing_written);
-        return Failed;
-    }
-    const QString warned =
-        warnings > 0 ? u"; предупреждения: %1 (вижте редовете по-горе)"_s.arg(warnings) : QString();
-    if (check_only) {
-        out() << file_name << ": " << test << ": няма грешки" << warned << ".\n";
-        return warnings > 0 ? DoneWithWarnings : Done;
-    }
-
-    const QString program =
-        parser.isSet(u"program-from"_s) ? parser.value(u"program-from"_s) : defaultProgram();
-    QString error;
-    const std::optional<ProgramToCopy> copied = programToCopy(program, &error);
-    if (!copied ||
-        !writePackedProgram(copied->executable, content.serialize(), program, output, &error)) {
-        err() << "vedalin-pack: " << error << nothing_written << "\n";
-        return Failed;
-    }
-    // A packed program's own test is left behind: the copy is of the
-    // program alone.
-    const QString replaced =
-        copied->carried_test.isEmpty()
-            ? QString()
-            : u" вместо теста %1 на %2, от която е копирана"_s.arg(copied->carried_test, program);
-    out() << output << ": програмата дава теста " << counts << replaced
-          << "; конфигурационният ѝ файл е " << code << ".CFG в папката на теста" << warned
-          << ".\n";
-    return warnings > 0 ? DoneWithWarnings : Done;
+    pack.check_only = check_only;
+    return printOutcome(packTest(pack));
 }

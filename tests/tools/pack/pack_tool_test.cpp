@@ -3,7 +3,8 @@
 // vedalin-cfg writing a configuration for that program.
 #include "base/version.h"
 #include "content/program_pack.h"
-#include "content_toml.h"
+#include "content_reader.h"
+#include "pack_folder.h"
 #include "tool_run.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString fixture = QStringLiteral(VEDALIN_FIXTURES "/pack/PROBA");
 const QString packTool = QStringLiteral(VEDALIN_PACK_TOOL);
 const QString cfgTool = QStringLiteral(VEDALIN_CFG_TOOL);
 const QString program = QStringLiteral(VEDALIN_PROGRAM);
@@ -50,32 +50,6 @@ void writePicture(const QString& path, int width, int height) {
     image.fill(QColor(40, 80, 160));
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
-
-// A copy of the fixture folder, its content file with texts replaced (each
-// must be there exactly once).
-class Folder {
-public:
-    explicit Folder(const QList<std::pair<QString, QString>>& replaced = {}) {
-        path_ = dir_.filePath(u"PROBA"_s);
-        QDir().mkpath(path_ + u"/pictures"_s);
-        for (const QString& name : QDir(fixture + u"/pictures"_s).entryList(QDir::Files)) {
-            QFile::copy(fixture + u"/pictures/"_s + name, path_ + u"/pictures/"_s + name);
-        }
-        QString text = QString::fromUtf8(readFile(fixture + u"/PROBA.toml"_s));
-        for (const auto& [from, to] : replaced) {
-            EXPECT_EQ(text.count(from), 1) << from.toStdString();
-            text.replace(from, to);
-        }
-        writeFile(path_ + u"/PROBA.toml"_s, text.toUtf8());
-    }
-    QString path() const { return path_; }
-    QString file(const QString& name) const { return path_ + u'/' + name; }
-    QString beside(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-};
 
 const QString longText =
     u"Слънцето изгрява на изток и залязва на запад, защото Земята се върти около оста си от "
@@ -290,7 +264,7 @@ TEST(PackTool, PacksACopyOfTheProgramThatCarriesTheTest) {
     const QByteArray bytes = readFile(packed);
     const QByteArray executable = readFile(program);
     EXPECT_TRUE(bytes.startsWith(executable));
-    const ContentTomlResult compiled = readContentFolder(fixture);
+    const ContentRead compiled = readContentFolder(packFixture);
     ASSERT_TRUE(compiled.content);
     const PackReading reading = readProgramPack(packed);
     ASSERT_EQ(reading.state, PackReading::State::Packed);

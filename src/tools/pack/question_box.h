@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content_checks.h"
 #include "presentation/screen_model.h"
 
 #include <QString>
@@ -50,5 +51,11 @@ private:
     QString plain_label_;
     QString bold_label_;
 };
+
+// How the boxes of the lab screen show a test of that many options,
+// measured with the LabTextBox and LabOptionBoxes above: on the thread of a
+// QApplication prepared as the program prepares its own. The boxes live as
+// long as the functions given.
+LabBoxesFit measureWithWidgets(int option_count);
 
 } // namespace vedalin

@@ -47,7 +47,7 @@ std::optional<ProgramToCopy> programToCopy(const QString& program, QString* erro
     ProgramToCopy copy;
     const PackReading pack = readPack(file, *length);
     if (pack.state == PackReading::State::Packed) {
-        copy.carried_test = headerItem(*pack.content, HeaderCode).toUpper();
+        copy.carried_test = testCodeOf(*pack.content);
     }
     // The program must read the pack this tool writes: Ведалин of the same
     // version. It says its version without opening a window; run by its

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bank.h"
+#include "content_file.h"
+#include "tool_outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,16 +32,19 @@ struct ContentFolder {
     QString code;
     int questions = 0;
     int options = 0;
+    ContentFile content;                         // what CODE.toml holds
     QList<std::pair<QString, QByteArray>> files; // path in the folder, bytes
 };
 
 struct ImportPlan {
     std::optional<ContentFolder> folder;
-    QStringList skipped; // lines saying which questions are left out and why
+    // Lines saying which questions are left out and why (warnings, each at
+    // its question's place in the bank).
+    QList<tool::Message> skipped;
     int skipped_questions = 0;
     // Lines on what the student would see otherwise than the bank meant in
     // the questions taken (a formula, two equal options).
-    QStringList warnings;
+    QList<tool::Message> warnings;
     QString error; // no folder can be made
 };
 

@@ -2,6 +2,7 @@
 
 #include "config/scramblers.h"
 #include "content/header.h"
+#include "content_keys.h"
 #include "platform/windows1251.h"
 #include "presentation/controls.h"
 #include "presentation/layout.h"
@@ -15,6 +16,8 @@
 namespace vedalin {
 
 namespace {
+
+namespace key = content_key;
 
 // A scroll bar's range is a 16-bit number of twips.
 constexpr int longestOverhang = std::numeric_limits<int16_t>::max();
@@ -35,10 +38,10 @@ public:
 
 private:
     void fault(const QString& where, const QString& field, const QString& text) {
-        problems_ << ContentProblem{ContentProblem::Kind::Fault, where, field, text};
+        problems_ << ContentProblem{ContentProblem::Kind::Fault, where, field, text, question_};
     }
     void warning(const QString& where, const QString& field, const QString& text) {
-        problems_ << ContentProblem{ContentProblem::Kind::Warning, where, field, text};
+        problems_ << ContentProblem{ContentProblem::Kind::Warning, where, field, text, question_};
     }
 
     void checkCounts();
@@ -58,6 +61,7 @@ private:
     int questions_ = 0;
     int options_ = 0;
     PictureRoom room_;
+    int question_ = 0; // the question being checked; 0 before the questions
 };
 
 void Checker::checkCounts() {
@@ -70,11 +74,11 @@ void Checker::checkCounts() {
         if (asked < questions_) {
             text += QStringLiteral(": програмата задава само първите %1").arg(asked);
         }
-        fault(QStringLiteral("header"), QStringLiteral("questions"), text);
+        fault(key::shown(key::headerTable), key::shown(key::questions), text);
     }
     const QString declared_options = headerItem(content_, HeaderOptions);
     if (declared_options.trimmed() != QString::number(options_)) {
-        fault(QStringLiteral("header"), QStringLiteral("options"),
+        fault(key::shown(key::headerTable), key::shown(key::options),
               QStringLiteral("„%1“ не е число от %2 до %3: програмата показва по %4 отговора")
                   .arg(declared_options)
                   .arg(minOptions)
@@ -83,13 +87,13 @@ void Checker::checkCounts() {
     }
     const struct {
         PictureSet set;
-        const char* field;
-    } flag_lists[] = {{PictureSet::Test_GraW, "question_flags"},
-                      {PictureSet::Test_GraO, "explanation_flags"}};
+        std::string_view field;
+    } flag_lists[] = {{PictureSet::Test_GraW, key::questionFlags},
+                      {PictureSet::Test_GraO, key::explanationFlags}};
     for (const auto& list : flag_lists) {
         const qsizetype flags = content_.flags(list.set).size();
         if (flags != questions_ + 1) {
-            fault(QStringLiteral("pictures"), QLatin1String(list.field),
+            fault(key::shown(key::picturesTable), key::shown(list.field),
                   QStringLiteral("%1 отметки, а %2 въпроса искат %3 (отметка 0 и по една за "
                                  "всеки въпрос)")
                       .arg(flags)
@@ -103,9 +107,9 @@ void Checker::checkCode() {
     // The program upper-cases the code and names its files by it; every
     // line of the result file begins with it, and the configuration file
     // carries it, both in Windows-1251.
-    const QString code = headerItem(content_, HeaderCode).toUpper();
-    const QString where = QStringLiteral("header");
-    const QString field = QStringLiteral("code");
+    const QString code = testCodeOf(content_);
+    const QString where = key::shown(key::headerTable);
+    const QString field = key::shown(key::code);
     QString outside;
     for (const QChar c : code) {
         if (!toWindows1251(QString(c)) && !outside.contains(c)) {
@@ -153,7 +157,7 @@ void Checker::checkKey(int q) {
     const QString key = keyItem(content_, q);
     const double value = strictNumber(key).value_or(0);
     if (value != std::floor(value) || value < 1 || value > options_) {
-        fault(questionWhere(q), QStringLiteral("key"),
+        fault(questionWhere(q), key::shown(key::key),
               QStringLiteral("„%1“ не е сред отговорите от 1 до %2: въпросът няма да има верен "
                              "отговор")
                   .arg(key)
@@ -164,7 +168,7 @@ void Checker::checkKey(int q) {
 void Checker::checkOptions(int q) {
     const int given = content_.itemCount(Family::Distrak, q) - 1;
     if (given != options_) {
-        fault(questionWhere(q), QStringLiteral("options"),
+        fault(questionWhere(q), key::shown(key::options),
               QStringLiteral("%1 отговора, а в [header] са обявени %2").arg(given).arg(options_));
     }
 }
@@ -174,7 +178,7 @@ void Checker::checkText(int q) {
     const QString shown =
         QStringLiteral(" %1. ").arg(questions_) + content_.item(Family::Text_wyp, q, 1);
     if (!fits_.question(shown)) {
-        warning(questionWhere(q), QStringLiteral("text"),
+        warning(questionWhere(q), key::shown(key::text),
                 QStringLiteral("текстът не се събира в полето на въпроса на екран %1 × %2: "
                                "ученикът ще трябва да го превърта")
                     .arg(labScreenWidth)
@@ -192,7 +196,7 @@ void Checker::checkOptionsShown(int q) {
     }
     for (int k = 1; k <= options.size(); ++k) {
         if (!fits_.option(options[k - 1], k == right)) {
-            warning(questionWhere(q), QStringLiteral("options"),
+            warning(questionWhere(q), key::shown(key::options),
                     QStringLiteral("отговор %1 не се събира в полето си на екран %2 × %3: "
                                    "ученикът ще трябва да го превърта")
                         .arg(k)
@@ -202,7 +206,7 @@ void Checker::checkOptionsShown(int q) {
     }
     if (const std::optional<std::pair<int, int>> same = equalOptions(options)) {
         const bool one_right = right == same->first + 1 || right == same->second + 1;
-        warning(questionWhere(q), QStringLiteral("options"),
+        warning(questionWhere(q), key::shown(key::options),
                 QStringLiteral("отговори %1 и %2 са еднакви („%3“)%4")
                     .arg(same->first + 1)
                     .arg(same->second + 1)
@@ -220,18 +224,18 @@ void Checker::checkFormulas(int q) {
         Family family;
         int first;
         int last; // inclusive; -1: to the end of the list
-        const char* field;
+        std::string_view field;
     } texts[] = {
-        {Family::Text_wyp, 1, 1, "text"},          {Family::Distrak, 1, -1, "options"},
-        {Family::Text_Opis, 1, -1, "explanation"}, {Family::Text_wyp, 0, 0, "help"},
-        {Family::Distrak, 0, 0, "answers_help"},   {Family::Text_Opis, 0, 0, "general_help"},
+        {Family::Text_wyp, 1, 1, key::text},          {Family::Distrak, 1, -1, key::options},
+        {Family::Text_Opis, 1, -1, key::explanation}, {Family::Text_wyp, 0, 0, key::help},
+        {Family::Distrak, 0, 0, key::answersHelp},    {Family::Text_Opis, 0, 0, key::generalHelp},
     };
     for (const auto& t : texts) {
         const int last = t.last < 0 ? content_.itemCount(t.family, q) - 1 : t.last;
         for (int i = t.first; i <= last; ++i) {
             if (const std::optional<QString> formula =
                     rawTexFormula(content_.item(t.family, q, i))) {
-                warning(questionWhere(q), QLatin1String(t.field),
+                warning(questionWhere(q), key::shown(t.field),
                         QStringLiteral("формулата „%1“ ще се вижда така, както е написана: "
                                        "програмата не показва TeX")
                             .arg(shownFormula(*formula)));
@@ -250,8 +254,8 @@ void Checker::checkPicture(PictureSet set, int slot, const QString& where, const
         warning(where, field,
                 QStringLiteral("картинката няма да се покаже: отметка %1 в %2 не е 1")
                     .arg(slot)
-                    .arg(set == PictureSet::Test_GraW ? QStringLiteral("question_flags")
-                                                      : QStringLiteral("explanation_flags")));
+                    .arg(set == PictureSet::Test_GraW ? key::shown(key::questionFlags)
+                                                      : key::shown(key::explanationFlags)));
     }
     // The bars pan over the picture's overhang, in twips.
     const float overhang_x =
@@ -290,16 +294,17 @@ QList<ContentProblem> Checker::run() {
     room_ = labPictureRoom(labScreenLayout(options_));
     checkCounts();
     checkCode();
-    checkPicture(PictureSet::Test_GraW, 0, QStringLiteral("pictures"), QStringLiteral("title"));
+    checkPicture(PictureSet::Test_GraW, 0, key::shown(key::picturesTable), key::shown(key::title));
     for (int q = 1; q <= questions_; ++q) {
+        question_ = q;
         checkKey(q);
         checkOptions(q);
         checkText(q);
         checkOptionsShown(q);
         checkFormulas(q);
-        checkPicture(PictureSet::Test_GraW, q, questionWhere(q), QStringLiteral("picture"));
+        checkPicture(PictureSet::Test_GraW, q, questionWhere(q), key::shown(key::picture));
         checkPicture(PictureSet::Test_GraO, q, questionWhere(q),
-                     QStringLiteral("explanation_picture"));
+                     key::shown(key::explanationPicture));
     }
     return problems_;
 }

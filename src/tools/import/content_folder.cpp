@@ -5,6 +5,7 @@
 #include "bulgarian_count.h"
 #include "config/scramblers.h"
 #include "content/header.h"
+#include "content_writer.h"
 #include "platform/windows1251.h"
 #include "shown_text_checks.h"
 #include "toml_string.h"
@@ -34,18 +35,7 @@ const QString weightHeader =
     u"0 Тежест на въпроси - въвеждат се с цифри, като този ред се счита за нулев"_s;
 const QString defaultAuthor = u"Автор: не е посочен"_s;
 
-QString tomlList(const QStringList& items) {
-    if (items.isEmpty()) {
-        return u"[]"_s;
-    }
-    QString out = u"[\n"_s;
-    for (const QString& item : items) {
-        out += u"    "_s + tomlString(item) + u",\n"_s;
-    }
-    return out + u"]"_s;
-}
-
-// A comment line: one line, no control characters.
+// A text in a line of the tool's: one line, no control characters.
 QString commentText(const QString& text) {
     QString line = text.simplified();
     line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
@@ -62,12 +52,21 @@ QString shownName(const BankQuestion& q) {
     return name.isEmpty() ? QString() : u" („%1“)"_s.arg(commentText(name));
 }
 
-QString skipLine(const QString& source_name, int ordinal, const BankQuestion& q,
-                 const QString& why) {
-    return u"%1:%2: въпрос %3%4 е пропуснат: %5"_s.arg(source_name)
-        .arg(q.line)
-        .arg(ordinal)
-        .arg(shownName(q), why);
+// A line about a question of the bank: its place there in front.
+tool::Message questionLine(const QString& source_name, int ordinal, const BankQuestion& q,
+                           const QString& what) {
+    return tool::Message::of(tool::Message::Kind::Warning,
+                             u"%1:%2: въпрос %3%4%5"_s.arg(source_name)
+                                 .arg(q.line)
+                                 .arg(ordinal)
+                                 .arg(shownName(q), what))
+        .in(source_name, q.line)
+        .about(ordinal);
+}
+
+tool::Message skipLine(const QString& source_name, int ordinal, const BankQuestion& q,
+                       const QString& why) {
+    return questionLine(source_name, ordinal, q, u" е пропуснат: "_s + why);
 }
 
 // What the student would see otherwise than the bank meant, in a question
@@ -135,81 +134,50 @@ QStringList instructions(const QString& title, int questions, int options) {
     };
 }
 
-QString contentToml(const QList<const BankQuestion*>& kept, const QList<int>& ordinals,
-                    const QString& source_name, BankFormat format, const QString& code,
-                    const QString& title, const QString& subject, const QString& author,
-                    int options) {
+// The test's content and the comments that say where each question comes from.
+std::pair<ContentFile, ContentComments>
+contentFile(const QList<const BankQuestion*>& kept, const QList<int>& ordinals,
+            const QString& source_name, BankFormat format, const QString& code,
+            const QString& title, const QString& subject, const QString& author, int options) {
     const int count = int(kept.size());
-    QString t;
-    t += u"# Тестът „%1“, внесен с vedalin-import от %2 (%3).\n"_s.arg(
-        commentText(title), commentText(source_name), formatName(format));
-    t += u"# %1 въпроса с по %2 отговора; картинките им са в папката pictures.\n"_s.arg(count).arg(
-        options);
-    t += u"# Всеки текст може да се поправи тук; после проверете папката отново.\n\n"_s;
-
-    t += u"[header]\n"_s;
-    t += u"title = %1\n"_s.arg(tomlString(title));
-    t += u"subject = %1\n"_s.arg(tomlString(subject));
-    t += u"author = %1\n"_s.arg(tomlString(author));
-    t += u"code = %1\n"_s.arg(tomlString(code));
-    t += u"questions = %1\n"_s.arg(tomlString(QString::number(count)));
-    t += u"options = %1\n\n"_s.arg(tomlString(QString::number(options)));
-
-    t += u"[lists]\n"_s;
-    t += u"instructions = %1\n"_s.arg(tomlList(instructions(title, count, options)));
-    t += u"# Менюто „Помощ“: очаквани резултати, одобрени учебници и информация за материала "
-         u"на теста, по един ред в кавички.\n"_s;
-    t += u"expected_results = []\ntextbooks = []\nmaterial_info = []\n"_s;
-    t += u"key_header = %1\n"_s.arg(tomlString(keyHeader));
-    t += u"weight_header = %1\n\n"_s.arg(tomlString(weightHeader));
-
-    QStringList question_flags = {u"0"_s};
-    QStringList explanation_flags = {u"0"_s};
-    for (const BankQuestion* q : kept) {
-        question_flags << (q->picture ? u"1"_s : u"0"_s);
-        explanation_flags << (q->explanation_picture ? u"1"_s : u"0"_s);
-    }
-    const auto flags = [](const QStringList& list) {
-        QStringList quoted;
-        for (const QString& f : list) {
-            quoted << tomlString(f);
-        }
-        return u"["_s + quoted.join(u", "_s) + u"]"_s;
+    ContentFile file;
+    ContentComments comments;
+    comments.file = {
+        u"Тестът „%1“, внесен с vedalin-import от %2 (%3)."_s.arg(
+            commentText(title), commentText(source_name), formatName(format)),
+        u"%1 въпроса с по %2 отговора; картинките им са в папката pictures."_s.arg(count).arg(
+            options),
+        u"Всеки текст може да се поправи тук; после проверете папката отново."_s,
     };
-    t += u"[pictures]\n"_s;
-    t += u"# Елемент 0 е заглавната картинка (тук няма); елемент q казва дали въпрос q има "
-         u"картинка.\n"_s;
-    t += u"question_flags = %1\n"_s.arg(flags(question_flags));
-    t += u"# Елемент q казва дали обяснението на въпрос q има картинка.\n"_s;
-    t += u"explanation_flags = %1\n"_s.arg(flags(explanation_flags));
-
+    file.header = {title, subject, author, code, QString::number(count), QString::number(options)};
+    file.lists.instructions = instructions(title, count, options);
+    file.lists.key_header = keyHeader;
+    file.lists.weight_header = weightHeader;
+    file.pictures.question_flags = file.pictures.explanation_flags = QStringList{u"0"_s};
     for (int n = 1; n <= count; ++n) {
         const BankQuestion& q = *kept[n - 1];
-        t += u"\n# %1: въпрос %2 от файла, ред %3%4\n"_s.arg(n)
-                 .arg(ordinals[n - 1])
-                 .arg(q.line)
-                 .arg(shownName(q));
-        t += u"[[question]]\n"_s;
-        t += u"text = %1\n"_s.arg(tomlString(q.text));
-        t += u"options = %1\n"_s.arg(tomlList(q.options));
-        t += u"key = %1\n"_s.arg(tomlString(QString::number(q.right + 1)));
-        t += u"weight = %1\n"_s.arg(tomlString(q.weight));
-        if (!q.explanation.isEmpty()) {
-            t += u"explanation = %1\n"_s.arg(tomlList(q.explanation));
-        }
-        if (!q.help.isEmpty()) {
-            t += u"help = %1\n"_s.arg(tomlString(q.help));
-        }
+        file.pictures.question_flags << (q.picture ? u"1"_s : u"0"_s);
+        file.pictures.explanation_flags << (q.explanation_picture ? u"1"_s : u"0"_s);
+        ContentFile::Question& question = file.questions.emplace_back();
+        question.text = q.text;
+        question.options = q.options;
+        question.key = QString::number(q.right + 1);
+        question.weight = q.weight;
+        question.explanation = q.explanation;
+        question.help = q.help;
         if (q.picture) {
-            t += u"picture = %1\n"_s.arg(
-                tomlString(u"pictures/q%1.%2"_s.arg(n).arg(q.picture->extension)));
+            question.picture = u"pictures/q%1.%2"_s.arg(n).arg(q.picture->extension);
         }
         if (q.explanation_picture) {
-            t += u"explanation_picture = %1\n"_s.arg(
-                tomlString(u"pictures/e%1.%2"_s.arg(n).arg(q.explanation_picture->extension)));
+            question.explanation_picture =
+                u"pictures/e%1.%2"_s.arg(n).arg(q.explanation_picture->extension);
         }
+        comments.questions << u"%1: въпрос %2 от файла, ред %3%4"_s.arg(n)
+                                  .arg(ordinals[n - 1])
+                                  .arg(q.line)
+                                  .arg(shownName(q));
     }
-    return t;
+    return {file, comments};
 }
 
 // A configuration to start from, as the samples of the built-in tests:
@@ -317,7 +285,7 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
 
     // The lines in the order of the file, the line on questions that do not
     // fit last.
-    QMap<int, QString> skipped;
+    QMap<int, tool::Message> skipped;
     QList<const BankQuestion*> giveable;
     QList<int> ordinals;
     for (qsizetype i = 0; i < bank.questions.size(); ++i) {
@@ -357,20 +325,23 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
     if (over_limit > 0) {
         // One line for all: these the program could give, they only do not fit.
         plan.skipped_questions += over_limit;
-        plan.skipped << u"%1: %2 още %3, от въпрос %4 нататък: тестът е с най-много %5"_s
-                            .arg(source_name,
-                                 over_limit == 1 ? u"пропуснат е"_s : u"пропуснати са"_s,
-                                 questionsCounted(over_limit))
-                            .arg(first_over_limit)
-                            .arg(questionsCounted(limit));
+        plan.skipped << tool::Message::of(
+                            tool::Message::Kind::Warning,
+                            u"%1: %2 още %3, от въпрос %4 нататък: тестът е с най-много "
+                            u"%5"_s
+                                .arg(source_name,
+                                     over_limit == 1 ? u"пропуснат е"_s : u"пропуснати са"_s,
+                                     questionsCounted(over_limit))
+                                .arg(first_over_limit)
+                                .arg(questionsCounted(limit)))
+                            .in(source_name)
+                            .about(first_over_limit);
     }
     for (qsizetype n = 0; n < kept.size(); ++n) {
         const BankQuestion& q = *kept[n];
         for (const QString& warning : questionWarnings(q)) {
-            plan.warnings << u"%1:%2: въпрос %3%4: внимание: %5"_s.arg(source_name)
-                                 .arg(q.line)
-                                 .arg(kept_ordinals[n])
-                                 .arg(shownName(q), warning);
+            plan.warnings << questionLine(source_name, kept_ordinals[n], q,
+                                          u": внимание: "_s + warning);
         }
     }
     if (kept.size() < minQuestions) {
@@ -394,9 +365,10 @@ ImportPlan planImport(const Bank& bank, BankFormat format, const QString& source
     folder.code = code;
     folder.questions = int(kept.size());
     folder.options = options;
-    folder.files.append({code + u".toml"_s, contentToml(kept, kept_ordinals, source_name, format,
-                                                        code, title, subject, author, options)
-                                                .toUtf8()});
+    const auto [content, comments] = contentFile(kept, kept_ordinals, source_name, format, code,
+                                                 title, subject, author, options);
+    folder.content = content;
+    folder.files.append({code + u".toml"_s, contentTomlText(content, comments).toUtf8()});
     bool weights_differ = false;
     bool fixed_order = false;
     for (const BankQuestion* q : kept) {

@@ -49,9 +49,10 @@ struct ContentProblem {
     enum class Kind { Fault, Warning };
 
     Kind kind = Kind::Fault;
-    QString where; // a table of the content file ("header", "pictures") or "въпрос N"
-    QString field; // the key in it, as the file has it
-    QString text;  // in Bulgarian
+    QString where;    // a table of the content file ("header", "pictures") or "въпрос N"
+    QString field;    // the key in it, as the file has it
+    QString text;     // in Bulgarian
+    int question = 0; // N of "въпрос N"; 0 for a table
 
     bool operator==(const ContentProblem&) const = default;
 };

@@ -89,4 +89,13 @@ bool LabOptionBoxes::fits(const QString& option, bool marked) {
     return plain_.fits(plain_label_ + option) && (!marked || bold_.fits(bold_label_ + option));
 }
 
+LabBoxesFit measureWithWidgets(int option_count) {
+    const ScreenModel lab_screen = labScreenLayout(option_count);
+    const auto question = std::make_shared<LabTextBox>(lab_screen, QuestionBox);
+    const auto options = std::make_shared<LabOptionBoxes>(lab_screen, option_count);
+    return {
+        [question](const QString& text) { return question->fits(text); },
+        [options](const QString& option, bool marked) { return options->fits(option, marked); }};
+}
+
 } // namespace vedalin
