@@ -107,7 +107,7 @@ void MainWindow::popupHelpMenu() {
 }
 
 void MainWindow::build() {
-    built_ = true;
+    holding_ = true;
     drawn_.drawForm(this, surface_, this, engine_.screen().form);
     createMenus();
     // The size the window will be shown at (showFilled) goes to the engine
@@ -141,6 +141,8 @@ void MainWindow::build() {
         widget->setObjectName(c->name);
         widgets_.insert(c->name, widget);
     }
+    made_ = true;
+    holding_ = false;
     orderTabStops();
     render();
     flash_ = new FlashOverlay(surface_);
@@ -380,7 +382,7 @@ void MainWindow::tick(TimerId timer) {
 }
 
 void MainWindow::load() {
-    loading_ = true;
+    holding_ = true;
     in_procedure_ = true;
     engine_.Form_Load();
     in_procedure_ = false;
@@ -388,7 +390,7 @@ void MainWindow::load() {
         end_requested_ = false;
         engine_.leaveOnSignal();
     }
-    loading_ = false;
+    holding_ = false;
     // A start-up that ended the program shows nothing.
     if (!engine_.ended()) {
         render();
@@ -460,8 +462,8 @@ void MainWindow::showFilled() {
 }
 
 void MainWindow::render() {
-    if (!built_) {
-        if (!loading_) {
+    if (!made_) {
+        if (!holding_) {
             build();
         }
         return;

@@ -125,8 +125,11 @@ private:
     std::vector<MenuItem> drawn_menus_;
     bool in_procedure_ = false;
     bool end_requested_ = false;
-    bool loading_ = false;
-    bool built_ = false;
+    // The widgets have been made (build).
+    bool made_ = false;
+    // The start-up, or the making of the window, is running: nothing is
+    // drawn meanwhile (a box then stands alone).
+    bool holding_ = false;
     // The client size the engine last heard of.
     QSize client_size_;
 };
