@@ -26,8 +26,8 @@ constexpr char recordVariable[] = "VEDALIN_RECORD_SCREENS";
 
 // A scene has come once the screen shows one of its frames this soon.
 constexpr int sceneMs = 15000;
-// Then it is watched this long, longer than the text cursor's blink (a
-// second), so that every frame of the scene shows.
+// Then it is watched at least this long, longer than the text cursor's
+// blink (a second), and until every frame of the scene has shown.
 constexpr int watchMs = 2500;
 // Recording waits this long for the screen to settle, then takes the frames
 // it shows this long; a frame seen only once was caught on its way.
@@ -145,10 +145,13 @@ private:
         do {
             shot = comparable(x.screenshot().image());
         } while (!match(shot) && !deadline.hasExpired());
+        // Watched a while, and on (on a slow machine pictures come seldom)
+        // until every frame has shown.
+        const auto allShown = [&] { return !shown.contains(false); };
         if (match(shot)) {
             QElapsedTimer watch;
             watch.start();
-            while (watch.elapsed() < watchMs) {
+            while (watch.elapsed() < watchMs || (!allShown() && watch.elapsed() < sceneMs)) {
                 shot = comparable(x.screenshot().image());
                 if (!match(shot)) {
                     break;
