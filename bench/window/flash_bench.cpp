@@ -125,7 +125,7 @@ void BM_FlashHold(benchmark::State& state) {
             run.press(ForwardButton);
         }
         processPendingEvents();
-        if (run.engine().state().nav.max_position != holdPosition) {
+        if (run.engine().navigator().furthest() != holdPosition) {
             state.SkipWithError("the fifth question was not reached");
             break;
         }

@@ -75,7 +75,7 @@ void BM_Reveal(benchmark::State& state) {
         QTimer watchdog;
         watchdog.setSingleShot(true);
         watchdog.start(std::chrono::seconds(10));
-        while (engine.state().reveal_step < revealSteps && watchdog.isActive()) {
+        while (engine.reveal().step() < revealSteps && watchdog.isActive()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         // The last step's paint, unless it came in the same run of the loop.
@@ -85,7 +85,7 @@ void BM_Reveal(benchmark::State& state) {
         census.pause();
         census.addFrames(qsizetype(window_frames.times.size()));
 
-        if (engine.state().reveal_step != revealSteps || box_paints.times.size() < revealSteps) {
+        if (engine.reveal().step() != revealSteps || box_paints.times.size() < revealSteps) {
             state.SkipWithError("the reveal did not come to its last step");
         } else if (!engine.screen().Picture_T_content.background ||
                    !engine.screen().Picture_T.enabled) {

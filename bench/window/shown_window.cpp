@@ -105,7 +105,7 @@ QString ShownWindow::start() {
     screen.klas[ClassNameBox].text = QStringLiteral("10а");
     press(StartHelpButton);
     processPendingEvents();
-    if (engine_->state().nav.question == 0) {
+    if (engine_->navigator().question() == 0) {
         return QStringLiteral("the test did not start");
     }
     return {};

@@ -3,9 +3,9 @@
 // `run` kills it at random moments and checks that the result file kept
 // every earlier run.
 //
-//     bench_result_writer_probe FOLDER PROCESS [RUNS]
-//     bench_result_writer_probe --kill-in-finish FOLDER PROCESS
-//     bench_result_writer_probe --hold FOLDER PROCESS
+//     reliability_result_writer_probe FOLDER PROCESS [RUNS]
+//     reliability_result_writer_probe --kill-in-finish FOLDER PROCESS
+//     reliability_result_writer_probe --hold FOLDER PROCESS
 //
 // Each run registers the student "Ученик PROCESS/RUN", answers all 23
 // questions, and leaves through the exit menu, so the file gets a header line
@@ -68,7 +68,7 @@ bool say(const QByteArray& line) {
 int process_number = 0;
 
 int fail(const QString& text) {
-    std::fprintf(stderr, "bench_result_writer_probe: %s\n", qPrintable(text));
+    std::fprintf(stderr, "reliability_result_writer_probe: %s\n", qPrintable(text));
     return 2;
 }
 
@@ -193,9 +193,10 @@ int main(int argc, char** argv) {
         args.removeFirst();
     }
     if (args.size() < 2 || args.size() > (mode == Mode::Runs ? 3 : 2)) {
-        std::fprintf(stderr, "usage: bench_result_writer_probe FOLDER PROCESS [RUNS]\n"
-                             "       bench_result_writer_probe --kill-in-finish FOLDER PROCESS\n"
-                             "       bench_result_writer_probe --hold FOLDER PROCESS\n");
+        std::fprintf(stderr,
+                     "usage: reliability_result_writer_probe FOLDER PROCESS [RUNS]\n"
+                     "       reliability_result_writer_probe --kill-in-finish FOLDER PROCESS\n"
+                     "       reliability_result_writer_probe --hold FOLDER PROCESS\n");
         return 2;
     }
     const QString folder = QDir(args[0]).absolutePath();

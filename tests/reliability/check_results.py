@@ -1,34 +1,22 @@
 #!/usr/bin/env python3
-"""Checks a result file written by bench_result_writer_probe under random kills.
+"""Reads a result file written by reliability_result_writer_probe under random
+kills, on its own, to check the program's result-file reader from outside.
 
-    check_results.py --reference REF --ledger DIR --processes N FILE
-    check_results.py --self-test --reference REF --ledger DIR --processes N FILE
-    check_results.py --cut-tail SEED --reference REF --ledger DIR --processes N FILE
-    check_results.py --last-run PROCESS --reference REF --ledger DIR --processes N FILE
+    check_results.py --runs --reference REF --ledger DIR --processes N FILE
 
-REF is the result file of one uninterrupted run of student "Ученик 1/1"; every
-run in FILE must be that run's lines with its own student name, byte for
-byte. DIR holds one file per probe process, named by its number, with a line
-"PROCESS RUN" for every run the probe saw end: those runs must be complete.
-N is the number of probe processes started.
-
-The file is read as CR LF lines. Runs follow each other in the order the
-probes made them: within a process run 1, 2, 3 ...; a later process starts
-again at run 1. Only the last run of a process may be incomplete (it was
-killed), and only that run's last line may be cut short: a strict prefix of
-the line it should be, ended by the CR LF that the next writer added (or
-unterminated at the end of the file). Anything else is damage.
-
---self-test checks FILE (which must be clean), then damages copies of it in
-several ways and confirms each is reported damaged. --cut-tail cuts the
-last line of a broken-off last run short, for the next run to find.
---last-run prints how the last run of PROCESS stands in FILE: "complete",
-"broken" (broken off: its lines are not all there) or "none".
+reliability_result_file_check reads the file through the program's reader and
+judges it; this script reads the same file with a reader of its own (Windows-
+1251 CR LF lines of 11 comma-separated fields) and lists the runs it finds in
+the same form, "PROCESS/RUN LINES cut|- complete|broken", so that the suite
+can require the two readings to agree. REF is the result file of one
+uninterrupted run of student "Ученик 1/1"; every run in FILE is matched byte
+for byte against that run's lines with its own student's name. DIR holds the
+probes' ledgers ("PROCESS RUN" for every run a probe saw end), N the number of
+probe processes started. The status is 1 when the reading finds damage.
 """
 
 import argparse
 import os
-import random
 import re
 import sys
 
@@ -315,172 +303,12 @@ def check(data, template, ledger, processes, between_kills=False):
     return report
 
 
-def print_report(report, out=sys.stdout):
-    complete = sum(1 for r in report.runs if r[3])
-    killed = [r for r in report.runs if not r[3]]
-    print("lines checked:      {}".format(report.lines_checked), file=out)
-    print("runs completed:     {}".format(complete), file=out)
-    print(
-        "runs broken off:    {} (in the header {}, after it {}, in the results {}; "
-        "cut lines {})".format(
-            len(killed),
-            sum(1 for r in killed if r[1] == 0),
-            sum(1 for r in killed if r[1] == 1 and not r[2]),
-            sum(1 for r in killed if r[1] > 1 or (r[1] == 1 and r[2])),
-            report.cut_lines,
-        ),
-        file=out,
-    )
-    print("runs damaged:       {}".format(len(report.damaged)), file=out)
-    for text in report.problems[:20]:
-        print("  " + text, file=out)
-    if len(report.problems) > 20:
-        print("  ... {} more".format(len(report.problems) - 20), file=out)
-
-
-def run_bounds(data, template, report):
-    """(run id, start, end, complete, cut) of every run of a clean file, in
-    file order."""
-    bounds = []
-    # The runs begin after the column titles of a new file.
-    offset = len(TITLES + CRLF) if data.startswith(TITLES + CRLF) else 0
-    for run_id, matched, cut, complete in report.runs:
-        lines = template.lines(run_id)
-        size = sum(len(line) + 2 for line in lines[:matched])
-        if cut:
-            end = data.find(CRLF, offset + size)
-            size = (end + 2 if end >= 0 else len(data)) - offset
-        bounds.append((run_id, offset, offset + size, complete, cut))
-        offset += size
-    return bounds
-
-
-def self_test(data, template, ledger, processes):
-    clean = check(data, template, ledger, processes)
-    print("clean file:")
-    print_report(clean)
-    if clean.damaged:
-        print("self-test: the file to damage is not clean", file=sys.stderr)
-        return 1
-    every_run = run_bounds(data, template, clean)
-    # Runs their probes reported ended: the last run of a process may be
-    # complete but unreported (killed before saying so), and leaving that
-    # one out would leave a file as clean as any.
-    bounds = [b[:3] for b in every_run if b[3] and b[0][1] in ledger.get(b[0][0], [])]
-    if len(bounds) < 3:
-        print("self-test: fewer than 3 reported runs to damage", file=sys.stderr)
-        return 1
-    run_id, start, end = bounds[len(bounds) // 2]
-    if parse_header_id(data[start : data.index(CRLF, start)]) != run_id:
-        print("self-test: run {}/{} is not where its bounds say".format(*run_id), file=sys.stderr)
-        return 1
-    run = data[start:end]
-    # Offsets of the run's lines, relative to the file.
-    starts = [start]
-    for k in range(RUN_LINES - 1):
-        starts.append(data.index(CRLF, starts[-1]) + 2)
-    q = starts[10]  # a question line
-    q_end = data.index(CRLF, q) + 2
-    # The last run a probe reported: losing it leaves no gap.
-    last_id, last_start, _ = bounds[-1]
-
-    def replace_at(pos, old, new):
-        assert data[pos : pos + len(old)] == old
-        return data[:pos] + new + data[pos + len(old) :]
-
-    digit = data.index(b",", q + 20) + 2  # inside the answer field
-    damages = {
-        "a byte changed": data[:digit] + bytes([data[digit] ^ 1]) + data[digit + 1 :],
-        "a line left out": data[:q] + data[q_end:],
-        "a line doubled": data[:q_end] + data[q:q_end] + data[q_end:],
-        "two lines swapped": data[:q] + data[q_end : starts[12]] + data[q:q_end] + data[starts[12] :],
-        "a line break lost": replace_at(q_end - 2, CRLF, b""),
-        "a line cut short": data[: q + 15] + CRLF + data[q_end:],
-        "a header cut short": data[: start + 15] + CRLF + data[starts[1] :],
-        "a CR LF added": data[:q] + CRLF + data[q:],
-        "a whole run left out": data[:start] + data[end:],
-        "a run doubled": data[:end] + run + data[end:],
-        "the student's name changed": data[:q] + data[q:q_end].replace(b"/", b"-", 1) + data[q_end:],
-        "the file cut after a reported run": data[:last_start],
-        "the file emptied": b"",
-        "the middle overwritten with zeros": data[:start] + bytes(end - start) + data[end:],
-    }
-    # A cut line that the next run did not end with a line break of its own.
-    cuts = [b for b in every_run if b[4] and b[2] < len(data)]
-    if cuts:
-        cut_end = cuts[len(cuts) // 2][2]
-        damages["a cut line run into the next"] = replace_at(cut_end - 2, CRLF, b"")
-    else:
-        print("(no cut line in the file: its damage is not tried)")
-    failures = 0
-    # A header cut inside the student's number ("Ученик 1" of run 12/1) also
-    # begins the next run of process 1, which the ledger does not allow:
-    # clean, as the first run of process 12.
-    header = template.lines((12, 1))[0]
-    cut_header = header[: header.index(student((12, 1))) + len("Ученик 1".encode(ENCODING))]
-    ambiguous = b"".join(line + CRLF for run in ((1, 1), (1, 2)) for line in template.lines(run))
-    if check(ambiguous + cut_header, template, {1: [1], 12: []}, 12).damaged:
-        print("self-test: a header cut inside the name was taken for damage", file=sys.stderr)
-        failures += 1
-    else:
-        print("{:36} {}".format("a header cut inside the name:", "clean"))
-    for name, damaged in damages.items():
-        if damaged == data:
-            print("self-test: {}: the damage changed nothing".format(name), file=sys.stderr)
-            failures += 1
-            continue
-        report = check(damaged, template, ledger, processes)
-        found = len(report.damaged)
-        print("{:36} {}".format(name + ":", "damage found ({})".format(found) if found else "MISSED"))
-        if not found:
-            failures += 1
-    if failures:
-        print("self-test FAILED: {} damaged files passed".format(failures), file=sys.stderr)
-        return 1
-    print("self-test passed: every damaged copy was reported")
-    return 0
-
-
-def cut_tail(path, data, template, ledger, processes, rng):
-    """Cuts the last line of a broken-off last run short, as a write cut off
-    by a power loss would leave it. Returns the new size, or None when the
-    file does not end with a broken-off run."""
-    if not data.endswith(CRLF):
-        return None
-    report = check(data, template, ledger, processes)
-    if report.damaged or not report.runs or report.runs[-1][3]:
-        return None
-    start = data.rfind(CRLF, 0, len(data) - 2) + 2
-    # At least one byte of the line stays; at least its LF goes.
-    size = rng.randint(start + 1, len(data) - 1)
-    os.truncate(path, size)
-    return size
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reference", required=True)
     parser.add_argument("--ledger", required=True)
     parser.add_argument("--processes", type=int, required=True)
-    parser.add_argument("--self-test", action="store_true")
-    parser.add_argument("--quiet", action="store_true", help="print only when damaged")
-    parser.add_argument(
-        "--between-kills",
-        action="store_true",
-        help="a check after one kill of many: no complete run yet is no damage",
-    )
-    parser.add_argument(
-        "--cut-tail",
-        type=int,
-        metavar="SEED",
-        help="cut a broken-off last run's last line short in FILE, print the new size",
-    )
-    parser.add_argument(
-        "--last-run",
-        type=int,
-        metavar="PROCESS",
-        help="print complete, broken or none for the last run of PROCESS in FILE",
-    )
+    parser.add_argument("--runs", action="store_true", help="list the runs found")
     parser.add_argument("file")
     args = parser.parse_args()
 
@@ -500,23 +328,13 @@ def main():
             data = f.read()
     except FileNotFoundError:
         data = b""
-    if args.cut_tail is not None:
-        size = cut_tail(
-            args.file, data, template, ledger, args.processes, random.Random(args.cut_tail)
+    report = check(data, template, ledger, args.processes)
+    for (process, run), matched, cut, complete in report.runs:
+        print(
+            "{}/{} {} {} {}".format(
+                process, run, matched, "cut" if cut else "-", "complete" if complete else "broken"
+            )
         )
-        if size is not None:
-            print(size)
-        return 0
-    if args.last_run is not None:
-        report = check(data, template, ledger, args.processes, between_kills=True)
-        runs = [r for r in report.runs if r[0][0] == args.last_run]
-        print("none" if not runs else "complete" if runs[-1][3] else "broken")
-        return 1 if report.damaged else 0
-    if args.self_test:
-        return self_test(data, template, ledger, args.processes)
-    report = check(data, template, ledger, args.processes, args.between_kills)
-    if report.damaged or not args.quiet:
-        print_report(report)
     return 1 if report.damaged else 0
 
 

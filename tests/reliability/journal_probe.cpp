@@ -3,14 +3,15 @@
 // `run-journal` kills it at random moments and then checks, with --check,
 // that every click the probe had reported is in the journal.
 //
-//     bench_journal_probe FOLDER PROCESS          clicks until killed
-//     bench_journal_probe --check FOLDER PROCESS  checks FOLDER/ABC.0AJ
+//     reliability_journal_probe FOLDER PROCESS          clicks until killed
+//     reliability_journal_probe --check FOLDER PROCESS  checks FOLDER/ABC.0AJ
 //
 // The clicks are a script drawn from a generator seeded by PROCESS, so the
 // check can make the same script again. After each journal call returns,
 // the probe writes the click's number and a line break to standard output in
 // one unbuffered write: a number there is a click the program had taken.
 // The check reads that ledger from standard input.
+#include "journal_registration.h"
 #include "messages/message_catalogue.h"
 #include "platform/durable_file.h"
 #include "platform/windows1251.h"
@@ -51,31 +52,21 @@ constexpr int clicks = 20000;
 constexpr auto pause = std::chrono::microseconds(100);
 
 int fail(const QString& text) {
-    std::fprintf(stderr, "bench_journal_probe: %s\n", qPrintable(text));
+    std::fprintf(stderr, "reliability_journal_probe: %s\n", qPrintable(text));
     return 2;
 }
 
 JournalRegistration registration(const QString& folder, int process) {
-    JournalRegistration r;
-    r.test_code = QStringLiteral("ABC");
-    r.result_path = QDir(folder).filePath(QStringLiteral("ABC00.CSV"));
-    r.result_format = 1;
-    r.separator = u',';
-    r.class_name = QStringLiteral("10а");
-    r.class_number = QStringLiteral(" 5");
-    r.student_name = QStringLiteral("Ученик %1").arg(process);
-    r.date = QStringLiteral("12-22-2026");
-    r.time = QStringLiteral("09:00:00");
-    r.option_order = optionOrder;
-    r.question_count = questionCount;
-    r.mandatory_count = questionCount;
-    r.seq_offset = 0;
-    r.seq_step = 1;
-    r.hint_penalty = 50;
+    QStringList keys;
     for (int q = 1; q <= questionCount; ++q) {
-        r.keys << QString::number(keyOf(q));
-        r.weights << QStringLiteral("1");
+        keys << QString::number(keyOf(q));
     }
+    JournalRegistration r =
+        vedalin::testing::journalRegistration(keys, QStringList(questionCount, QStringLiteral("1")),
+                                              QDir(folder).filePath(QStringLiteral("ABC00.CSV")));
+    r.student_name = QStringLiteral("Ученик %1").arg(process);
+    r.option_order = optionOrder;
+    r.hint_penalty = 50;
     return r;
 }
 
@@ -207,7 +198,7 @@ int check(const QString& folder, int process) {
 int main(int argc, char** argv) {
     const bool checking = argc == 4 && qstrcmp(argv[1], "--check") == 0;
     if (argc != 3 && !checking) {
-        std::fprintf(stderr, "usage: bench_journal_probe [--check] FOLDER PROCESS\n");
+        std::fprintf(stderr, "usage: reliability_journal_probe [--check] FOLDER PROCESS\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[argc - 2])).absolutePath();
