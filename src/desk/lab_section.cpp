@@ -222,10 +222,12 @@ void LabSection::recover() {
     report({QStringLiteral("Възстановяват се прекъснатите работи в „%1“…").arg(oneLine(folder))});
     inBackground(
         page_, [folder] { return recoverBrokenOffRuns(folder); },
-        [this](Recovered recovered) {
+        [this](tool::Outcome recovered) {
             QStringList lines;
-            for (const RecoveredLine& line : recovered.lines) {
-                lines << (line.problem ? QStringLiteral("Проблем: ") : QString()) + line.text;
+            for (const tool::Message& line : recovered.messages) {
+                lines << (line.kind == tool::Message::Kind::Info ? QString()
+                                                                 : QStringLiteral("Проблем: ")) +
+                             line.text;
             }
             report(lines);
             refresh();

@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QList>
+#include "tool_outcome.h"
+
 #include <QString>
 
 namespace vedalin::desk {
 
 // The desk's one door to the results tool's recovery of broken-off runs:
-// what vedalin-results recover does for a folder, called as a function.
-struct RecoveredLine {
-    QString text;
-    bool problem = false; // what could not be done
-};
-
-struct Recovered {
-    QList<RecoveredLine> lines;
-    bool ok = true; // every journal recovered, or its run already whole in a file
-};
-
-// Turns the answer journals of the folder into the result lines of their
-// runs, as vedalin-results recover FOLDER does.
-Recovered recoverBrokenOffRuns(const QString& folder);
+// what vedalin-results recover FOLDER does, called as a function. Its lines
+// are Info for what was done, Warning for what could not be; Failed when a
+// journal was left as it was.
+tool::Outcome recoverBrokenOffRuns(const QString& folder);
 
 } // namespace vedalin::desk

@@ -91,13 +91,16 @@ TEST_P(DeskOnScreen, ASettingChangedByKeysIsSavedAsTheConfigurationToolWritesIt)
 
     // Alt+У to the list of groups, its first group, Enter into it: the
     // first setting, on and off with Space; Tab twice to the first
-    // question, typed over; Ctrl+S.
+    // question, its number selected and typed over; Alt+З, "Запиши". Only
+    // keys the Bulgarian layout has: xdotool would map a missing one (a
+    // Latin letter) for the moment of its press.
     x.keys({QStringLiteral("alt+Cyrillic_u")});
     x.keys({QStringLiteral("Home"), QStringLiteral("Return")});
     x.keys({QStringLiteral("space")});
-    x.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    x.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("End"),
+            QStringLiteral("shift+Home")});
     x.type(QStringLiteral("3"));
-    x.keys({QStringLiteral("ctrl+s")});
+    x.keys({QStringLiteral("alt+Cyrillic_ze")});
     ASSERT_TRUE(waitForChange(cfg, before)) << "nothing saved";
 
     QString toml = QString::fromUtf8(readAll(QStringLiteral(VEDALIN_SAMPLE_CONFIG_SOURCE)));
@@ -116,8 +119,8 @@ TEST_P(DeskOnScreen, ASettingChangedByKeysIsSavedAsTheConfigurationToolWritesIt)
     EXPECT_EQ(readAll(cfg), readAll(expected));
     EXPECT_EQ(readAll(cfg + QStringLiteral(".bak")), before);
 
-    // Saved: Ctrl+Q closes without a question.
-    x.keys({QStringLiteral("ctrl+q")});
+    // Saved: closed by the window manager (Alt+F4), without a question.
+    x.keys({QStringLiteral("alt+F4")});
     EXPECT_TRUE(x.waitUntilGone(*window));
     EXPECT_EQ(desk.waitForExit(), 0);
 }
@@ -147,17 +150,29 @@ TEST_P(DeskOnScreen, ALabFolderIsShownAndItsBrokenOffRunRecovered) {
     const std::optional<WindowId> window = startDesk(desk);
     ASSERT_TRUE(window);
     x.keys({QStringLiteral("alt+Cyrillic_el")});
-    QThread::msleep(1000);
-    // The link and the huge file, named in the listing for what they are.
+    // The link and the huge file, named in the listing for what they are,
+    // and the broken-off run's student from its journal, once the folder
+    // (read off the window's thread) is shown.
     const QRect area = x.geometry(*window);
-    const QList<QStringList> readings = readWords(x.screenshot(), area);
-    EXPECT_TRUE(oneReadingHolds(readings, {QStringLiteral("символна"), QStringLiteral("връзка"),
-                                           QStringLiteral("следва")}));
-    EXPECT_TRUE(
-        oneReadingHolds(readings, {QStringLiteral("прочетен"), QStringLiteral("по-голям")}));
-    // The broken-off run's student, from its journal.
-    EXPECT_TRUE(oneReadingHolds(
-        readings, {QStringLiteral("Дневник"), QStringLiteral("Петрова"), QStringLiteral("Мария")}));
+    bool link_named = false;
+    bool huge_named = false;
+    bool student_named = false;
+    constexpr int looks = 10;
+    for (int i = 0; i < looks && !(link_named && huge_named && student_named); ++i) {
+        QThread::msleep(500);
+        const QList<QStringList> readings = readWords(x.screenshot(), area);
+        link_named =
+            oneReadingHolds(readings, {QStringLiteral("символна"), QStringLiteral("връзка"),
+                                       QStringLiteral("следва")});
+        huge_named =
+            oneReadingHolds(readings, {QStringLiteral("прочетен"), QStringLiteral("по-голям")});
+        student_named =
+            oneReadingHolds(readings, {QStringLiteral("Дневник"), QStringLiteral("Петрова"),
+                                       QStringLiteral("Мария")});
+    }
+    EXPECT_TRUE(link_named);
+    EXPECT_TRUE(huge_named);
+    EXPECT_TRUE(student_named);
 
     // Alt+В: the run recovered.
     x.keys({QStringLiteral("alt+Cyrillic_ve")});
@@ -169,7 +184,7 @@ TEST_P(DeskOnScreen, ALabFolderIsShownAndItsBrokenOffRunRecovered) {
     EXPECT_EQ(readAll(QStringLiteral("/etc/passwd")), passwd);
     EXPECT_TRUE(QFileInfo(lab.file(QStringLiteral("ABC01.CSV"))).isSymLink());
     EXPECT_EQ(QFileInfo(lab.file(QStringLiteral("ABC02.CSV"))).size(), qint64(100) * 1024 * 1024);
-    x.keys({QStringLiteral("ctrl+q")});
+    x.keys({QStringLiteral("alt+F4")});
     EXPECT_TRUE(x.waitUntilGone(*window));
 }
 
