@@ -455,8 +455,16 @@ void SettingsSection::chooseTarget(int choice) {
 void SettingsSection::takeTarget(const ConfigFor& wanted, const FoundTarget& found) {
     if (!found.target) {
         QStringList lines;
-        for (const tool::Message& m : found.messages) {
-            lines << m.text;
+        if (wanted.kind == ConfigTarget::Kind::Program) {
+            // Said as the desk chooses a program, not as the command line.
+            lines << QStringLiteral("„%1“ не носи тест, пакетиран с vedalin-pack (или пакетът "
+                                    "му е повреден); изберете програмата, която vedalin-pack "
+                                    "направи, или папката на теста ѝ.")
+                         .arg(QDir::toNativeSeparators(wanted.source));
+        } else {
+            for (const tool::Message& m : found.messages) {
+                lines << m.text;
+            }
         }
         say(QStringLiteral("Тестът не е сменен: %1").arg(lines.join(u'\n')), true);
         show(std::move(*document_));

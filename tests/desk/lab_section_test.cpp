@@ -14,6 +14,7 @@
 #include "tool_run.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -181,6 +182,23 @@ TEST_F(LabDesk, AConfigurationPutInKeepsTheOldOneBeside) {
     QTRY_VERIFY(!section->reading());
     EXPECT_EQ(detailsOf(files, QStringLiteral("ABC.CFG.bak")).section(u'|', 0, 0).trimmed(),
               QStringLiteral("Предишна конфигурация"));
+}
+
+// Another folder typed in and Enter: its files shown, nothing to recover.
+TEST_F(LabDesk, AnotherFolderTypedInIsShown) {
+    QTemporaryDir other;
+    writeFile(other.filePath(QStringLiteral("IN_OHRA.CFG")), QByteArray());
+    auto* folder = named<QLineEdit>(&window, QStringLiteral("Папка на лабораторията"));
+    typeOver(folder, other.path());
+    QTest::keyClick(folder, Qt::Key_Return);
+    QTRY_COMPARE(section->shown().path, other.path());
+    EXPECT_EQ(detailsOf(files, QStringLiteral("IN_OHRA.CFG")),
+              QStringLiteral("Конфигурация | празен: програмата го чете с всяка настройка 0"));
+    EXPECT_EQ(shownText(named<QLabel>(&window, QStringLiteral("Състояние на папката"))),
+              QStringLiteral("В папката: 1 файл."));
+    EXPECT_FALSE(named<QAbstractButton>(&window, QStringLiteral("Възстанови прекъснатите работи"))
+                     ->isEnabled());
+    EXPECT_EQ(context.labFolder(), other.path());
 }
 
 // A folder that is not there: the command that prepares it, to run as root.

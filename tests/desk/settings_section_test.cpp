@@ -292,3 +292,66 @@ TEST_F(SettingsDesk, TheKeyboardGoesThroughEverySettingInItsOrder) {
     }
     EXPECT_EQ(visited, expected);
 }
+
+// The scale's rows moved and removed by their buttons, the settings
+// following each click.
+TEST_F(SettingsDesk, TheScalesRowsAreMovedAndRemoved) {
+    QTableWidget* table = section->form()->scale()->table();
+    bringIntoView(table);
+    const QRect second = table->visualRect(table->model()->index(1, 0));
+    clickAt(table->viewport()->mapToGlobal(second.center()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // no editing: just the row
+    clickOn(named(&window, QStringLiteral("Премести избрания ред нагоре")));
+    const auto words = [&] {
+        QStringList all;
+        for (const ConfigSource::Grade& g : section->document().source().grades) {
+            all << QStringLiteral("%1 %2").arg(g.limit).arg(g.words);
+        }
+        return all;
+    };
+    EXPECT_EQ(words(),
+              (QStringList{QStringLiteral("65 Добър (4.00)"), QStringLiteral("50 Среден (3.00)"),
+                           QStringLiteral("80 Много добър (5.00)"),
+                           QStringLiteral("90 Отличен (6.00)")}));
+    // Limits that do not rise: a warning at the row, the file still saved.
+    EXPECT_TRUE(shownText(named<QLabel>(&window, QStringLiteral("Проверка на скалата")))
+                    .startsWith(QStringLiteral("Ред 2, граница: Внимание: 50 не е над границата")));
+    clickOn(named(&window, QStringLiteral("Премести избрания ред надолу")));
+    clickOn(named(&window, QStringLiteral("Махни избрания ред на скалата")));
+    EXPECT_EQ(words(), (QStringList{QStringLiteral("50 Среден (3.00)"),
+                                    QStringLiteral("80 Много добър (5.00)"),
+                                    QStringLiteral("90 Отличен (6.00)")}));
+    EXPECT_EQ(shownText(named<QLabel>(&window, QStringLiteral("Проверка на скалата"))), QString());
+}
+
+// A packed program chosen as the test: its code and count from its pack,
+// read off the window's thread; a program without one is named, and the
+// test stays as it was.
+TEST_F(SettingsDesk, APackedProgramGivesItsTestAndAnotherFileIsRefused) {
+    QTemporaryDir programs;
+    const QString packed = programs.filePath(QStringLiteral("proba-test"));
+    const ToolResult pack =
+        runTool(QStringLiteral(VEDALIN_PACK_TOOL),
+                {QStringLiteral(VEDALIN_FIXTURES "/pack/PROBA"), QStringLiteral("-o"), packed});
+    ASSERT_TRUE(pack.code == 0 || pack.code == 3) << pack.err.toStdString();
+    const QString plain = programs.filePath(QStringLiteral("plain-program"));
+    writeFile(plain, QByteArray("#!/bin/sh\n"));
+    context.setLastFolder(programs.path());
+    auto* target = named<QComboBox>(&window, QStringLiteral("За кой тест е конфигурацията"));
+
+    answerFileDialog(plain);
+    chooseInList(target, 1);
+    QTRY_VERIFY(target->isEnabled());
+    EXPECT_EQ(messages(), QStringLiteral("Тестът не е сменен: „%1“ не носи тест, пакетиран с "
+                                         "vedalin-pack (или пакетът му е повреден); изберете "
+                                         "програмата, която vedalin-pack направи, или папката "
+                                         "на теста ѝ.")
+                              .arg(plain));
+    EXPECT_EQ(section->document().target().test_code, QStringLiteral("IN_OHRA"));
+
+    answerFileDialog(packed);
+    chooseInList(target, 1);
+    QTRY_COMPARE(section->document().target().test_code, QStringLiteral("ПРОБА"));
+    EXPECT_EQ(section->document().target().question_count, 5);
+    EXPECT_EQ(section->document().source().test_code, QStringLiteral("ПРОБА"));
+}
