@@ -56,6 +56,9 @@ QWidget* newControlWidget(const Control& control, QWidget* parent) {
             auto* box = new QPlainTextEdit(parent);
             box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // Its bars are spoken as parts of the box, which is named.
+            box->verticalScrollBar()->setAccessibleName(QStringLiteral("Вертикален плъзгач"));
+            box->horizontalScrollBar()->setAccessibleName(QStringLiteral("Хоризонтален плъзгач"));
             return box;
         }
         return new QLineEdit(parent);
