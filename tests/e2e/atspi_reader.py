@@ -75,6 +75,11 @@ def node(acc, depth=0):
     if acc is None:
         return None
     try:
+        # What is read now, not what an earlier event left in the cache.
+        acc.clear_cache()
+    except Exception:
+        pass
+    try:
         result = {
             "name": acc.name,
             "role": acc.getRoleName(),

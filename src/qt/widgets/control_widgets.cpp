@@ -4,6 +4,7 @@
 #include "widgets/option_button.h"
 #include "widgets/shape_widget.h"
 #include "widgets/shell.h"
+#include "widgets/spoken.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
@@ -73,7 +74,8 @@ QWidget* newControlWidget(const Control& control, QWidget* parent) {
     case ControlKind::PictureButton:
         return new CommandButton(parent);
     case ControlKind::ComboBox:
-        return new QComboBox(parent);
+        installSpokenControls();
+        return new ComboBox(parent);
     case ControlKind::Label: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);

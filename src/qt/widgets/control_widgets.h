@@ -3,6 +3,7 @@
 #include "presentation/screen_model.h"
 #include "widgets/twips.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QString>
 
@@ -12,6 +13,14 @@ namespace vedalin::qt {
 
 // What the window and the colour dialog share in drawing a model's
 // controls: the widget of each kind of control, its colours, its font.
+
+// A combo box of a model's control: Qt's own, except that a screen reader
+// hears it by the name the model gives it (Qt names a combo box by the text
+// it holds, which is its value).
+class ComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+};
 
 QFont toQFont(const FontModel& model);
 // The model's line breaks (CR LF) as the widgets take them.

@@ -1,5 +1,6 @@
 #include "widgets/spoken.h"
 
+#include "widgets/control_widgets.h"
 #include "widgets/option_button.h"
 #include "widgets/picture_box.h"
 
@@ -71,7 +72,46 @@ public:
     }
 };
 
+// A combo box named by its name, its text the value; it opens its list as
+// Qt's own does.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value ||
+            (t == QAccessible::Name && combo()->accessibleName().isEmpty())) {
+            return combo()->currentText();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.editable = combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::showMenuAction()} +
+               QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::showMenuAction()) {
+            combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* spokenInterface(const QString&, QObject* object) {
+    if (auto* combo = dynamic_cast<ComboBox*>(object)) {
+        return new ComboBoxAccessible(combo);
+    }
     if (auto* picture = dynamic_cast<PictureBox*>(object)) {
         return new PictureBoxAccessible(picture);
     }

@@ -9,8 +9,9 @@ namespace vedalin::qt {
 // them: the answers' option buttons are radio buttons (Qt takes a round
 // button that is not exclusive for a check box), checked when chosen and
 // unavailable while they cannot be chosen; the picture box is a picture,
-// named by the picture's own description where it has one. Installed with
-// the first of these widgets.
+// named by the picture's own description where it has one; a combo box is
+// named by its name, not by the text it holds. Installed with the first of
+// these widgets.
 void installSpokenControls();
 
 // A name and a description on a widget, told only when they change (Qt
