@@ -82,7 +82,7 @@ const Expected startScreen[] = {
     {"text", "Отговор 5"},
     {"text", "Отговор 6"},
     {"text", "Информация"},
-    {"frame", "Отговори"},
+    {"panel", "Отговори"},
     {"push button", "Въведи"},
     {"push button", "Оцени"},
     {"push button", "Обясни"},

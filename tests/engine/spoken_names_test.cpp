@@ -25,8 +25,8 @@ TEST(SpokenNames, EveryControlOfTheWindowHasAName) {
     }
     // The registration boxes by the words the notice under them uses.
     const QString notice = design.Text_Dru[NoticeBox].text;
-    for (const Control* box : {&design.Text_Dru[NameBox], &design.klas[NumberBox],
-                               &design.klas[ClassNameBox]}) {
+    for (const Control* box :
+         {&design.Text_Dru[NameBox], &design.klas[NumberBox], &design.klas[ClassNameBox]}) {
         EXPECT_TRUE(notice.contains(box->accessibleName)) << box->accessibleName.toStdString();
     }
 }
@@ -46,7 +46,8 @@ TEST(SpokenNames, TheQuestionByItsNumberTheAnswersByLabelAndText) {
         {StarLabel, {"1", "2", "3"}},
     };
     for (const auto& c : cases) {
-        TestRun run({{Setting::OptionLabels, c.style}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
+        TestRun run(
+            {{Setting::OptionLabels, c.style}, {Setting::GoingBack, 1}, {Setting::MaySkip, 1}});
         run.start();
         run.forward();
         run.forward();

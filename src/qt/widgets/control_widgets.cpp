@@ -66,7 +66,8 @@ QWidget* newControlWidget(const Control& control, QWidget* parent) {
     case ControlKind::OptionButton:
         return new OptionButton(parent);
     case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
+        installSpokenControls();
+        auto* frame = new GroupFrame(parent);
         frame->setFrameShape(QFrame::NoFrame);
         return frame;
     }

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QString>
 
 class QWidget;
@@ -20,6 +21,13 @@ namespace vedalin::qt {
 class ComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
+};
+
+// A frame of a model's control: a screen reader hears it as the group of
+// what it holds (the answers' buttons), named by the model.
+class GroupFrame : public QFrame {
+public:
+    using QFrame::QFrame;
 };
 
 QFont toQFont(const FontModel& model);

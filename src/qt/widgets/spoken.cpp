@@ -109,6 +109,9 @@ private:
 };
 
 QAccessibleInterface* spokenInterface(const QString&, QObject* object) {
+    if (auto* frame = dynamic_cast<GroupFrame*>(object)) {
+        return new QAccessibleWidget(frame, QAccessible::Grouping);
+    }
     if (auto* combo = dynamic_cast<ComboBox*>(object)) {
         return new ComboBoxAccessible(combo);
     }

@@ -10,7 +10,7 @@ namespace vedalin::qt {
 // button that is not exclusive for a check box), checked when chosen and
 // unavailable while they cannot be chosen; the picture box is a picture,
 // named by the picture's own description where it has one; a combo box is
-// named by its name, not by the text it holds. Installed with the first of
+// named by its name, not by the text it holds; a frame is a group. Installed with the first of
 // these widgets.
 void installSpokenControls();
 
