@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
 namespace vedalin::qt {
@@ -66,8 +67,9 @@ void MainWindow::createTimers() {
         // timer's activation: a timer does not fire again while its own
         // handler waits, and the handler may wait in a box (the time-out
         // question) while time goes on. A tick queued before the timer was
-        // stopped is dropped.
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, id = id] {
+        // stopped is dropped. (Init-captures: clang before 16 cannot capture
+        // a structured binding by name.)
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer = timer, id = id] {
             QMetaObject::invokeMethod(
                 timer,
                 [this, timer, id] {
@@ -192,10 +194,13 @@ void MainWindow::connectEvents() {
         {QStringLiteral("mnu_Test_Dis_OtgoworiN"), &Test_Nach::mnu_Test_Dis_OtgoworiN_Click},
         {QStringLiteral("mnu_help_dopuln_pomoshN"), &Test_Nach::mnu_help_dopuln_pomoshN_Click},
     };
+    // The handlers are called through std::invoke: gcc 12's -fsanitize=vptr
+    // takes a lambda's captured `this` for null where the lambda itself calls
+    // through a member-function pointer, and its build crashed on "Изход".
     for (auto it = menu_handlers.begin(); it != menu_handlers.end(); ++it) {
         const auto handler = it.value();
         connect(actions_.value(it.key()), &QAction::triggered, this,
-                [this, handler] { forward([this, handler] { (engine_.*handler)(); }); });
+                [this, handler] { forward([this, handler] { std::invoke(handler, engine_); }); });
     }
     const ScreenModel& screen = engine_.screen();
     for (int i = 0; i < int(screen.cmdTest.size()); ++i) {
@@ -250,7 +255,7 @@ void MainWindow::connectEvents() {
         connect(bar, &QScrollBar::valueChanged, this, [this, model, change, scroll, bar](int v) {
             (engine_.screen().*model).value = v;
             const auto handler = bar->isSliderDown() ? scroll : change;
-            forward([this, handler] { (engine_.*handler)(); });
+            forward([this, handler] { std::invoke(handler, engine_); });
         });
     }
     surface_->installEventFilter(this);
