@@ -10,8 +10,12 @@ constexpr int waitMs = 15000;
 
 } // namespace
 
-ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program) {
+ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program,
+                       const QProcessEnvironment& extra) {
     QProcessEnvironment env = x.environment();
+    for (const QString& name : extra.keys()) {
+        env.insert(name, extra.value(name));
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     endWithThisProcess(process_);
