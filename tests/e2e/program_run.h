@@ -11,10 +11,12 @@ namespace vedalin::e2e {
 // The real vedalin executable (or a packed copy of it) started on an X
 // server (the xcb platform, as a lab machine starts it) in a test folder
 // given with --folder. Killed if it is still running when the run goes.
+// extra: variables added to the X server's environment (a session bus).
 class ProgramRun {
 public:
     ProgramRun(const XServer& x, const QString& folder,
-               const QString& program = QStringLiteral(VEDALIN_PROGRAM));
+               const QString& program = QStringLiteral(VEDALIN_PROGRAM),
+               const QProcessEnvironment& extra = {});
     // Another of the programs (the teacher's desk) with arguments of its own.
     ProgramRun(const XServer& x, const QString& program, const QStringList& arguments);
     ~ProgramRun();
@@ -31,7 +33,8 @@ public:
     bool waitUntilKilled();
 
 private:
-    void start(const XServer& x, const QString& program, const QStringList& arguments);
+    void start(const XServer& x, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& extra = {});
 
     QProcess process_;
     bool started_ = false;
