@@ -7,7 +7,7 @@ namespace vedalin::desk {
 
 // What the desk's sections share: the lab folder the teacher works with
 // (the one whose configuration "Настройки" opens first and whose files
-// "Лаборатория" shows), and a way to bring another section to the front.
+// "Лаборатория" shows), and the folder of the teacher's own files.
 class DeskContext : public QObject {
     Q_OBJECT
 
@@ -28,8 +28,6 @@ public:
 
 Q_SIGNALS:
     void labFolderChanged(const QString& folder);
-    // A section asks the window to show the section of that title.
-    void showSectionRequested(const QString& title);
 
 private:
     QString lab_folder_;
