@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace vedalin::e2e {
 
@@ -16,6 +17,8 @@ public:
     ProgramRun(const XServer& x, const QString& folder,
                const QString& program = QStringLiteral(VEDALIN_PROGRAM),
                const QProcessEnvironment& extra = {});
+    // Another of the programs (the teacher's desk) with arguments of its own.
+    ProgramRun(const XServer& x, const QString& program, const QStringList& arguments);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -30,6 +33,9 @@ public:
     bool waitUntilKilled();
 
 private:
+    void start(const XServer& x, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& extra = {});
+
     QProcess process_;
     bool started_ = false;
 };
