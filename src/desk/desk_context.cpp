@@ -1,0 +1,24 @@
+#include "desk_context.h"
+
+#include <QDir>
+
+namespace vedalin::desk {
+
+QString DeskContext::defaultLabFolder() {
+    // The build's lab folder, which the package prepares.
+    return QStringLiteral(VEDALIN_LAB_FOLDER);
+}
+
+DeskContext::DeskContext(QString lab_folder, QObject* parent)
+    : QObject(parent), lab_folder_(std::move(lab_folder)) {}
+
+void DeskContext::setLabFolder(const QString& folder) {
+    const QString cleaned = QDir::cleanPath(folder);
+    if (cleaned == lab_folder_) {
+        return;
+    }
+    lab_folder_ = cleaned;
+    Q_EMIT labFolderChanged(lab_folder_);
+}
+
+} // namespace vedalin::desk

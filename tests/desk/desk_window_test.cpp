@@ -1,0 +1,182 @@
+// The desk's frame: its sections in tabs reached by their keys, a question
+// before it closes over unsaved work, and a Bulgarian accessible name on
+// every control a teacher can reach.
+#include "desk_context.h"
+#include "desk_window.h"
+#include "on_screen.h"
+#include "sections.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace vedalin::desk;
+using namespace vedalin::testing;
+
+namespace {
+
+// A section whose work is a line of text, saved or not as the test says.
+class LineSection : public DeskSection {
+public:
+    explicit LineSection(bool saves) : saves_(saves), page_(new QWidget) {
+        auto* layout = new QVBoxLayout(page_);
+        line_ = new QLineEdit(page_);
+        line_->setAccessibleName(QStringLiteral("Ред"));
+        layout->addWidget(line_);
+    }
+    ~LineSection() override { delete page_; }
+
+    QString title() const override { return QStringLiteral("&Ред"); }
+    QWidget* widget() override { return page_; }
+    bool hasUnsavedChanges() const override { return line_->text() != saved_; }
+    bool save() override {
+        ++save_calls;
+        if (saves_) {
+            saved_ = line_->text();
+        }
+        return saves_;
+    }
+
+    QLineEdit* line() const { return line_; }
+    int save_calls = 0;
+
+private:
+    bool saves_;
+    QPointer<QWidget> page_;
+    QLineEdit* line_ = nullptr;
+    QString saved_;
+};
+
+// The text of the tab of each section, as the bar shows it.
+QStringList tabTexts(const DeskWindow& window) {
+    const auto* tabs = window.findChild<QTabWidget*>();
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i) {
+        texts << plainTitle(tabs->tabText(i));
+    }
+    return texts;
+}
+
+// What a key goes to: the focused widget, or the window when none is.
+QWidget* keyboardOwner(QWidget& window) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused : &window;
+}
+
+QAbstractButton* buttonOf(QWidget* box, QMessageBox::StandardButton which) {
+    auto* message_box = qobject_cast<QMessageBox*>(box);
+    return message_box != nullptr ? message_box->button(which) : nullptr;
+}
+
+class DeskFrame : public ::testing::Test {
+protected:
+    QTemporaryDir lab;
+    DeskContext context{lab.path()};
+};
+
+} // namespace
+
+TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
+    DeskWindow window(makeSections(context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ведалин – учител"));
+    ASSERT_GE(tabTexts(window).size(), 2);
+    EXPECT_EQ(tabTexts(window).first(), QStringLiteral("Настройки"));
+    EXPECT_EQ(tabTexts(window).last(), QStringLiteral("Лаборатория"));
+
+    // Alt and the tab's underlined letter, to whatever has the keyboard.
+    QTest::sendKeyEvent(QTest::Click, keyboardOwner(window), Qt::Key(u'Л'), QStringLiteral("л"),
+                        Qt::AltModifier);
+    EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
+    QTest::keyClick(keyboardOwner(window), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Настройки"));
+
+    // A click on a tab where the bar draws it.
+    auto* bar = window.findChild<QTabBar*>();
+    const int last = bar->count() - 1;
+    clickAt(bar->mapToGlobal(bar->tabRect(last).center()));
+    EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
+}
+
+TEST_F(DeskFrame, ClosingOverUnsavedWorkAsksAndDoesWhatTheTeacherAnswers) {
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool saves;
+        bool closed;
+        int save_calls;
+    } cases[] = {
+        {"cancel", QMessageBox::Cancel, true, false, 0},
+        {"discard", QMessageBox::Discard, true, true, 0},
+        {"save", QMessageBox::Save, true, true, 1},
+        {"save that fails", QMessageBox::Save, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sections sections;
+        auto line_section = std::make_unique<LineSection>(c.saves);
+        LineSection* section = line_section.get();
+        sections.push_back(std::move(line_section));
+        DeskWindow window(std::move(sections));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        section->line()->setFocus();
+        QTest::keyClicks(section->line(), QStringLiteral("abc"));
+        ASSERT_TRUE(section->hasUnsavedChanges());
+
+        QString asked;
+        whenABoxIsUp([&](QWidget* box) {
+            asked = qobject_cast<QMessageBox*>(box)->text();
+            QAbstractButton* button = buttonOf(box, c.answer);
+            ASSERT_NE(button, nullptr);
+            clickAt(onScreen(button));
+        });
+        QTest::keyClick(section->line(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(asked, QStringLiteral("В раздела „Ред“ има незаписани промени."));
+        EXPECT_EQ(window.isVisible(), !c.closed);
+        EXPECT_EQ(section->save_calls, c.save_calls);
+    }
+}
+
+TEST_F(DeskFrame, NothingUnsavedClosesWithoutAQuestion) {
+    DeskWindow window(makeSections(context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool asked = false;
+    whenABoxIsUp([&](QWidget* box) {
+        asked = true;
+        box->close();
+    });
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    QTest::qWait(50);
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
+    DeskWindow window(makeSections(context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    QStringList unnamed;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        // Qt names the parts of its composite controls (a spin box's line,
+        // a tab widget's bar) qt_…: the control they belong to has the name.
+        if ((widget->focusPolicy() & Qt::TabFocus) == 0 ||
+            widget->objectName().startsWith(QStringLiteral("qt_"))) {
+            continue;
+        }
+        if (!widget->accessibleName().contains(cyrillic)) {
+            unnamed << QStringLiteral("%1 „%2“").arg(
+                QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName());
+        }
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
