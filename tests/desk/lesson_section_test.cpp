@@ -199,8 +199,13 @@ TEST_F(DeskLesson, ALessonFromItsOpeningToTheArchive) {
     EXPECT_EQ(order(), (QStringList{QStringLiteral("pc03"), QStringLiteral("pc01"),
                                     QStringLiteral("pc02")}));
 
-    // Closed while pc02 still works: asked first; then nothing listens, and
-    // the runs received are in the archive.
+    // Closed while pc02 still works: asked first; then nothing listens.
+    // The archive named cannot be made: the runs wait at the desk, and go
+    // in once the teacher names one that can.
+    const QString archive = file(QStringLiteral("archive.sqlite"));
+    lab.folder(2).write(QStringLiteral("not-a-folder"), "x");
+    desk::lesson_settings::setArchiveFile(
+        lab.folder(2).file(QStringLiteral("not-a-folder/archive.sqlite")));
     QString asked;
     whenABoxIsUp([&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
@@ -211,11 +216,24 @@ TEST_F(DeskLesson, ALessonFromItsOpeningToTheArchive) {
     click(named(window.get(), QStringLiteral("Затвори урока")));
     EXPECT_EQ(asked, QStringLiteral("Тестът още тече на 1 машини."));
     ASSERT_TRUE(waitFor(
-        [&] { return status->text().startsWith(QStringLiteral("Опитите на урока са в архива")); },
+        [&] { return status->text().startsWith(QStringLiteral("Опитите на урока не са внесени")); },
         waitMs))
         << status->text().toStdString();
     EXPECT_FALSE(listening(port));
-    const QString archive = file(QStringLiteral("archive.sqlite"));
+    clickTab(window.get(), QStringLiteral("Кабинет и настройки"));
+    auto* archive_line = named<QLineEdit>(window.get(), QStringLiteral("Архив на резултатите"));
+    typeInto(archive_line, archive);
+    QTest::keyClick(archive_line, Qt::Key_Return);
+    clickTab(window.get(), lessonPage);
+    auto* import =
+        named<QPushButton>(window.get(), QStringLiteral("Внеси опитите на урока в архива"));
+    click(import);
+    ASSERT_TRUE(waitFor(
+        [&] { return status->text().startsWith(QStringLiteral("Опитите на урока са в архива")); },
+        waitMs))
+        << status->text().toStdString();
+    EXPECT_TRUE(import->isHidden()) << "nothing waits for the archive now";
+
     const QList<ResultRun> runs = archived(archive);
     const auto finished =
         std::count_if(runs.begin(), runs.end(), [](const ResultRun& r) { return r.has_results; });

@@ -94,11 +94,33 @@ LessonSection::LessonSection(DeskContext&)
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setAlternatingRowColors(true);
     view_->verticalHeader()->hide();
+    // A lab's thirty machines in one look.
+    constexpr int rowPadding = 6;
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + rowPadding);
+    // Each column as wide as the longest it may show, the files' notes the
+    // rest; the teacher may widen any. Sized once, not as the rows change:
+    // measuring thirty rows anew at every answer costs the window more
+    // than the rest of the update.
     view_->horizontalHeader()->setStretchLastSection(true);
-    view_->horizontalHeader()->setSectionResizeMode(LessonTableModel::StateColumn,
-                                                    QHeaderView::ResizeToContents);
-    view_->horizontalHeader()->setSectionResizeMode(LessonTableModel::StudentColumn,
-                                                    QHeaderView::ResizeToContents);
+    const QFontMetrics metrics = view_->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    const std::pair<LessonTableModel::Column, QString> widest[] = {
+        {LessonTableModel::MachineColumn, QStringLiteral("pc-00000")},
+        {LessonTableModel::StudentColumn, QStringLiteral("Александра Константинова")},
+        {LessonTableModel::NumberColumn, QStringLiteral("000")},
+        {LessonTableModel::ClassColumn, QStringLiteral("12ж00")},
+        {LessonTableModel::StateColumn,
+         QStringLiteral("работи: въпрос 000 от 000, отговорени 000")},
+        {LessonTableModel::UsedColumn, QStringLiteral("0:00:00")},
+        {LessonTableModel::LeftColumn, QStringLiteral("0:00:00")},
+        {LessonTableModel::ActivityColumn, QStringLiteral("00:00:00")},
+    };
+    for (const auto& [column, text] : widest) {
+        const QString title = model_->headerData(column, Qt::Horizontal).toString();
+        view_->setColumnWidth(
+            column,
+            std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(title)) + padding);
+    }
     lesson_layout->addWidget(view_, 1);
     tabs_->addTab(lesson_page, QStringLiteral("&Ход на урока"));
 
@@ -131,12 +153,20 @@ LessonSection::LessonSection(DeskContext&)
     QObject::connect(link_.get(), &LessonLink::imported, page_,
                      [this](const ArchiveImport& result) { imported(result); });
     QObject::connect(lab_page_, &LessonLabPage::labMade, page_, [this] {
-        if (!link_->isOpen() && !lesson_settings::openLesson().isEmpty()) {
-            // A lesson left open belongs to the lab of the old keys.
+        const QString left_open = lesson_settings::openLesson();
+        if (!link_->isOpen() && !left_open.isEmpty()) {
+            // A lesson left open belongs to the lab of the old keys: it
+            // ends here, and its runs go into the archive.
             lesson_settings::setOpenLesson(QString());
+            lesson_settings::setUnimportedLesson(left_open);
             folder_.clear();
             open_->setText(openText);
             model_->setMachines({});
+            status(QStringLiteral("Файловете на кабинета са направени. Урокът, оставен отворен, е "
+                                  "затворен: опитите му влизат в архива…"));
+            link_->import(QDir(left_open).filePath(QStringLiteral("machines")),
+                          lesson_settings::archiveFile());
+            return;
         }
         status(QStringLiteral("Файловете на кабинета са направени. Сложете ги на машините и "
                               "отворете урока."));
@@ -247,6 +277,7 @@ void LessonSection::opened(bool ok, const QString& error, quint16 port) {
         return;
     }
     lesson_settings::setOpenLesson(folder_);
+    open_->setText(openText);
     opened_at_ = QDateTime::currentDateTime();
     setLessonOpen(true);
     status(QStringLiteral("Урокът е отворен в %1: учителският компютър слуша на порт %2 %3.")
