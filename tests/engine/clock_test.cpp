@@ -42,12 +42,12 @@ TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
     EXPECT_EQ(run.host.shown.back().style, yesNoDefaultNo);
     EXPECT_EQ(run.takeMessages(), QStringList{moveOn});
     EXPECT_EQ(run.position(), 2);
-    EXPECT_EQ(run.state().question_seconds, 0);
+    EXPECT_EQ(run.clock().questionSeconds(), 0);
     // At the last position the question never comes.
     for (int p = 2; p < 5; ++p) {
         run.forward();
     }
-    ASSERT_EQ(run.state().nav.max_position, 5);
+    ASSERT_EQ(run.navigator().furthest(), 5);
     run.tick(180);
     EXPECT_TRUE(run.takeMessages().isEmpty());
     // Without skipping allowed the limit only shows.
@@ -86,9 +86,9 @@ TEST(Clock, AHoldSetsTheLimitClockBack) {
     // Held until 500 s: the 200 s of the hold count nothing, and the limit
     // clock starts again at the hold's end.
     run.tick(199);
-    EXPECT_EQ(run.state().question_seconds, 0);
+    EXPECT_EQ(run.clock().questionSeconds(), 0);
     run.tick();
-    EXPECT_EQ(run.state().question_seconds, 1);
+    EXPECT_EQ(run.clock().questionSeconds(), 1);
     run.tick(599);
     EXPECT_FALSE(run.window().ended());
     run.tick();
@@ -109,11 +109,11 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         for (int p = 1; p < 5; ++p) {
             run.forward();
         }
-        ASSERT_EQ(run.state().nav.max_position, 5);
+        ASSERT_EQ(run.navigator().furthest(), 5);
         const Control& notice = run.screen().Text_Dru[NoticeBox];
         const Control& next = run.screen().cmdTest[ForwardButton];
         run.tick();
-        EXPECT_EQ(run.state().nav.hold_start, 101);
+        EXPECT_EQ(run.clock().holdStart(), 101);
         EXPECT_TRUE(notice.visible);
         EXPECT_FALSE(next.enabled);
         EXPECT_EQ(notice.text, count_down ? QStringLiteral("Наказателно задържане от: 49 [s]")
@@ -135,10 +135,10 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         run.window().moveByKey(true);
         EXPECT_EQ(run.position(), 5);
         run.tick();
-        ASSERT_EQ(run.state().test_seconds, 150);
+        ASSERT_EQ(run.clock().testSeconds(), 150);
         EXPECT_TRUE(next.enabled);
         EXPECT_FALSE(notice.visible);
-        EXPECT_EQ(run.state().nav.hold_start, 0);
+        EXPECT_EQ(run.clock().holdStart(), 0);
     }
 }
 
@@ -216,10 +216,10 @@ TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
         run.tick(5);
         run.answer(1);
         run.forward();
-        EXPECT_EQ(run.state().question_seconds, c.after_forward) << c.label;
+        EXPECT_EQ(run.clock().questionSeconds(), c.after_forward) << c.label;
         run.tick(3);
         run.back();
-        EXPECT_EQ(run.state().question_seconds, c.after_back) << c.label;
+        EXPECT_EQ(run.clock().questionSeconds(), c.after_back) << c.label;
         run.tick(2);
         EXPECT_EQ(run.state().sheet.question_time[1], 7) << c.label;
         EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QString::fromUtf8(c.label));
@@ -273,7 +273,7 @@ TEST(ClockWhileABoxIsOpen, SecondsInTheBoxBeforeAMoveStayWithTheQuestionOnScreen
     EXPECT_EQ(label_in_box, QStringLiteral(" T: 53 s "));
     EXPECT_EQ(run.state().sheet.question_time[1], 7);
     EXPECT_EQ(run.state().sheet.question_time[2], 0);
-    EXPECT_EQ(run.state().test_seconds, 7);
+    EXPECT_EQ(run.clock().testSeconds(), 7);
     // The next question's count-down and time bar start whole.
     run.host.on_box = nullptr;
     run.tick();

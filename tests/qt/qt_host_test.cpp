@@ -1,10 +1,10 @@
 // The production host, the one the program runs with: what it tells the
 // engine about the machine, and a start through it end to end.
+#include "app/main_window.h"
+#include "app/qt_host.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "cwiat_dialog.h"
-#include "main_window.h"
-#include "qt_host.h"
+#include "widgets/cwiat_dialog.h"
 #include "window/main_form.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 #include "archive.h"
 
+#include "archive_import.h"
 #include "archive_sql.h"
 
 #include <QFileInfo>
@@ -29,14 +30,13 @@ QString passwordOf(const QString& location) {
 
 } // namespace
 
-QString foldedForChoice(const QString& text) {
-    return text.simplified().toCaseFolded();
-}
-
 Archive::Archive(QString connection, bool postgres)
     : connection_(std::move(connection)), postgres_(postgres) {}
 
 Archive::~Archive() {
+    // The prepared statements go before the connection they were made on.
+    abandonFile();
+    statements_.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         db.close();
@@ -121,6 +121,9 @@ std::unique_ptr<Archive> Archive::open(const QString& location, QString* error, 
     }
     if (!db.open()) {
         *error = withoutPassword(sqlError(db.lastError()));
+        return nullptr;
+    }
+    if (!postgres && !tuneSqlite(db, error)) {
         return nullptr;
     }
     if (!archive->prepareTables(opening, error)) {

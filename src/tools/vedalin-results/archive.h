@@ -1,21 +1,27 @@
 #pragma once
 
 #include "results/result_run.h"
+#include "text_folding.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 
 namespace vedalin {
 
 // Which runs a report, an export or a removal takes; an empty field takes
-// all. Texts are compared as a teacher reads them: without the blanks around
-// them, a run of blanks inside as one, and without regard to capitals, in
-// Cyrillic as in Latin ("10В" takes "10в", "in_ohra" takes "IN_OHRA").
+// all. Texts are compared as a teacher reads them (foldedForChoice): without
+// the blanks around them, a run of blanks inside as one, and without regard
+// to capitals, in Cyrillic as in Latin ("10В" takes "10в", "in_ohra" takes
+// "IN_OHRA"); a test and a class also with Latin look-alike letters read as
+// Cyrillic (foldedCode: "10B" takes " 10В").
 struct RunFilter {
     QString test_code;
     QString class_name;
@@ -30,22 +36,30 @@ struct RunFilter {
     }
 };
 
-// A text as the archive compares it for a selection.
-QString foldedForChoice(const QString& text);
+// Of texts counted by how many runs write them, the one most do (the first
+// in order among equals).
+QString mostWritten(const QMap<QString, int>& spellings);
 
 // The teacher's archive of runs: an SQLite file, or a PostgreSQL database
 // shared by several teachers. Both hold the same tables, runs and answers.
 //
 // A run is stored once however often and from however many copies it is
-// imported: an incoming run is the stored run of the same student (whoKey)
-// with the same header line (headerKey) whose results agree with its own
+// imported: an incoming run is the stored run of the same content
+// (contentKey), else the stored run of the same student (whoKey) with the
+// same header line (headerKey) whose results agree with its own
 // (resultsAgree), and adds to it what it lacks (its results, questions a
 // partial copy missed). Two runs with one header line and different answers
 // are two runs. The halves of a run split between the lab folder and the
 // fallback folder (the header line in one file, the results in the other)
-// are joined: results without a header go to the latest run of the student
-// that has its header alone, and a header alone to the student's latest
-// results without one.
+// are kept as they came and joined as pairHalves joins them, again whenever
+// a half of the student comes in, so that the join does not depend on the
+// order of the imports; a selection takes a joined pair as one run.
+//
+// Every look-up of an import is one index's range of at most comparedRuns
+// rows, so that an import takes a time in proportion to its lines however
+// many runs share a header line or a student: beyond that many runs of one
+// header line (or of one student's results with one percentage) only a
+// copy of the same content is recognised.
 class Archive {
 public:
     enum class Opening {
@@ -71,9 +85,32 @@ public:
         int completed = 0; // stored runs that got what they lacked
         int known = 0;     // runs the archive already held whole
     };
-    // Stores the runs of one file in one transaction: all of them or, on a
-    // failure, none. Concurrent imports of the same runs store each once.
-    bool importRuns(const QList<ResultRun>& runs, ImportCount* count, QString* error);
+    // What an import has to say about a run beyond the counts.
+    struct ImportNote {
+        QString source; // the incoming run's
+        QString text;
+    };
+    // The most stored runs an incoming run is compared with answer by answer.
+    static constexpr int comparedRuns = 32;
+
+    // The runs of one file go in between beginFile and endFile, in as many
+    // calls of importRuns as it takes: all of them or, after a failure or
+    // abandonFile, none. On a failure, retry says that another import at
+    // the same time caused it: the file may be imported again from its
+    // start. Concurrent imports of the same runs store each once.
+    bool beginFile(QString* error, bool* retry);
+    bool importRuns(const QList<ResultRun>& runs, QString* error, bool* retry);
+    bool endFile(ImportCount* count, QList<ImportNote>* notes, QString* error, bool* retry);
+    void abandonFile();
+
+    // How many finished runs (with results, not broken off) of a test
+    // (foldedCode) the archive holds for each highest question number.
+    bool finishedRunLengths(const QString& test_fold, QMap<int, int>* lengths,
+                            QString* error) const;
+    // The class names the archive's runs of a test and class (both
+    // foldedCode) are written with, trimmed, each with its number of runs.
+    bool classSpellings(const QString& test_fold, const QString& class_fold,
+                        QMap<QString, int>* spellings, QString* error) const;
 
     // Many files in a row: in an SQLite file each commit waits for the disk
     // several times, so the files go into one transaction, each file still
@@ -102,9 +139,10 @@ public:
     };
     bool holdings(QList<Holding>* out, QString* error) const;
 
-    // Takes the runs of these keys out of the archive's reports and exports
-    // for good: they stay recorded as removed, so that importing the same
-    // files again does not bring them back.
+    // Takes the runs of these keys (with the results joined to them) out of
+    // the archive's reports and exports for good: they stay recorded as
+    // removed, so that importing the same files again does not bring them
+    // back.
     bool removeRuns(const QStringList& keys, int* removed, QString* error);
 
 private:
@@ -114,12 +152,23 @@ private:
     bool tableExists(const QString& name, bool* exists, QString* error) const;
     bool readVersion(bool* has_runs, int* version, QString* error) const;
     bool migrateFromFirstVersion(QString* error);
-    bool importOnce(const QList<ResultRun>& runs, ImportCount* count, QString* error, bool* retry);
+    bool migrateFromSecondVersion(QString* error);
+
+    struct Statements;
+    struct FileImport;
+    class RunImport;
+    bool prepareStatements(QString* error);
 
     QString connection_;
     bool postgres_;
     bool batch_ = false;
     QElapsedTimer batch_age_;
+    std::unique_ptr<Statements> statements_;
+    std::unique_ptr<FileImport> file_;
+    // The students (whoKey) with results without a header line: the only
+    // ones whose halves an import may have to join anew. Read at the first
+    // file.
+    std::optional<QSet<QString>> loose_results_;
 };
 
 } // namespace vedalin

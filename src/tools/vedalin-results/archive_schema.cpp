@@ -3,6 +3,8 @@
 
 #include "archive.h"
 #include "archive_sql.h"
+#include "archive_statement.h"
+#include "text_folding.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,8 +22,10 @@ constexpr int schemaLockId = 20261222;
 // The version of the tables, kept in archive_info. Version 1 (no
 // archive_info) had neither the keys that recognise a run nor the folded
 // texts a selection compares, and kept the blank before a number or class
-// chosen from its list.
-constexpr int schemaVersion = 2;
+// chosen from its list. Version 2 had no content key, no last question, no
+// halves of a split run kept apart (joined_to, written_by), and folded
+// classes and tests without reading Latin look-alikes as Cyrillic.
+constexpr int schemaVersion = 3;
 
 const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS runs ("
@@ -44,7 +48,11 @@ const char* const schema[] = {
     " test_fold TEXT,"
     " class_fold TEXT,"
     " name_fold TEXT,"
-    " removed_at TEXT)",
+    " removed_at TEXT,"
+    " content_key TEXT,"      // contentKey
+    " last_question INTEGER," // the highest question number of its answers
+    " written_by TEXT,"       // results without a header: by when they were written (ISO)
+    " joined_to TEXT)",       // such results: the run of the header line they complete
     "CREATE TABLE IF NOT EXISTS answers ("
     " run_key TEXT NOT NULL REFERENCES runs(run_key),"
     " question INTEGER NOT NULL,"
@@ -58,16 +66,26 @@ const char* const schema[] = {
     " PRIMARY KEY (run_key, question))",
 };
 
-// Both for a new archive and after bringing an old one up to date.
+// Both for a new archive and after bringing an old one up to date. An
+// import looks a run up by its content, by its header line and by its
+// student's results; each index leads an import's query to at most the few
+// rows it takes, however many runs share a header line or a student.
 const char* const indexesAndInfo[] = {
-    "CREATE INDEX IF NOT EXISTS runs_by_test ON runs (test_code, class_name, run_date)",
-    "CREATE INDEX IF NOT EXISTS runs_by_student ON runs (who_key)",
+    "DROP INDEX IF EXISTS runs_by_test",
+    "DROP INDEX IF EXISTS runs_by_student",
     "CREATE INDEX IF NOT EXISTS runs_by_choice ON runs (test_fold, class_fold, run_date)",
+    "CREATE INDEX IF NOT EXISTS runs_by_results"
+    " ON runs (who_key, has_results, percent, has_header, run_key)",
+    "CREATE INDEX IF NOT EXISTS runs_by_header ON runs (header_key, has_results, run_key)",
+    "CREATE INDEX IF NOT EXISTS runs_by_content ON runs (content_key)",
+    "CREATE INDEX IF NOT EXISTS runs_by_join ON runs (joined_to) WHERE joined_to IS NOT NULL",
     "CREATE TABLE IF NOT EXISTS archive_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
 
 const char* const addedInVersion2[] = {"header_key", "who_key",   "test_fold",
                                        "class_fold", "name_fold", "removed_at"};
+const char* const addedInVersion3[] = {"content_key TEXT", "last_question INTEGER",
+                                       "written_by TEXT", "joined_to TEXT"};
 
 } // namespace
 
@@ -171,7 +189,10 @@ bool Archive::prepareTables(Opening opening, QString* error) {
                      &failure)) {
             return fail(failure);
         }
-    } else if (version < schemaVersion && !migrateFromFirstVersion(&failure)) {
+    } else if ((version < 2 && !migrateFromFirstVersion(&failure)) ||
+               (version < 3 && !migrateFromSecondVersion(&failure)) ||
+               !execAll(query, statementList(std::begin(indexesAndInfo), std::end(indexesAndInfo)),
+                        &failure)) {
         return fail(failure);
     }
     if (!has_runs || version != schemaVersion) {
@@ -233,7 +254,7 @@ bool Archive::migrateFromFirstVersion(QString* error) {
         for (const QVariant& value :
              {QVariant(run.class_name), QVariant(run.class_number),
               textOrNull(headerKey(run), run.has_header), QVariant(whoKey(run)),
-              QVariant(foldedForChoice(run.test_code)), QVariant(foldedForChoice(run.class_name)),
+              QVariant(foldedCode(run.test_code)), QVariant(foldedCode(run.class_name)),
               QVariant(foldedForChoice(run.student_name)), QVariant(run.key)}) {
             update.bindValue(i++, value);
         }
@@ -242,8 +263,74 @@ bool Archive::migrateFromFirstVersion(QString* error) {
             return false;
         }
     }
-    return execAll(query, statementList(std::begin(indexesAndInfo), std::end(indexesAndInfo)),
-                   error);
+    return true;
+}
+
+bool Archive::migrateFromSecondVersion(QString* error) {
+    QSqlDatabase db = database();
+    QSqlQuery query(db);
+    for (const char* column : addedInVersion3) {
+        if (!query.exec(QStringLiteral("ALTER TABLE runs ADD COLUMN %1")
+                            .arg(QString::fromLatin1(column)))) {
+            *error = sqlError(query.lastError());
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("UPDATE runs SET last_question = (SELECT MAX(a.question)"
+                                   " FROM answers a WHERE a.run_key = runs.run_key)"))) {
+        *error = sqlError(query.lastError());
+        return false;
+    }
+    // The folds and the content keys are made here, as import makes them,
+    // from every run with its answers.
+    QSqlQuery runs(db);
+    runs.setForwardOnly(true);
+    if (!runs.exec(QStringLiteral("SELECT ") + runColumns + QStringLiteral(" FROM runs r"))) {
+        *error = sqlError(runs.lastError());
+        return false;
+    }
+    QList<ResultRun> stored;
+    while (runs.next()) {
+        stored << runFrom(runs, 0);
+    }
+    const std::unique_ptr<Statement> answers = prepareStatement(
+        db,
+        QStringLiteral("SELECT ") + answerColumns +
+            QStringLiteral(" FROM answers a WHERE a.run_key = ? ORDER BY a.question"),
+        error);
+    if (!answers) {
+        return false;
+    }
+    QList<std::pair<QString, QVariantList>> updates;
+    for (ResultRun& run : stored) {
+        answers->bind(0, run.key);
+        if (!answers->exec()) {
+            *error = answers->error();
+            return false;
+        }
+        while (answers->next()) {
+            run.answers << answerFrom(*answers, 0);
+        }
+        updates.push_back(
+            {run.key,
+             {foldedCode(run.test_code), foldedCode(run.class_name), contentKey(run), run.key}});
+    }
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE runs SET test_fold = ?, class_fold = ?,"
+                                       " content_key = ? WHERE run_key = ?"))) {
+        *error = sqlError(update.lastError());
+        return false;
+    }
+    for (const auto& [key, values] : updates) {
+        for (int i = 0; i < values.size(); ++i) {
+            update.bindValue(i, values[i]);
+        }
+        if (!update.exec()) {
+            *error = sqlError(update.lastError());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace vedalin

@@ -3,9 +3,12 @@
 
 #include "archive.h"
 #include "archive_sql.h"
+#include "content/header.h"
+#include "text_folding.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <algorithm>
@@ -32,17 +35,18 @@ bool numberBefore(const QString& a, const QString& b) {
     return a < b;
 }
 
-// The conditions of a selection, with the values they bind.
+// The conditions of a selection, with the values they bind. Results joined
+// to a header line are taken with it, never on their own.
 void choiceConditions(const RunFilter& filter, bool with_dates, QStringList* conditions,
                       QVariantList* values) {
-    *conditions << QStringLiteral("r.removed_at IS NULL");
+    *conditions << QStringLiteral("r.removed_at IS NULL") << QStringLiteral("r.joined_to IS NULL");
     if (!filter.test_code.isEmpty()) {
         *conditions << QStringLiteral("r.test_fold = ?");
-        *values << foldedForChoice(filter.test_code);
+        *values << foldedCode(filter.test_code);
     }
     if (!filter.class_name.isEmpty()) {
         *conditions << QStringLiteral("r.class_fold = ?");
-        *values << foldedForChoice(filter.class_name);
+        *values << foldedCode(filter.class_name);
     }
     if (!filter.student_name.isEmpty()) {
         *conditions << QStringLiteral("r.name_fold = ?");
@@ -66,6 +70,18 @@ void choiceConditions(const RunFilter& filter, bool with_dates, QStringList* con
 
 } // namespace
 
+QString mostWritten(const QMap<QString, int>& spellings) {
+    QString best;
+    int most = -1;
+    for (auto it = spellings.cbegin(); it != spellings.cend(); ++it) {
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    return best;
+}
+
 bool Archive::runs(const RunFilter& filter, QList<ResultRun>* out, QString* error) const {
     QStringList conditions;
     QVariantList values;
@@ -84,24 +100,33 @@ bool Archive::runs(const RunFilter& filter, QList<ResultRun>* out, QString* erro
     QList<ResultRun> found;
     QHash<QString, qsizetype> index;
     while (query.next()) {
-        ResultRun run;
-        run.key = query.value(0).toString();
-        run.test_code = query.value(1).toString();
-        run.class_name = query.value(2).toString();
-        run.class_number = query.value(3).toString();
-        run.student_name = query.value(4).toString();
-        run.has_header = query.value(5).toInt() != 0;
-        run.date = QDate::fromString(query.value(6).toString(), Qt::ISODate);
-        run.time = QTime::fromString(query.value(7).toString(), QStringLiteral("HH:mm:ss"));
-        run.option_order = query.value(8).toString();
-        run.has_results = query.value(9).toInt() != 0;
-        if (!query.value(10).isNull()) {
-            run.percent = query.value(10).toInt();
-        }
-        run.grade = query.value(11).toString();
-        run.source = query.value(12).toString();
+        const ResultRun run = runFrom(query, 0);
         index.insert(run.key, found.size());
         found << run;
+    }
+    // The results joined to the header lines chosen: the run's results.
+    if (!runBound(query,
+                  QStringLiteral("SELECT r.run_key, j.percent, j.grade FROM runs r"
+                                 " JOIN runs j ON j.joined_to = r.run_key") +
+                      where + QStringLiteral(" AND j.removed_at IS NULL"),
+                  values)) {
+        *error = sqlError(query.lastError());
+        return false;
+    }
+    QSet<qsizetype> joined;
+    while (query.next()) {
+        const auto it = index.constFind(query.value(0).toString());
+        if (it == index.constEnd() || joined.contains(*it)) {
+            continue;
+        }
+        joined.insert(*it);
+        ResultRun& run = found[*it];
+        run.has_results = true;
+        run.percent.reset();
+        if (!query.value(1).isNull()) {
+            run.percent = query.value(1).toInt();
+        }
+        run.grade = query.value(2).toString();
     }
     if (!runBound(query,
                   QStringLiteral("SELECT a.run_key, ") + answerColumns +
@@ -117,6 +142,23 @@ bool Archive::runs(const RunFilter& filter, QList<ResultRun>* out, QString* erro
             continue; // a run imported between the two queries
         }
         found[*it].answers << answerFrom(query, 1);
+    }
+    if (!runBound(query,
+                  QStringLiteral("SELECT r.run_key, ") + answerColumns +
+                      QStringLiteral(" FROM runs r JOIN runs j ON j.joined_to = r.run_key"
+                                     " JOIN answers a ON a.run_key = j.run_key") +
+                      where +
+                      QStringLiteral(" AND j.removed_at IS NULL"
+                                     " ORDER BY r.run_key, a.question"),
+                  values)) {
+        *error = sqlError(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        const auto it = index.constFind(query.value(0).toString());
+        if (it != index.constEnd() && found[*it].answers.size() < maxQuestions) {
+            found[*it].answers << answerFrom(query, 1);
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const ResultRun& a, const ResultRun& b) {
         if (a.test_code != b.test_code) {
@@ -161,23 +203,41 @@ bool Archive::undatedRuns(const RunFilter& filter, int* count, QString* error) c
 bool Archive::holdings(QList<Holding>* out, QString* error) const {
     QSqlQuery query(database());
     if (!runBound(query,
-                  QStringLiteral("SELECT r.test_code, r.class_name, COUNT(*), MIN(r.run_date),"
-                                 " MAX(r.run_date) FROM runs r WHERE r.removed_at IS NULL"
-                                 " GROUP BY r.test_code, r.class_name"
-                                 " ORDER BY r.test_code, r.class_name"),
+                  QStringLiteral("SELECT r.test_fold, r.class_fold, r.test_code, r.class_name,"
+                                 " COUNT(*), MIN(r.run_date), MAX(r.run_date) FROM runs r"
+                                 " WHERE r.removed_at IS NULL AND r.joined_to IS NULL"
+                                 " GROUP BY r.test_fold, r.class_fold, r.test_code, r.class_name"),
                   {})) {
         *error = sqlError(query.lastError());
         return false;
     }
-    out->clear();
+    // A test and a class as most of their runs write them.
+    struct Group {
+        Holding holding;
+        QMap<QString, int> codes;
+        QMap<QString, int> classes;
+    };
+    QMap<std::pair<QString, QString>, Group> groups;
     while (query.next()) {
-        Holding h;
-        h.test_code = query.value(0).toString();
-        h.class_name = query.value(1).toString();
-        h.runs = query.value(2).toInt();
-        h.first = QDate::fromString(query.value(3).toString(), Qt::ISODate);
-        h.last = QDate::fromString(query.value(4).toString(), Qt::ISODate);
-        *out << h;
+        Group& g = groups[{query.value(0).toString(), query.value(1).toString()}];
+        const int runs = query.value(4).toInt();
+        g.codes[query.value(2).toString()] += runs;
+        g.classes[query.value(3).toString().trimmed()] += runs;
+        g.holding.runs += runs;
+        const QDate first = QDate::fromString(query.value(5).toString(), Qt::ISODate);
+        const QDate last = QDate::fromString(query.value(6).toString(), Qt::ISODate);
+        if (first.isValid() && (!g.holding.first.isValid() || first < g.holding.first)) {
+            g.holding.first = first;
+        }
+        if (last.isValid() && (!g.holding.last.isValid() || last > g.holding.last)) {
+            g.holding.last = last;
+        }
+    }
+    out->clear();
+    for (Group& g : groups) {
+        g.holding.test_code = mostWritten(g.codes);
+        g.holding.class_name = mostWritten(g.classes);
+        *out << g.holding;
     }
     return true;
 }
@@ -191,8 +251,9 @@ bool Archive::removeRuns(const QStringList& keys, int* removed, QString* error) 
         return false;
     }
     QSqlQuery remove(db);
-    if (!remove.prepare(QStringLiteral(
-            "UPDATE runs SET removed_at = ? WHERE run_key = ? AND removed_at IS NULL"))) {
+    if (!remove.prepare(QStringLiteral("UPDATE runs SET removed_at = ?"
+                                       " WHERE (run_key = ? OR joined_to = ?)"
+                                       " AND removed_at IS NULL"))) {
         *error = sqlError(remove.lastError());
         query.exec(QStringLiteral("ROLLBACK"));
         return false;
@@ -201,13 +262,15 @@ bool Archive::removeRuns(const QStringList& keys, int* removed, QString* error) 
     for (const QString& key : keys) {
         remove.bindValue(0, now);
         remove.bindValue(1, key);
+        remove.bindValue(2, key);
         if (!remove.exec()) {
             *error = sqlError(remove.lastError());
             query.exec(QStringLiteral("ROLLBACK"));
             *removed = 0;
             return false;
         }
-        *removed += remove.numRowsAffected();
+        // A run and the results joined to it are one run.
+        *removed += remove.numRowsAffected() > 0 ? 1 : 0;
     }
     if (!query.exec(QStringLiteral("COMMIT"))) {
         *error = sqlError(query.lastError());

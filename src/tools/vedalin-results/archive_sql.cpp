@@ -1,5 +1,7 @@
 #include "archive_sql.h"
 
+#include "archive_statement.h"
+
 #include <QSqlError>
 
 namespace vedalin::archive_sql {
@@ -77,6 +79,39 @@ QuestionRecord answerFrom(const QSqlQuery& query, int first) {
     a.attempts = query.value(first + 6).toInt();
     a.help_flags = query.value(first + 7).toString();
     return a;
+}
+
+QuestionRecord answerFrom(const Statement& query, int first) {
+    QuestionRecord a;
+    a.question = int(query.integer(first));
+    a.answer = int(query.integer(first + 1));
+    a.validity = int(query.integer(first + 2));
+    a.key = query.real(first + 3);
+    a.weight = query.real(first + 4);
+    a.seconds = int(query.integer(first + 5));
+    a.attempts = int(query.integer(first + 6));
+    a.help_flags = query.text(first + 7);
+    return a;
+}
+
+ResultRun runFrom(const QSqlQuery& query, int first) {
+    ResultRun run;
+    run.key = query.value(first).toString();
+    run.test_code = query.value(first + 1).toString();
+    run.class_name = query.value(first + 2).toString();
+    run.class_number = query.value(first + 3).toString();
+    run.student_name = query.value(first + 4).toString();
+    run.has_header = query.value(first + 5).toInt() != 0;
+    run.date = QDate::fromString(query.value(first + 6).toString(), Qt::ISODate);
+    run.time = QTime::fromString(query.value(first + 7).toString(), QStringLiteral("HH:mm:ss"));
+    run.option_order = query.value(first + 8).toString();
+    run.has_results = query.value(first + 9).toInt() != 0;
+    if (!query.value(first + 10).isNull()) {
+        run.percent = query.value(first + 10).toInt();
+    }
+    run.grade = query.value(first + 11).toString();
+    run.source = query.value(first + 12).toString();
+    return run;
 }
 
 } // namespace vedalin::archive_sql

@@ -4,6 +4,7 @@
 // error texts, binding values, the columns of a stored answer.
 
 #include "results/result_records.h"
+#include "results/result_run.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -29,7 +30,13 @@ bool execAll(QSqlQuery& query, const QStringList& statements, QString* error);
 QStringList statementList(const char* const* first, const char* const* last);
 // Prepares the statement, binds the values in order and runs it.
 bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
+class Statement;
+
 // A stored answer from its columns (answerColumns) from the first on.
 QuestionRecord answerFrom(const QSqlQuery& query, int first);
+QuestionRecord answerFrom(const Statement& query, int first);
+// A stored run, without its answers, from its columns (runColumns) from the
+// first on.
+ResultRun runFrom(const QSqlQuery& query, int first);
 
 } // namespace vedalin::archive_sql

@@ -1,5 +1,7 @@
 #include "attempts.h"
 
+#include "text_folding.h"
+
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -34,7 +36,7 @@ QString studentIdentity(const ResultRun& run) {
         return QString();
     }
     // A separator no text of a result file holds keeps the parts apart.
-    return QStringList{run.test_code, normalised(run.class_name),
+    return QStringList{foldedCode(run.test_code), foldedCode(run.class_name),
                        normalisedNumber(run.class_number), name}
         .join(QChar(0x1f));
 }

@@ -14,7 +14,9 @@ enum class Attempts { First, All };
 
 // Who took a run: the test and the student's name, class and number in
 // class, with blanks and letter case set aside ("Ана  Петрова", " 10А" and
-// "ана петрова", "10а" are one student; a number " 1" and "01" one number).
+// "ана петрова", "10а" are one student; a number " 1" and "01" one number),
+// the test and the class also with Latin look-alikes read as Cyrillic
+// ("10A" is " 10А").
 // Empty for a run that names nobody (the program's "Анонимен", or no name):
 // nothing tells two of those apart, so each is a student of its own.
 QString studentIdentity(const ResultRun& run);

@@ -1,5 +1,6 @@
 #include "csv_export.h"
 
+#include "display_text.h"
 #include "results/result_lines.h"
 
 #include <QStringList>
@@ -8,10 +9,12 @@ namespace vedalin {
 
 namespace {
 
-// A text from a result file, as the program's result files hold their
-// texts: one a spreadsheet would run as a formula gets an apostrophe first.
+// A text from a result file as the report shows it (no control or
+// direction character raw in a cell), and as the program's result files
+// hold their texts: one a spreadsheet would run as a formula, blanks before
+// it or not, gets an apostrophe first.
 QString textField(const QString& text) {
-    return registrationField(text);
+    return registrationField(displayText(text));
 }
 
 QString csvField(const QString& text) {

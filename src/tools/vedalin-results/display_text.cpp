@@ -13,6 +13,13 @@ bool isNonCharacter(char16_t c) {
 
 } // namespace
 
+bool hiddenCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator || u == 0x200e || u == 0x200f ||
+           (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+}
+
 QString displayText(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -23,8 +30,7 @@ QString displayText(const QString& text) {
             out += text[++i];
         } else if (c.isSurrogate() || isNonCharacter(c.unicode())) {
             out += QChar(replacement);
-        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                   c == QChar::ParagraphSeparator) {
+        } else if (hiddenCharacter(c)) {
             out += u' ';
         } else {
             out += c;

@@ -2,6 +2,8 @@
 
 #include "archive.h"
 
+#include <QHash>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -10,8 +12,10 @@
 
 namespace vedalin {
 
-// Imports result files into an archive, each file in a transaction of its
-// own, and tells what it did and what it could not read.
+class LabFileLines;
+
+// Imports result files into an archive, each file all or nothing, and tells
+// what it did and what it could not read.
 class Importer {
 public:
     using Output = std::function<void(const QString&)>;
@@ -21,27 +25,38 @@ public:
         int added = 0;
         int completed = 0;
         int known = 0;
-        int skipped_lines = 0; // lines that could not be read
-        int skipped_files = 0; // files left out for what they are (see importPath)
+        int skipped_lines = 0; // lines that could not be read or were left out
+        int skipped_files = 0; // files left out for what they are (see importPaths)
         int failed_files = 0;  // files that could not be read or stored
     };
 
-    // done gets a line per file, problems a line per unreadable line or file.
+    // done gets a line per file, problems a line per unreadable line or file
+    // and what the teacher should know of the runs imported.
     Importer(Archive& archive, Output done, Output problems);
     // Finishes, if finish was not called.
     ~Importer();
 
-    // A result file, or a folder searched with its subfolders for *.CSV and
-    // *.TXT files (the fallback files in a student's home folder are found so
-    // too). In a folder, a file with no result line in it is passed over.
+    // Result files, and folders searched with their subfolders for *.CSV
+    // and *.TXT files (the fallback files in a student's home folder are
+    // found so too). In a folder, a file with no result line in it is
+    // passed over.
     //
-    // Only regular files are read, line by line, none larger than
-    // largestLabFile; a link to a file is followed to a regular file only. A
-    // link to a folder is followed once: a folder already searched (a link
-    // back up the tree, two links to one folder) is named and passed over.
-    // Anything else (a device, a FIFO, a file too large, a file in two
-    // encodings) is named and left out.
-    void importPath(const QString& path);
+    // The import stays inside what it is given: a link (to a file or a
+    // folder) whose target lies outside the folders and files named is
+    // named and left out; a link inside them is followed, a folder once (a
+    // folder already searched, by a link back up the tree or two links to
+    // one folder, is named and passed over); /proc, /sys and /dev are never
+    // entered. Only regular files are read, line by line, none larger than
+    // largestLabFile; anything else (a device, a FIFO, a file too large, a
+    // file in two encodings) is named and left out.
+    //
+    // Each file is read twice: first for its encoding and the lengths of
+    // its tests' runs, then into the archive. A run never gains a question
+    // beyond its test's length, the highest question number most finished
+    // runs of the test hold (those in the archive and those of the files
+    // imported): a line of a question beyond it is named and left out.
+    void importPaths(const QStringList& paths);
+    void importPath(const QString& path) { importPaths({path}); }
 
     // Commits what was imported; false (and a problem told) when that fails,
     // and then nothing of this import is in the archive.
@@ -50,11 +65,26 @@ public:
     const Totals& totals() const { return totals_; }
 
 private:
+    struct FileRead;
     void importFile(const QString& path, bool named);
+    // The second reading, into the archive; retry when the failure came from
+    // another import at the same time.
+    bool storeFile(LabFileLines& file, const QString& path, FileRead& read,
+                   QList<Archive::ImportNote>* notes, Archive::ImportCount* count, QString* error,
+                   bool* retry);
     // Adds the result files under folder to files, searching each folder once.
     void findFiles(const QString& folder, QSet<QPair<quint64, quint64>>* searched,
                    QStringList* files, QStringList* journals);
     void skipped(const QString& path, const QString& why);
+    // Why a path the import came to is left out for where it is; empty when
+    // it is inside what was named.
+    QString outside(const QString& real_path) const;
+    // The highest question number the runs of a test agree on; 0 when none
+    // is known.
+    int testLength(const QString& test_fold, const QMap<int, int>& in_file);
+    // Says once an import when one class of a test is written both with
+    // Latin and with Cyrillic letters.
+    void noteClassSpellings(const FileRead& read);
 
     Archive& archive_;
     Output done_;
@@ -62,6 +92,14 @@ private:
     Totals totals_;
     Totals batch_; // imported since the last commit
     bool started_ = false;
+    // The real paths of the folders and files named.
+    QStringList root_folders_;
+    QStringList root_files_;
+    // What the archive holds, read once a test or class, with what this
+    // import has added to it since.
+    QHash<QString, QMap<int, int>> lengths_;
+    QHash<QPair<QString, QString>, QMap<QString, int>> spellings_;
+    QSet<QPair<QString, QString>> spellings_told_;
 };
 
 } // namespace vedalin

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace vedalin {
 
@@ -33,8 +36,54 @@ struct LabFile {
 // without being opened for more than a look at what it is.
 LabFile readLabFile(const QString& path, LinkRule links);
 
-// A text from a file, safe to print on the teacher's terminal: control
-// characters (which could move the cursor or retitle the window) become "?".
+// A regular file of a lab folder, opened once and read line by line as
+// often as it takes, each time from its start, never more than
+// largestLabFile, never holding more than one line (up to the longest line
+// asked for) at a time. Opened as readLabFile opens a file: anything but a
+// regular file is refused without being read.
+class LabFileLines {
+public:
+    LabFileLines(const QString& path, LinkRule links);
+    ~LabFileLines();
+    LabFileLines(const LabFileLines&) = delete;
+    LabFileLines& operator=(const LabFileLines&) = delete;
+
+    QString error;        // why the file is not read; empty when it is open
+    bool refused = false; // not read for what it is (not a regular file, too large)
+
+    // Where the opened file really is: its path with every link resolved.
+    const QString& realPath() const { return real_path_; }
+    // Its last change in local time, kept as Qt::UTC as a run's times are.
+    QDateTime modified() const { return modified_; }
+
+    struct Visitor {
+        std::function<void(QByteArrayView, int)> line; // a whole line, without its LF
+        std::function<void(QByteArrayView, int)> last; // the last line, with no line break after it
+        std::function<void(int)> too_long;             // a line longer than the longest asked for
+    };
+    // Reads the lines from the start of the file, numbered from 1. False,
+    // with error, when the file cannot be read or grew beyond the limit.
+    bool read(const Visitor& visitor, qsizetype longest);
+    // Whether the file holds the byte anywhere (read from its start).
+    bool holds(char byte);
+    // Whether the file was empty when last read.
+    bool empty() const { return bytes_read_ == 0; }
+
+private:
+    int fd_ = -1;
+    QString real_path_;
+    QDateTime modified_;
+    qint64 bytes_read_ = 0;
+};
+
+// The path the open file descriptor stands for, every link resolved; path
+// itself resolved when the system cannot tell.
+QString realPathOf(int fd, const QString& path);
+
+// A text from a file, safe to print on the teacher's terminal: each hidden
+// character (display_text.h: control characters, which could move the
+// cursor or retitle the window, and the marks that turn the direction of
+// the text, which could make a line read as another) becomes "?".
 QString printable(const QString& text);
 // A path of a lab folder as the teacher's terminal shows it: with the
 // system's separators, printable.

@@ -45,7 +45,8 @@ const QString help = QStringLiteral(
     "      Внася файловете с резултати (.CSV и .TXT, от папките и подпапките им) в\n"
     "      архива; създава архива, ако го няма. Всяка работа влиза веднъж, колкото и\n"
     "      пъти да се внесе файлът. Неразбираем ред се съобщава с файла и номера си и\n"
-    "      се пропуска. Чете само обикновени файлове до 64 MiB.\n"
+    "      се пропуска. Чете само обикновени файлове до 64 MiB и не излиза от\n"
+    "      посочените папки и файлове (връзка навън се съобщава и пропуска).\n"
     "  report [--db АРХИВ] [ИЗБОР] [--all-attempts] [--unreached-zero] --out ПАПКА\n"
     "      Справка в ПАПКА: report.html (таблица на учениците, показатели на теста,\n"
     "      оценки, анализ на въпросите) и графиките като SVG и PNG.\n"
@@ -76,12 +77,14 @@ const QString help = QStringLiteral(
     "                  (иначе се брои както при оценката)\n"
     "  --name ИМЕ      (remove) само работите на този ученик\n"
     "  --run КЛЮЧ      (remove) само работата с този ключ (началото му, както го\n"
-    "                  показва remove)\n"
+    "                  показва remove; начало на повече от един ключ не се приема)\n"
     "  --yes           (remove) наистина изтрива\n"
     "  -h, --help      тази помощ\n"
     "  --version       версията на програмата\n"
     "\n"
-    "Тестът, класът и името се сравняват без значение от главни и малки букви.\n"
+    "Тестът, класът и името се сравняват без значение от главни и малки букви;\n"
+    "тестът и класът и с латинските букви, които приличат на кирилски, като кирилски\n"
+    "(„10B“ е „10В“).\n"
     "\n"
     "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати\n"
     "редове или файлове; 4 изборът не обхваща нито една работа.\n");
@@ -126,9 +129,7 @@ int runImport(const QCommandLineParser& parser, const QStringList& paths) {
                                                   << Qt::flush; },
         [](const QString& line) { err() << line << "\n"
                                         << Qt::flush; });
-    for (const QString& path : paths) {
-        importer.importPath(path);
-    }
+    importer.importPaths(paths);
     importer.finish();
     const Importer::Totals& t = importer.totals();
     out() << QStringLiteral("Общо: %1 файла, %2 нови работи, %3 допълнени, %4 вече в архива, "
@@ -314,6 +315,19 @@ int runRemove(const QCommandLineParser& parser) {
     const std::optional<QList<ResultRun>> chosen = chosenRuns(*archive, *filter, &status);
     if (!chosen) {
         return status;
+    }
+    // A key's beginning names one run, or none is removed: a short one
+    // ("0") would take runs the teacher never looked at.
+    if (!filter->run_id.isEmpty() && chosen->size() > 1) {
+        err() << QStringLiteral("--run %1 е началото на ключа на %2 работи; посочете толкова от "
+                                "ключа, колкото да е на една от тях:\n")
+                     .arg(printable(filter->run_id))
+                     .arg(chosen->size());
+        for (const ResultRun& run : *chosen) {
+            err() << describeRun(run) << "\n";
+        }
+        err() << "Нищо не е изтрито.\n";
+        return WrongUse;
     }
     const bool really = parser.isSet(QStringLiteral("yes"));
     out() << (really ? QStringLiteral("Изтриват се %1 работи:\n")

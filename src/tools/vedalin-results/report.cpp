@@ -4,7 +4,9 @@
 #include "item_analysis.h"
 #include "output_file.h"
 #include "results/answer_journal_reader.h"
+#include "text_folding.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
@@ -47,6 +49,9 @@ constexpr int gradeLimit = 32;
 constexpr int testCodeLimit = 40;
 // The longest test code a plot's file name takes.
 constexpr int fileStemLimit = 40;
+// The hexadecimal digits of the hash a plot's file name ends with when the
+// test code cannot be the name as it is.
+constexpr int stemHashLength = 8;
 
 // Every text from a result file goes into the page through this.
 QString html(const QString& text) {
@@ -83,16 +88,22 @@ QString keyText(double key) {
     return bulgarian.toString(key, 'g', 6);
 }
 
-// A test code as part of a file name: letters, digits, "-" and "_" only, not
-// too long for a file name, and another stem than the earlier tests' (two
-// codes may differ only where "_" stands).
+// A test code as part of a file name: the code itself when it is letters,
+// digits, "-" and "_" only and not too long for a name; otherwise those
+// characters of it (the others "_"), a "." and a short hash of the code
+// itself. So no test takes another's name ("IN OHRA" and "IN_OHRA"), in
+// whatever order they come: a code as it is holds no "." (taken, by two
+// codes of one hash, the later gets a number).
 QString fileStem(const QString& code, QSet<QString>* taken) {
     QString stem;
     for (const QChar c : shortened(code, fileStemLimit)) {
         stem += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : u'_';
     }
-    if (stem.isEmpty()) {
-        stem = QStringLiteral("test");
+    if (stem != code) {
+        stem += u'.' + QString::fromLatin1(QCryptographicHash::hash(foldedCode(code).toUtf8(),
+                                                                    QCryptographicHash::Sha1)
+                                               .toHex()
+                                               .left(stemHashLength));
     }
     QString unique = stem;
     for (int n = 2; taken->contains(unique.toCaseFolded()); ++n) {
@@ -100,6 +111,24 @@ QString fileStem(const QString& code, QSet<QString>* taken) {
     }
     taken->insert(unique.toCaseFolded());
     return unique;
+}
+
+// The highest question number most of the runs hold (of equally many, the
+// higher), as the import takes a test's length; 0 without runs.
+int testLength(const QList<ResultRun>& runs) {
+    QMap<int, int> lengths;
+    for (const ResultRun& run : runs) {
+        ++lengths[run.lastQuestion()];
+    }
+    int length = 0;
+    int most = 0;
+    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
+        if (it.key() > 0 && it.value() >= most) {
+            length = it.key();
+            most = it.value();
+        }
+    }
+    return length;
 }
 
 // An inline SVG: the file without its XML prolog.
@@ -276,7 +305,9 @@ QString figuresLegend(const TestFigures& figures, const ReportChoice& choice) {
     QString text = QStringLiteral("<p class=\"note\"><b>Кои работи влизат</b> в показателите, в "
                                   "оценките и в анализа на въпросите: %1. Един и същ ученик са "
                                   "работите от един тест с едни и същи име, клас и № в клас, без "
-                                  "значение от главни и малки букви и от интервалите; работите "
+                                  "значение от главни и малки букви и от интервалите (в теста и "
+                                  "класа и от латинските букви, които приличат на кирилски); "
+                                  "работите "
                                   "без име („Анонимен“) се броят всяка поотделно. ")
                        .arg(attemptsText(choice.attempts));
     if (choice.not_reached == NotReached::AsRecorded) {
@@ -382,9 +413,13 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         return false;
     }
     const QDir out(folder);
+    // A test whatever the capitals and Latin look-alikes its runs write its
+    // code with, shown as most of them write it.
     QMap<QString, QList<ResultRun>> by_test;
+    QHash<QString, QMap<QString, int>> codes;
     for (const ResultRun& run : runs) {
-        by_test[run.test_code] << run;
+        by_test[foldedCode(run.test_code)] << run;
+        ++codes[foldedCode(run.test_code)][run.test_code];
     }
 
     QString page =
@@ -405,6 +440,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
     QSet<QString> stems;
     for (auto it = by_test.cbegin(); it != by_test.cend(); ++it) {
         const QList<ResultRun>& test_runs = *it;
+        const QString code = mostWritten(codes.value(it.key()));
         const QList<Attempt> attempts = chooseAttempts(test_runs, choice.attempts);
         QList<ResultRun> counted; // the runs the figures take
         QList<ResultRun> graded;  // and the broken-off ones, which the grades show
@@ -418,26 +454,52 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
             }
             repeated_left_out += attempts[i].repeated && !attempts[i].counted ? 1 : 0;
         }
-        const TestAnalysis analysis = analyseTest(it.key(), counted);
+        // A run never has a question beyond the test's length (the import
+        // leaves such lines out; an archive of an earlier version may hold
+        // them): the figures leave them out, and say so.
+        const int length = testLength(counted);
+        int longer = 0;
+        int longest = length;
+        for (ResultRun& run : counted) {
+            if (run.lastQuestion() <= length) {
+                continue;
+            }
+            ++longer;
+            longest = std::max(longest, run.lastQuestion());
+            run.answers.removeIf([length](const QuestionRecord& a) { return a.question > length; });
+        }
+        for (ResultRun& run : counted) {
+            run.test_code = code;
+        }
+        const TestAnalysis analysis = analyseTest(code, counted);
         const TestFigures figures = testFigures(counted, choice.not_reached);
-        const QString stem = fileStem(it.key(), &stems);
+        const QString stem = fileStem(code, &stems);
         page +=
             QStringLiteral("<h2>Тест %1</h2>\n<p class=\"note\">%2 работи, от тях %3 "
                            "в анализа на въпросите%4.</p>\n")
-                .arg(shown(it.key(), testCodeLimit))
+                .arg(shown(code, testCodeLimit))
                 .arg(test_runs.size())
                 .arg(analysis.students)
                 .arg(repeated_left_out == 1 ? QStringLiteral(" (1 повторен опит не влиза)")
                      : repeated_left_out > 1
                          ? QStringLiteral(" (%1 повторни опита не влизат)").arg(repeated_left_out)
                          : QString());
+        if (longer > 0) {
+            page += QStringLiteral("<p class=\"note\"><b>Работите на теста не са съгласни за "
+                                   "броя на въпросите:</b> повечето завършени имат %1, а %2 "
+                                   "имат и въпроси след %1-ия (до %3). Въпросите след %1-ия не "
+                                   "влизат в показателите и в анализа.</p>\n")
+                        .arg(length)
+                        .arg(longer)
+                        .arg(longest);
+        }
         page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test_runs, attempts);
 
         QByteArray distribution_svg;
         const QString distribution_base = out.filePath(stem + QStringLiteral("-scores"));
         if (!savePlot(
                 distribution_base, scoreDistributionSize(figures),
-                QStringLiteral("Разпределение на процента, тест ") + it.key(),
+                QStringLiteral("Разпределение на процента, тест ") + code,
                 [&](QPainter& p, const QSizeF& size) { drawScoreDistribution(p, size, figures); },
                 &distribution_svg, error)) {
             return false;
@@ -451,7 +513,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         const QString grades_base = out.filePath(stem + QStringLiteral("-grades"));
         if (!savePlot(
                 grades_base, QSize(std::max(420, 110 * int(bars.size()) + 80), 320),
-                QStringLiteral("Оценки, тест ") + it.key(),
+                QStringLiteral("Оценки, тест ") + code,
                 [&](QPainter& p, const QSizeF& size) { drawGradeHistogram(p, size, bars); },
                 &grades_svg, error)) {
             return false;
@@ -459,7 +521,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         QByteArray items_svg;
         const QString items_base = out.filePath(stem + QStringLiteral("-items"));
         if (!savePlot(
-                items_base, itemChartSize(analysis), QStringLiteral("Въпроси, тест ") + it.key(),
+                items_base, itemChartSize(analysis), QStringLiteral("Въпроси, тест ") + code,
                 [&](QPainter& p, const QSizeF& size) { drawItemChart(p, size, analysis); },
                 &items_svg, error)) {
             return false;

@@ -2,20 +2,14 @@
 
 #include <QSet>
 #include <algorithm>
-#include <functional>
 
 namespace vedalin {
 
-namespace {
-
-// Of the stored runs with results, the one whose results agree with the
-// incoming run's and share the most questions with them.
-const StoredRun* agreeing(const QList<StoredRun>& stored, const ResultRun& run,
-                          const std::function<bool(const StoredRun&)>& eligible) {
+const StoredRun* agreeingRun(const QList<StoredRun>& stored, const ResultRun& run) {
     const StoredRun* best = nullptr;
     qsizetype best_shared = -1;
     for (const StoredRun& s : stored) {
-        if (!s.run.has_results || !eligible(s) || !resultsAgree(s.run, run)) {
+        if (!s.run.has_results || !resultsAgree(s.run, run)) {
             continue;
         }
         QSet<int> questions;
@@ -33,60 +27,67 @@ const StoredRun* agreeing(const QList<StoredRun>& stored, const ResultRun& run,
     return best;
 }
 
-} // namespace
+QList<WeightChange> weightChanges(const ResultRun& stored, const ResultRun& incoming) {
+    QHash<int, const QuestionRecord*> by_question;
+    for (const QuestionRecord& a : stored.answers) {
+        by_question.insert(a.question, &a);
+    }
+    QList<WeightChange> changes;
+    for (const QuestionRecord& a : incoming.answers) {
+        const QuestionRecord* other = by_question.value(a.question);
+        if (!other) {
+            continue;
+        }
+        QuestionRecord same_weight = a;
+        same_weight.weight = other->weight;
+        if (!(same_weight == *other)) {
+            return {};
+        }
+        if (a.weight != other->weight) {
+            changes << WeightChange{a.question, other->weight, a.weight};
+        }
+    }
+    return changes;
+}
 
-Match matchRun(const ResultRun& run, const QList<StoredRun>& stored) {
-    Match match;
-    if (run.has_header) {
-        const QString key = headerKey(run);
-        const auto same_header = [&key](const StoredRun& s) {
-            return s.run.has_header && s.header_key == key;
-        };
-        const bool header_known = std::any_of(stored.cbegin(), stored.cend(), same_header);
-        if (run.has_results) {
-            match.stored = agreeing(stored, run, same_header);
-            for (const StoredRun& s : stored) {
-                if (!match.stored && same_header(s) && !s.run.has_results) {
-                    match.stored = &s;
-                }
-            }
-            if (!match.stored && !header_known) {
-                // Its results, stored without a header from the other half.
-                match.stored =
-                    agreeing(stored, run, [](const StoredRun& s) { return !s.run.has_header; });
-            }
-            // Otherwise a run with the header of another: a run of its own.
-            return match;
-        }
-        if (header_known) {
-            for (const StoredRun& s : stored) {
-                if (same_header(s)) {
-                    match.stored = &s;
-                    break;
-                }
-            }
-            return match;
-        }
-        // A header alone joins the latest results without a header.
-        for (const StoredRun& s : stored) {
-            if (!s.run.has_header && s.run.has_results) {
-                match.stored = &s;
-            }
-        }
-        return match;
-    }
-    match.stored = agreeing(stored, run, [](const StoredRun&) { return true; });
-    if (!match.stored) {
-        // Results without a header join the latest header alone.
-        for (const StoredRun& s : stored) {
-            if (s.run.has_header && !s.run.has_results &&
-                (!match.stored || std::pair(s.run.date, s.run.time) >=
-                                      std::pair(match.stored->run.date, match.stored->run.time))) {
-                match.stored = &s;
-            }
+QHash<QString, QString> pairHalves(const QList<RunHalf>& halves) {
+    QList<const RunHalf*> headers;
+    QList<const RunHalf*> results;
+    for (const RunHalf& h : halves) {
+        if (h.header) {
+            headers << &h;
+        } else if (h.own_results && h.written_by.isValid()) {
+            results << &h;
         }
     }
-    return match;
+    const auto earlier = [](const RunHalf* a, const RunHalf* b) {
+        return a->started != b->started ? a->started < b->started : a->key < b->key;
+    };
+    std::sort(headers.begin(), headers.end(), earlier);
+    // The results written first claim their header line first.
+    std::sort(results.begin(), results.end(), [](const RunHalf* a, const RunHalf* b) {
+        return a->written_by != b->written_by ? a->written_by < b->written_by : a->key < b->key;
+    });
+    QHash<QString, QString> pairs;
+    QSet<QString> taken;
+    for (const RunHalf* r : results) {
+        // The latest header line that began by the time the results were
+        // written.
+        const auto after = std::upper_bound(
+            headers.cbegin(), headers.cend(), r->written_by,
+            [](const QDateTime& when, const RunHalf* h) { return when < h->started; });
+        if (after == headers.cbegin()) {
+            continue;
+        }
+        const RunHalf* header = *std::prev(after);
+        if (header->own_results || header->started.date() != r->written_by.date() ||
+            taken.contains(header->key)) {
+            continue;
+        }
+        taken.insert(header->key);
+        pairs.insert(r->key, header->key);
+    }
+    return pairs;
 }
 
 } // namespace vedalin

@@ -1,5 +1,7 @@
 #include "score_figures.h"
 
+#include "text_folding.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
@@ -156,8 +158,10 @@ GroupFigures groupFigures(const QList<const ResultRun*>& runs, const Questions& 
     return g;
 }
 
+// A class whatever the capitals, the blanks and the Latin look-alikes its
+// runs write it with.
 QString classKey(const QString& name) {
-    return name.simplified().toCaseFolded();
+    return foldedCode(name);
 }
 
 } // namespace

@@ -286,8 +286,10 @@ TEST(Archive, AnOrphanLineDoesNotSinkItsFile) {
 // The fallback leaves a run's header line in the lab's file and its results
 // in the home folder's: one run, with its date, whichever half comes first.
 TEST(Archive, TheHalvesOfARunSplitByTheFallbackAreOne) {
-    const QString lab = fixturePath(QStringLiteral("split/pc07/TEST/ABC00.CSV"));
-    const QString home = fixturePath(QStringLiteral("split/pc07-home/ABC00.CSV"));
+    QTemporaryDir copy;
+    const QString split = splitCopy(copy.path());
+    const QString lab = split + QStringLiteral("/pc07/TEST/ABC00.CSV");
+    const QString home = split + QStringLiteral("/pc07-home/ABC00.CSV");
     for (const QStringList& order : {QStringList{lab, home}, QStringList{home, lab}}) {
         SCOPED_TRACE(order.first().toStdString());
         QTemporaryDir dir;
@@ -313,9 +315,10 @@ TEST(Archive, TheHalvesOfARunSplitByTheFallbackAreOne) {
 }
 
 // What a student can put in a lab folder in place of a result file is not
-// read: a link to a device, a FIFO, a file over the limit, a link that points
-// nowhere. A linked folder is searched once: a link back up the tree is
-// named and passed over, a link to a folder elsewhere is followed.
+// read: a link to a device, a FIFO or a link to one, a file over the limit,
+// a link that points nowhere. A linked folder inside the lab is searched
+// once: a link back up the tree is named and passed over; a link to a
+// folder outside what was named is named and left out.
 TEST(Archive, OnlyRegularFilesAreRead) {
     QTemporaryDir dir;
     const QString db = archiveIn(dir);
@@ -328,6 +331,7 @@ TEST(Archive, OnlyRegularFilesAreRead) {
     const auto at = [&](const QString& name) { return QFile::encodeName(lab + u'/' + name); };
     ASSERT_EQ(::symlink("/dev/zero", at(QStringLiteral("pc08/zero.CSV")).constData()), 0);
     ASSERT_EQ(::mkfifo(at(QStringLiteral("pc08/pipe.TXT")).constData(), 0666), 0);
+    ASSERT_EQ(::symlink("pipe.TXT", at(QStringLiteral("pc08/to-pipe.CSV")).constData()), 0);
     ASSERT_EQ(::symlink("missing.CSV", at(QStringLiteral("pc08/gone.CSV")).constData()), 0);
     ASSERT_EQ(::symlink("..", at(QStringLiteral("pc08/up")).constData()), 0);
     ASSERT_EQ(
@@ -341,17 +345,21 @@ TEST(Archive, OnlyRegularFilesAreRead) {
     const ToolResult r = importInto(db, {lab});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
     for (const QString& line :
-         {lab + QStringLiteral("/pc08/zero.CSV: връзка към нещо, което не е обикновен файл, "
-                               "пропуснат"),
+         {lab + QStringLiteral("/pc08/zero.CSV: връзка към „/dev/zero“, системна папка (/proc, "
+                               "/sys, /dev), която не се претърсва, пропуснат"),
           lab + QStringLiteral("/pc08/pipe.TXT: не е обикновен файл, пропуснат"),
+          lab + QStringLiteral("/pc08/to-pipe.CSV: връзка към нещо, което не е обикновен файл, "
+                               "пропуснат"),
           lab + QStringLiteral("/pc08/gone.CSV: връзка към нищо, пропуснат"),
           lab + QStringLiteral("/pc08/up: връзка към папка, която вече е претърсена, пропуснат"),
-          lab + QStringLiteral("/pc08/big.CSV: файлът е по-голям от 64 MiB и не се чете")}) {
+          lab + QStringLiteral("/pc08/big.CSV: файлът е по-голям от 64 MiB и не се чете"),
+          lab + QStringLiteral("/pc09: връзка към „") + elsewhere +
+              QStringLiteral("“, извън посочените за внасяне папки и файлове, "
+                             "пропуснат")}) {
         EXPECT_TRUE(r.err.contains(line)) << line.toStdString() << "\n" << r.err.toStdString();
     }
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Пропуснати файлове: 5.")));
-    // The folder elsewhere, once.
-    EXPECT_EQ(importTotals(r.out), (QList<int>{1, 1, 0, 0, 1}));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Пропуснати файлове: 7.")));
+    EXPECT_EQ(importTotals(r.out), (QList<int>{0, 0, 0, 0, 0}));
     // Named, they are not read either.
     for (const QString& name : {QStringLiteral("pc08/zero.CSV"), QStringLiteral("pc08/pipe.TXT")}) {
         const ToolResult named = importInto(db, {lab + u'/' + name});
@@ -359,6 +367,8 @@ TEST(Archive, OnlyRegularFilesAreRead) {
         EXPECT_TRUE(named.err.contains(QStringLiteral("не е обикновен файл")))
             << named.err.toStdString();
     }
+    // The folder elsewhere, named itself, is imported.
+    EXPECT_EQ(importTotals(importInto(db, {lab, elsewhere}).out).value(1), 1);
     EXPECT_EQ(archiveRuns(db).size(), 1);
 }
 
