@@ -60,10 +60,16 @@ public:
         std::function<void(QByteArrayView, int)> line; // a whole line, without its LF
         std::function<void(QByteArrayView, int)> last; // the last line, with no line break after it
         std::function<void(int)> too_long;             // a line longer than the longest asked for
+        // After each piece read, with the bytes and the whole lines read so
+        // far: false stops the reading. Empty: the file is read to its end.
+        std::function<bool(qint64, int)> go_on = {};
     };
     // Reads the lines from the start of the file, numbered from 1. False,
-    // with error, when the file cannot be read or grew beyond the limit.
+    // with error, when the file cannot be read or grew beyond the limit, or
+    // the visitor stopped it (stopped).
     bool read(const Visitor& visitor, qsizetype longest);
+    // Whether the last reading was stopped by its visitor.
+    bool stopped() const { return stopped_; }
     // Whether the file holds the byte anywhere (read from its start).
     bool holds(char byte);
     // Whether the file was empty when last read.
@@ -74,6 +80,7 @@ private:
     QString real_path_;
     QDateTime modified_;
     qint64 bytes_read_ = 0;
+    bool stopped_ = false;
 };
 
 // The path the open file descriptor stands for, every link resolved; path

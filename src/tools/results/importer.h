@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive.h"
+#include "tool_outcome.h"
 
 #include <QHash>
 #include <QMap>
@@ -14,11 +15,27 @@ namespace vedalin {
 
 class LabFileLines;
 
+// How far an import is, as it tells its caller between the pieces of a file
+// it reads (every few thousand lines) and at each file's start and end.
+struct ImportProgress {
+    QString file;         // the file being read, as the import's lines name it
+    int file_number = 0;  // from 1, of files
+    int files = 0;        // the result files found in what was named
+    qint64 lines = 0;     // lines of the file read so far, in this reading
+    bool storing = false; // in the second reading, into the archive (the first checks)
+    qint64 done = 0;      // bytes read of total: each file is read twice
+    qint64 total = 0;
+};
+// Returning false stops the import: the file being read is not imported
+// (all or nothing, as always), the files imported before it stay.
+using ImportProgressFn = std::function<bool(const ImportProgress&)>;
+
 // Imports result files into an archive, each file all or nothing, and tells
 // what it did and what it could not read.
 class Importer {
 public:
     using Output = std::function<void(const QString&)>;
+    using Sink = std::function<void(const tool::Message&)>;
 
     struct Totals {
         int files = 0; // result files imported
@@ -28,10 +45,15 @@ public:
         int skipped_lines = 0; // lines that could not be read or were left out
         int skipped_files = 0; // files left out for what they are (see importPaths)
         int failed_files = 0;  // files that could not be read or stored
+        bool stopped = false;  // the caller stopped it (ImportProgressFn)
     };
 
-    // done gets a line per file, problems a line per unreadable line or file
-    // and what the teacher should know of the runs imported.
+    // said gets each line as it is made: a line per file imported (Info),
+    // a line per unreadable line or file left out and what the teacher
+    // should know of the runs imported (Warning), a line per file that
+    // could not be read or stored (Fault).
+    Importer(Archive& archive, Sink said, ImportProgressFn progress = {});
+    // The Info lines to done, the others to problems.
     Importer(Archive& archive, Output done, Output problems);
     // Finishes, if finish was not called.
     ~Importer();
@@ -66,6 +88,10 @@ public:
 
 private:
     struct FileRead;
+    struct Planned;
+    void say(tool::Message::Kind kind, const QString& text, const QString& file = {}, int line = 0);
+    // Tells the caller how far the import is; false once it was stopped.
+    bool goOn();
     void importFile(const QString& path, bool named);
     // The second reading, into the archive; retry when the failure came from
     // another import at the same time.
@@ -87,8 +113,12 @@ private:
     void noteClassSpellings(const FileRead& read);
 
     Archive& archive_;
-    Output done_;
-    Output problems_;
+    Sink said_;
+    ImportProgressFn progress_;
+    ImportProgress where_;
+    // While the files are looked for: what is said then, to be said when
+    // their import comes (so the lines come in the order of the paths).
+    QList<tool::Message>* deferred_ = nullptr;
     Totals totals_;
     Totals batch_; // imported since the last commit
     bool started_ = false;

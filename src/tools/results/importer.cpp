@@ -98,10 +98,34 @@ struct Importer::FileRead {
     QHash<QString, QString> test_codes; // each test as the file writes it
     QHash<QString, int> length_of;      // the tests' lengths, once worked out
     FileProblems problems;
+    qint64 second_reading = 0; // where the progress stands as the second reading begins
 };
 
+Importer::Importer(Archive& archive, Sink said, ImportProgressFn progress)
+    : archive_(archive), said_(std::move(said)), progress_(std::move(progress)) {}
+
 Importer::Importer(Archive& archive, Output done, Output problems)
-    : archive_(archive), done_(std::move(done)), problems_(std::move(problems)) {}
+    : Importer(archive,
+               [done = std::move(done), problems = std::move(problems)](const tool::Message& m) {
+                   (m.kind == tool::Message::Kind::Info ? done : problems)(m.text);
+               }) {}
+
+void Importer::say(tool::Message::Kind kind, const QString& text, const QString& file, int line) {
+    tool::Message m = tool::Message::of(kind, text);
+    m.in(file, line);
+    if (deferred_ != nullptr) {
+        *deferred_ << m;
+    } else if (said_) {
+        said_(m);
+    }
+}
+
+bool Importer::goOn() {
+    if (!totals_.stopped && progress_ && !progress_(where_)) {
+        totals_.stopped = true;
+    }
+    return !totals_.stopped;
+}
 
 Importer::~Importer() {
     finish();
@@ -116,9 +140,10 @@ bool Importer::finish() {
     const Totals lost = batch_;
     batch_ = Totals();
     if (!archive_.commitBatch(&error)) {
-        problems_(QStringLiteral("архивът не е записан (%1): последните %2 файла не са внесени")
-                      .arg(error)
-                      .arg(lost.files));
+        say(tool::Message::Kind::Fault,
+            QStringLiteral("архивът не е записан (%1): последните %2 файла не са внесени")
+                .arg(error)
+                .arg(lost.files));
         totals_.files -= lost.files;
         totals_.failed_files += lost.files;
         totals_.added -= lost.added;
@@ -130,7 +155,8 @@ bool Importer::finish() {
 }
 
 void Importer::skipped(const QString& path, const QString& why) {
-    problems_(shownPath(path) + QStringLiteral(": ") + why + QStringLiteral(", пропуснат"));
+    say(tool::Message::Kind::Warning,
+        shownPath(path) + QStringLiteral(": ") + why + QStringLiteral(", пропуснат"), path);
     ++totals_.skipped_files;
 }
 
@@ -151,6 +177,16 @@ QString Importer::outside(const QString& real_path) const {
     return inside ? QString() : QStringLiteral("извън посочените за внасяне папки и файлове");
 }
 
+// A path named to the import, with what was found in it before any file is
+// imported (so that the progress knows how much there is to read).
+struct Importer::Planned {
+    QString path;
+    bool folder = false;
+    QStringList files; // a folder's result files, in order; the path itself for a file
+    QStringList journals;
+    QList<tool::Message> found; // what was said while looking, said in its turn
+};
+
 void Importer::importPaths(const QStringList& paths) {
     for (const QString& path : paths) {
         const QString real = resolved(path);
@@ -160,38 +196,63 @@ void Importer::importPaths(const QStringList& paths) {
         }
         (S_ISDIR(st.st_mode) ? root_folders_ : root_files_) << real;
     }
+    QList<Planned> plan;
     for (const QString& path : paths) {
+        Planned& p = plan.emplace_back();
+        p.path = path;
+        deferred_ = &p.found;
         struct stat st {};
         const QByteArray native = QFile::encodeName(path);
         if (::lstat(native.constData(), &st) != 0) {
-            problems_(shownPath(path) + QStringLiteral(": няма такъв файл или папка"));
+            say(tool::Message::Kind::Fault,
+                shownPath(path) + QStringLiteral(": няма такъв файл или папка"), path);
             ++totals_.failed_files;
-            continue;
-        }
-        // A link the teacher names is followed, as any link inside is.
-        const bool is_link = S_ISLNK(st.st_mode);
-        if (is_link && ::stat(native.constData(), &st) != 0) {
+        } else if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0) {
+            // A link the teacher names is followed, as any link inside is.
             skipped(path, QStringLiteral("връзка към нищо"));
-            continue;
+        } else if (!S_ISDIR(st.st_mode)) {
+            p.files << path;
+        } else {
+            p.folder = true;
+            QSet<QPair<quint64, quint64>> searched;
+            findFiles(path, &searched, &p.files, &p.journals);
+            p.files.sort();
+            p.journals.sort();
         }
-        if (!S_ISDIR(st.st_mode)) {
-            importFile(path, true);
-            continue;
+        deferred_ = nullptr;
+    }
+    for (const Planned& p : plan) {
+        for (const QString& file : p.files) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+                // Each file is read twice.
+                where_.total += 2 * qint64(st.st_size);
+            }
+            ++where_.files;
         }
-        QSet<QPair<quint64, quint64>> searched;
-        QStringList files;
-        QStringList journals;
-        findFiles(path, &searched, &files, &journals);
-        files.sort();
-        for (const QString& file : files) {
-            importFile(file, false);
+    }
+    for (const Planned& p : plan) {
+        for (const tool::Message& m : p.found) {
+            if (said_) {
+                said_(m);
+            }
         }
-        journals.sort();
-        for (const QString& journal : journals) {
-            problems_(shownPath(journal) +
-                      QStringLiteral(": дневник на прекъснат тест; резултатите му се "
-                                     "възстановяват с „vedalin-results recover ") +
-                      shownPath(QFileInfo(journal).path()) + QStringLiteral("“"));
+        for (const QString& file : p.files) {
+            if (!goOn()) {
+                return;
+            }
+            importFile(file, !p.folder);
+            if (totals_.stopped) {
+                return;
+            }
+        }
+        for (const QString& journal : p.journals) {
+            say(tool::Message::Kind::Warning,
+                shownPath(journal) +
+                    QStringLiteral(": дневник на прекъснат тест; резултатите му се "
+                                   "възстановяват с „vedalin-results recover ") +
+                    shownPath(QFileInfo(journal).path()) + QStringLiteral("“"),
+                journal);
         }
     }
 }
@@ -292,7 +353,8 @@ int Importer::testLength(const QString& test_fold, const QMap<int, int>& in_file
         QMap<int, int> stored;
         QString error;
         if (!archive_.finishedRunLengths(test_fold, &stored, &error)) {
-            problems_(QStringLiteral("архивът не може да бъде прочетен: ") + error);
+            say(tool::Message::Kind::Warning,
+                QStringLiteral("архивът не може да бъде прочетен: ") + error);
         }
         lengths_.insert(test_fold, stored);
     }
@@ -316,13 +378,29 @@ int Importer::testLength(const QString& test_fold, const QMap<int, int>& in_file
 
 void Importer::importFile(const QString& path, bool named) {
     const QString name = shownPath(path);
+    // Where the bar stands before this file and after it, whatever becomes
+    // of it.
+    const qint64 before = where_.done;
+    struct stat st {};
+    const qint64 size = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+                            ? qint64(st.st_size)
+                            : 0;
+    ++where_.file_number;
+    where_.file = name;
+    where_.lines = 0;
+    where_.storing = false;
+    struct Passed {
+        ImportProgress& where;
+        qint64 end;
+        ~Passed() { where.done = end; }
+    } passed{where_, before + 2 * size};
     LabFileLines file(path, LinkRule::Follow);
     if (file.refused) {
         skipped(path, file.error);
         return;
     }
     if (!file.error.isEmpty()) {
-        problems_(name + QStringLiteral(": ") + file.error);
+        say(tool::Message::Kind::Fault, name + QStringLiteral(": ") + file.error, path);
         ++totals_.failed_files;
         return;
     }
@@ -333,6 +411,7 @@ void Importer::importFile(const QString& path, bool named) {
     }
     FileRead read;
     read.modified = file.modified();
+    read.second_reading = before + size;
     const QString suffix = QFileInfo(path).suffix().toUpper();
     read.separator = suffix == QStringLiteral("TXT")   ? u'\t'
                      : suffix == QStringLiteral("CSV") ? u','
@@ -365,13 +444,21 @@ void Importer::importFile(const QString& path, bool named) {
                                   [&](int number) {
                                       blank = false;
                                       first.lineTooLong(number);
+                                  },
+                                  [&](qint64 bytes, int lines) {
+                                      where_.done = before + bytes;
+                                      where_.lines = lines;
+                                      return goOn();
                                   }},
                                  longestResultLine);
     if (!whole) {
-        if (file.refused) {
+        if (file.stopped()) {
+            say(tool::Message::Kind::Fault,
+                name + QStringLiteral(": не е внесен в архива: внасянето е спряно"), path);
+        } else if (file.refused) {
             skipped(path, file.error);
         } else {
-            problems_(name + QStringLiteral(": ") + file.error);
+            say(tool::Message::Kind::Fault, name + QStringLiteral(": ") + file.error, path);
             ++totals_.failed_files;
         }
         return;
@@ -384,10 +471,11 @@ void Importer::importFile(const QString& path, bool named) {
     read.utf8 = encoding.verdict() == ResultFileEncoding::Verdict::Utf8;
     if (first.resultLines() == 0 && !blank) {
         if (named) {
-            problems_(name + QStringLiteral(": не е файл с резултати"));
+            say(tool::Message::Kind::Fault, name + QStringLiteral(": не е файл с резултати"), path);
             ++totals_.failed_files;
         } else {
-            done_(name + QStringLiteral(": не е файл с резултати, пропуснат"));
+            say(tool::Message::Kind::Info,
+                name + QStringLiteral(": не е файл с резултати, пропуснат"), path);
         }
         return;
     }
@@ -406,29 +494,43 @@ void Importer::importFile(const QString& path, bool named) {
         count = Archive::ImportCount();
         notes.clear();
         bool retry = false;
+        where_.lines = 0;
+        where_.storing = true;
         stored = storeFile(file, path, read, &notes, &count, &error, &retry);
-        if (!stored && (!retry || attempt == importTries)) {
+        if (!stored && (!retry || attempt == importTries || file.stopped())) {
             break;
         }
     }
+    if (file.stopped()) {
+        // Nothing of it is in the archive, and nothing of its lines is told.
+        say(tool::Message::Kind::Fault,
+            name + QStringLiteral(": не е внесен в архива: внасянето е спряно"), path);
+        return;
+    }
     for (const ReadProblem& problem : read.problems.shown()) {
-        problems_(QStringLiteral("%1, ред %2: %3, пропуснат")
-                      .arg(name)
-                      .arg(problem.line)
-                      .arg(printable(problem.reason)));
+        say(tool::Message::Kind::Warning,
+            QStringLiteral("%1, ред %2: %3, пропуснат")
+                .arg(name)
+                .arg(problem.line)
+                .arg(printable(problem.reason)),
+            path, problem.line);
     }
     if (read.problems.count() > problemsShownPerFile) {
-        problems_(name + QStringLiteral(": и още %1 неразбираеми или пропуснати реда")
-                             .arg(read.problems.count() - problemsShownPerFile));
+        say(tool::Message::Kind::Warning,
+            name + QStringLiteral(": и още %1 неразбираеми или пропуснати реда")
+                       .arg(read.problems.count() - problemsShownPerFile),
+            path);
     }
     totals_.skipped_lines += read.problems.count();
     if (!stored) {
-        problems_(name + QStringLiteral(": не е внесен в архива: ") + error);
+        say(tool::Message::Kind::Fault, name + QStringLiteral(": не е внесен в архива: ") + error,
+            path);
         ++totals_.failed_files;
         return;
     }
     for (const Archive::ImportNote& note : notes) {
-        problems_(shownSource(note.source) + QStringLiteral(": ") + printable(note.text));
+        say(tool::Message::Kind::Warning,
+            shownSource(note.source) + QStringLiteral(": ") + printable(note.text), path);
     }
     for (Totals* t : {&totals_, &batch_}) {
         ++t->files;
@@ -436,12 +538,14 @@ void Importer::importFile(const QString& path, bool named) {
         t->completed += count.completed;
         t->known += count.known;
     }
-    done_(QStringLiteral("%1: %2 нови работи, %3 допълнени, %4 вече в архива%5")
-              .arg(name)
-              .arg(count.added)
-              .arg(count.completed)
-              .arg(count.known)
-              .arg(read.utf8 ? QStringLiteral(" (прочетен като UTF-8)") : QString()));
+    say(tool::Message::Kind::Info,
+        QStringLiteral("%1: %2 нови работи, %3 допълнени, %4 вече в архива%5")
+            .arg(name)
+            .arg(count.added)
+            .arg(count.completed)
+            .arg(count.known)
+            .arg(read.utf8 ? QStringLiteral(" (прочетен като UTF-8)") : QString()),
+        path);
     // What this import knows of the archive's tests now holds this file's
     // runs too.
     for (auto it = read.lengths.cbegin(); it != read.lengths.cend(); ++it) {
@@ -518,7 +622,12 @@ bool Importer::storeFile(LabFileLines& file, const QString& path, FileRead& read
     const bool whole =
         file.read({[&](QByteArrayView bytes, int number) { second.line(bytes, number); },
                    [&](QByteArrayView bytes, int number) { second.lastLineCut(bytes, number); },
-                   [&](int number) { second.lineTooLong(number); }},
+                   [&](int number) { second.lineTooLong(number); },
+                   [&](qint64 bytes, int lines) {
+                       where_.done = read.second_reading + bytes;
+                       where_.lines = lines;
+                       return goOn();
+                   }},
                   longestResultLine);
     if (!whole) {
         if (!failed) {
@@ -583,12 +692,13 @@ void Importer::noteClassSpellings(const FileRead& read) {
                            .arg(hasLatinLookAlike(f.key()) ? QStringLiteral(", с латински букви")
                                                            : QString());
         }
-        problems_(QStringLiteral("Бележка: клас %1 на тест %2 е написан по %3 начина, %4: "
-                                 "работите му се вземат за един клас, „%1“")
-                      .arg(printable(shown))
-                      .arg(printable(read.test_codes.value(it.key().first)))
-                      .arg(forms.size())
-                      .arg(written.join(QStringLiteral(" и "))));
+        say(tool::Message::Kind::Warning,
+            QStringLiteral("Бележка: клас %1 на тест %2 е написан по %3 начина, %4: "
+                           "работите му се вземат за един клас, „%1“")
+                .arg(printable(shown))
+                .arg(printable(read.test_codes.value(it.key().first)))
+                .arg(forms.size())
+                .arg(written.join(QStringLiteral(" и "))));
     }
 }
 

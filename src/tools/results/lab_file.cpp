@@ -163,6 +163,7 @@ bool LabFileLines::read(const Visitor& visitor, qsizetype longest) {
         return false;
     }
     bytes_read_ = 0;
+    stopped_ = false;
     QByteArray pending; // the start of a line whose end is still to come
     bool too_long = false;
     int number = 1;
@@ -214,6 +215,11 @@ bool LabFileLines::read(const Visitor& visitor, qsizetype longest) {
             too_long = false;
             ++number;
             from = end + 1;
+        }
+        if (visitor.go_on && !visitor.go_on(bytes_read_, number - 1)) {
+            stopped_ = true;
+            error = QStringLiteral("четенето е спряно");
+            return false;
         }
     }
     if (too_long) {

@@ -71,8 +71,11 @@ public:
     // CreateIfMissing), and brings the tables of an archive written by an
     // earlier version of the tool up to date. Null with the reason in error
     // when the archive cannot be used; the reason never holds the password.
+    // A server's password given apart is taken when the address has none
+    // (else libpq's ~/.pgpass is asked).
     static std::unique_ptr<Archive> open(const QString& location, QString* error,
-                                         Opening opening = Opening::CreateIfMissing);
+                                         Opening opening = Opening::CreateIfMissing,
+                                         const QString& password = {});
     // The location as it may be shown: a server's address without the
     // password.
     static QString displayLocation(const QString& location);

@@ -71,9 +71,11 @@ QString Archive::displayLocation(const QString& location) {
     return location.left(colon) + location.mid(at);
 }
 
-std::unique_ptr<Archive> Archive::open(const QString& location, QString* error, Opening opening) {
+std::unique_ptr<Archive> Archive::open(const QString& location, QString* error, Opening opening,
+                                       const QString& given_password) {
     const bool postgres = isPostgresUrl(location);
-    const QString password = passwordOf(location);
+    const QString in_address = passwordOf(location);
+    const QString password = !in_address.isEmpty() || !postgres ? in_address : given_password;
     // Whatever a driver says, the password is not in it.
     const auto withoutPassword = [&password](QString text) {
         if (!password.isEmpty()) {

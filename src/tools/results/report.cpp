@@ -406,22 +406,63 @@ QList<GradeBar> gradeBars(const QList<ResultRun>& runs) {
     return bars;
 }
 
-bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QString& folder,
-                 QStringList* files, QString* error, const ReportChoice& choice) {
-    if (!QDir().mkpath(folder)) {
-        *error = folder + QStringLiteral(": папката не може да бъде създадена");
-        return false;
-    }
-    const QDir out(folder);
-    // A test whatever the capitals and Latin look-alikes its runs write its
-    // code with, shown as most of them write it.
+QList<TestReport> reportTests(const QList<ResultRun>& runs, const ReportChoice& choice) {
     QMap<QString, QList<ResultRun>> by_test;
     QHash<QString, QMap<QString, int>> codes;
     for (const ResultRun& run : runs) {
         by_test[foldedCode(run.test_code)] << run;
         ++codes[foldedCode(run.test_code)][run.test_code];
     }
+    QList<TestReport> tests;
+    for (auto it = by_test.cbegin(); it != by_test.cend(); ++it) {
+        TestReport& test = tests.emplace_back();
+        test.runs = *it;
+        test.code = mostWritten(codes.value(it.key()));
+        test.attempts = chooseAttempts(test.runs, choice.attempts);
+        QList<ResultRun> counted; // the runs the figures take
+        QList<ResultRun> graded;  // and the broken-off ones, which the grades show
+        for (qsizetype i = 0; i < test.runs.size(); ++i) {
+            const Attempt& attempt = test.attempts[i];
+            if (attempt.counted) {
+                counted << test.runs[i];
+            }
+            if (attempt.counted || test.runs[i].brokenOff()) {
+                graded << test.runs[i];
+            }
+            test.repeated_left_out += attempt.repeated && !attempt.counted ? 1 : 0;
+        }
+        // A run never has a question beyond the test's length (the import
+        // leaves such lines out; an archive of an earlier version may hold
+        // them): the figures leave them out, and say so.
+        test.length = testLength(counted);
+        test.longest = test.length;
+        for (ResultRun& run : counted) {
+            if (run.lastQuestion() <= test.length) {
+                continue;
+            }
+            ++test.longer;
+            test.longest = std::max(test.longest, run.lastQuestion());
+            const int length = test.length;
+            run.answers.removeIf([length](const QuestionRecord& a) { return a.question > length; });
+        }
+        for (ResultRun& run : counted) {
+            run.test_code = test.code;
+        }
+        test.analysis = analyseTest(test.code, counted);
+        test.figures = testFigures(counted, choice.not_reached);
+        test.grades = gradeBars(graded);
+    }
+    return tests;
+}
 
+bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QString& folder,
+                 QStringList* files, QString* error, const ReportChoice& choice,
+                 const tool::Progress& progress) {
+    if (!QDir().mkpath(folder)) {
+        *error = folder + QStringLiteral(": папката не може да бъде създадена");
+        return false;
+    }
+    const QDir out(folder);
     QString page =
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"bg\"><head><meta charset=\"utf-8\">"
                        "<title>Ведалин — резултати</title><style>") +
@@ -438,62 +479,38 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         page += QStringLiteral("<p>Няма работи за този избор.</p>\n");
     }
     QSet<QString> stems;
-    for (auto it = by_test.cbegin(); it != by_test.cend(); ++it) {
-        const QList<ResultRun>& test_runs = *it;
-        const QString code = mostWritten(codes.value(it.key()));
-        const QList<Attempt> attempts = chooseAttempts(test_runs, choice.attempts);
-        QList<ResultRun> counted; // the runs the figures take
-        QList<ResultRun> graded;  // and the broken-off ones, which the grades show
-        int repeated_left_out = 0;
-        for (qsizetype i = 0; i < test_runs.size(); ++i) {
-            if (attempts[i].counted) {
-                counted << test_runs[i];
-            }
-            if (attempts[i].counted || test_runs[i].brokenOff()) {
-                graded << test_runs[i];
-            }
-            repeated_left_out += attempts[i].repeated && !attempts[i].counted ? 1 : 0;
+    const QList<TestReport> tests = reportTests(runs, choice);
+    int step = 0;
+    for (const TestReport& test : tests) {
+        if (!tool::goOn(progress, step++, int(tests.size()))) {
+            error->clear();
+            return false;
         }
-        // A run never has a question beyond the test's length (the import
-        // leaves such lines out; an archive of an earlier version may hold
-        // them): the figures leave them out, and say so.
-        const int length = testLength(counted);
-        int longer = 0;
-        int longest = length;
-        for (ResultRun& run : counted) {
-            if (run.lastQuestion() <= length) {
-                continue;
-            }
-            ++longer;
-            longest = std::max(longest, run.lastQuestion());
-            run.answers.removeIf([length](const QuestionRecord& a) { return a.question > length; });
-        }
-        for (ResultRun& run : counted) {
-            run.test_code = code;
-        }
-        const TestAnalysis analysis = analyseTest(code, counted);
-        const TestFigures figures = testFigures(counted, choice.not_reached);
+        const QString& code = test.code;
+        const TestAnalysis& analysis = test.analysis;
+        const TestFigures& figures = test.figures;
+        const int repeated_left_out = test.repeated_left_out;
         const QString stem = fileStem(code, &stems);
         page +=
             QStringLiteral("<h2>Тест %1</h2>\n<p class=\"note\">%2 работи, от тях %3 "
                            "в анализа на въпросите%4.</p>\n")
                 .arg(shown(code, testCodeLimit))
-                .arg(test_runs.size())
+                .arg(test.runs.size())
                 .arg(analysis.students)
                 .arg(repeated_left_out == 1 ? QStringLiteral(" (1 повторен опит не влиза)")
                      : repeated_left_out > 1
                          ? QStringLiteral(" (%1 повторни опита не влизат)").arg(repeated_left_out)
                          : QString());
-        if (longer > 0) {
+        if (test.longer > 0) {
             page += QStringLiteral("<p class=\"note\"><b>Работите на теста не са съгласни за "
                                    "броя на въпросите:</b> повечето завършени имат %1, а %2 "
                                    "имат и въпроси след %1-ия (до %3). Въпросите след %1-ия не "
                                    "влизат в показателите и в анализа.</p>\n")
-                        .arg(length)
-                        .arg(longer)
-                        .arg(longest);
+                        .arg(test.length)
+                        .arg(test.longer)
+                        .arg(test.longest);
         }
-        page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test_runs, attempts);
+        page += QStringLiteral("<h3>Ученици</h3>\n") + studentTable(test.runs, test.attempts);
 
         QByteArray distribution_svg;
         const QString distribution_base = out.filePath(stem + QStringLiteral("-scores"));
@@ -509,7 +526,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
                 QStringLiteral("</div>\n") + figuresLegend(figures, choice);
 
         QByteArray grades_svg;
-        const QList<GradeBar> bars = gradeBars(graded);
+        const QList<GradeBar>& bars = test.grades;
         const QString grades_base = out.filePath(stem + QStringLiteral("-grades"));
         if (!savePlot(
                 grades_base, QSize(std::max(420, 110 * int(bars.size()) + 80), 320),
