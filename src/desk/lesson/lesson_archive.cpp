@@ -1,7 +1,6 @@
 #include "lesson_archive.h"
 
-#include "archive.h"
-#include "importer.h"
+#include "results_archive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,25 +8,23 @@
 namespace vedalin::desk {
 
 ArchiveImport importIntoArchive(const QString& archive_file, const QString& folder) {
-    ArchiveImport result;
     QDir().mkpath(QFileInfo(archive_file).absolutePath());
-    QString error;
-    const std::unique_ptr<Archive> archive = Archive::open(archive_file, &error);
-    if (!archive) {
-        result.problems << error;
-        return result;
+    ResultsImport options;
+    options.archive.location = archive_file;
+    options.paths = {folder};
+    const ImportedResults imported = importResults(options);
+    ArchiveImport result;
+    result.ok =
+        imported.status == tool::Status::Done || imported.status == tool::Status::DoneWithWarnings;
+    result.files = imported.totals.files;
+    result.added = imported.totals.added;
+    result.completed = imported.totals.completed;
+    result.known = imported.totals.known;
+    for (const tool::Message& message : imported.messages) {
+        if (message.kind != tool::Message::Kind::Info) {
+            result.problems << message.text;
+        }
     }
-    Importer importer(
-        *archive, [](const QString&) {},
-        [&result](const QString& problem) { result.problems << problem; });
-    importer.importPath(folder);
-    const bool committed = importer.finish();
-    const Importer::Totals& totals = importer.totals();
-    result.files = totals.files;
-    result.added = totals.added;
-    result.completed = totals.completed;
-    result.known = totals.known;
-    result.ok = committed && totals.failed_files == 0;
     return result;
 }
 

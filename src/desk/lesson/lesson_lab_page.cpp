@@ -34,6 +34,8 @@ constexpr int seriesDigits = 2;
 // The ports a teacher may choose: above those the system keeps for itself.
 constexpr int lowestPort = 1024;
 constexpr int highestPort = 65535;
+// Rows of a line of text each, a few pixels apart.
+constexpr int rowPadding = 6;
 
 enum MadeColumn { MadeMachine, MadeFile, MadeCommand, MadeColumns };
 
@@ -121,6 +123,7 @@ LessonLabPage::LessonLabPage(QWidget* parent) : QWidget(parent) {
     port_->setRange(lowestPort, highestPort);
     port_->setValue(lesson_settings::port());
     port_->setAccessibleName(QStringLiteral("Порт на урока"));
+    // Wide enough for a port and the spin box's arrows.
     port_->setMaximumWidth(port_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     desk_form->addRow(QStringLiteral("П&орт:"), port_);
     beyond_ = new QCheckBox(QStringLiteral("слуша и извън локалната мре&жа"), desk_box);
@@ -166,6 +169,7 @@ LessonLabPage::LessonLabPage(QWidget* parent) : QWidget(parent) {
     made_->setSelectionBehavior(QAbstractItemView::SelectRows);
     made_->setSelectionMode(QAbstractItemView::SingleSelection);
     made_->setWordWrap(false);
+    made_->verticalHeader()->setDefaultSectionSize(made_->fontMetrics().height() + rowPadding);
     files_layout->addWidget(made_, 1);
     auto* copy_row = new QHBoxLayout;
     copy_one_ = button(QStringLiteral("Копира&й командата"),
@@ -465,7 +469,9 @@ void LessonLabPage::showMadeLab() {
                        new QTableWidgetItem(QFileInfo::exists(path)
                                                 ? path
                                                 : path + QStringLiteral(" (няма го вече)")));
-        made_->setItem(row, MadeCommand, new QTableWidgetItem(files_.last().command));
+        auto* command = new QTableWidgetItem(files_.last().command);
+        command->setToolTip(files_.last().command);
+        made_->setItem(row, MadeCommand, command);
     }
     made_->resizeColumnsToContents();
     QStringList made_names = reading.lab->keys.keys();

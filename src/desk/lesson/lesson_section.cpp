@@ -103,7 +103,8 @@ LessonSection::LessonSection(DeskContext&)
     // than the rest of the update.
     view_->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics = view_->fontMetrics();
-    const int padding = 3 * metrics.averageCharWidth();
+    constexpr int paddingCharacters = 3;
+    const int padding = paddingCharacters * metrics.averageCharWidth();
     const std::pair<LessonTableModel::Column, QString> widest[] = {
         {LessonTableModel::MachineColumn, QStringLiteral("pc-00000")},
         {LessonTableModel::StudentColumn, QStringLiteral("Александра Константинова")},
