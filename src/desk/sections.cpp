@@ -1,6 +1,7 @@
 #include "sections.h"
 
 #include "lab_section.h"
+#include "lesson/lesson_section.h"
 #include "settings_section.h"
 
 namespace vedalin::desk {
@@ -18,6 +19,7 @@ template <class Section> std::unique_ptr<DeskSection> make(DeskContext& context)
 constexpr MakeSection sections[] = {
     make<SettingsSection>,
     make<LabSection>,
+    make<LessonSection>,
 };
 
 } // namespace

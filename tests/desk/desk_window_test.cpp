@@ -92,7 +92,8 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ведалин – учител"));
     ASSERT_GE(tabTexts(window).size(), 2);
     EXPECT_EQ(tabTexts(window).first(), QStringLiteral("Настройки"));
-    EXPECT_EQ(tabTexts(window).last(), QStringLiteral("Лаборатория"));
+    const int lab = int(tabTexts(window).indexOf(QStringLiteral("Лаборатория")));
+    ASSERT_GT(lab, 0);
 
     // Alt and the tab's underlined letter, to whatever has the keyboard.
     QTest::sendKeyEvent(QTest::Click, keyboardOwner(window), Qt::Key(u'Л'), QStringLiteral("л"),
@@ -103,8 +104,7 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
 
     // A click on a tab where the bar draws it.
     auto* bar = window.findChild<QTabBar*>();
-    const int last = bar->count() - 1;
-    clickAt(bar->mapToGlobal(bar->tabRect(last).center()));
+    clickAt(bar->mapToGlobal(bar->tabRect(lab).center()));
     EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
 }
 
