@@ -11,14 +11,14 @@
 // Also: decoding the built-in test's title picture, which the window's first
 // paint at start-up does.
 
+#include "app/qt_host.h"
 #include "content/reveal_table.h"
-#include "picture_box.h"
 #include "presentation/picture_geometry.h"
-#include "qt_host.h"
 #include "run_once.h"
 #include "scripted_host.h"
 #include "shown_window.h"
 #include "time_series.h"
+#include "widgets/picture_box.h"
 
 #include <QScrollBar>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "shown_window.h"
 
+#include "app/qt_host.h"
 #include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
-#include "qt_host.h"
 #include "timed_application.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
 #include "sections.h"
 
 #include "lab_section.h"
+#include "lesson/lesson_section.h"
 #include "results_section.h"
 #include "settings_section.h"
 
@@ -19,6 +20,7 @@ template <class Section> std::unique_ptr<DeskSection> make(DeskContext& context)
 constexpr MakeSection sections[] = {
     make<SettingsSection>,
     make<LabSection>,
+    make<LessonSection>,
     make<ResultsSection>,
 };
 

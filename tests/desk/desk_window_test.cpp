@@ -5,6 +5,8 @@
 #include "desk_window.h"
 #include "on_screen.h"
 #include "sections.h"
+#include "settings_form.h"
+#include "settings_section.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -90,8 +92,8 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ведалин – учител"));
     ASSERT_GE(tabTexts(window).size(), 2);
     EXPECT_EQ(tabTexts(window).first(), QStringLiteral("Настройки"));
-    const qsizetype lab = tabTexts(window).indexOf(QStringLiteral("Лаборатория"));
-    ASSERT_GE(lab, 1);
+    const int lab = int(tabTexts(window).indexOf(QStringLiteral("Лаборатория")));
+    ASSERT_GT(lab, 0);
 
     // Alt and the tab's underlined letter, to whatever has the keyboard.
     QTest::sendKeyEvent(QTest::Click, keyboardOwner(window), Qt::Key(u'Л'), QStringLiteral("л"),
@@ -102,8 +104,26 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
 
     // A click on a tab where the bar draws it.
     auto* bar = window.findChild<QTabBar*>();
-    clickAt(bar->mapToGlobal(bar->tabRect(int(lab)).center()));
+    clickAt(bar->mapToGlobal(bar->tabRect(lab).center()));
     EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
+
+    // From every section, Alt and each tab's letter reach that tab: no control
+    // of a page may take a tab's letter for itself.
+    const QStringList titles = tabTexts(window);
+    for (int from = 0; from < int(titles.size()); ++from) {
+        for (int to = 0; to < int(titles.size()); ++to) {
+            clickAt(bar->mapToGlobal(bar->tabRect(from).center()));
+            ASSERT_EQ(plainTitle(window.currentSection()->title()), titles[from]);
+            const QString title = window.findChild<QTabWidget*>()->tabText(to);
+            const QChar letter = title.at(title.indexOf(u'&') + 1);
+            QTest::sendKeyEvent(QTest::Click, keyboardOwner(window),
+                                Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()),
+                                Qt::AltModifier);
+            EXPECT_EQ(plainTitle(window.currentSection()->title()), titles[to])
+                << "Alt+" << QString(letter).toStdString() << " from "
+                << titles[from].toStdString();
+        }
+    }
 }
 
 TEST_F(DeskFrame, ClosingOverUnsavedWorkAsksAndDoesWhatTheTeacherAnswers) {
@@ -150,22 +170,20 @@ TEST_F(DeskFrame, NothingUnsavedClosesWithoutAQuestion) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // A watch for a box that should not come, gone with the test (a box of
-    // a later test is none of its business).
+    // A box that would ask is answered (and counted) by a watch that ends
+    // with the test, so that no answer is left for a later box.
     bool asked = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
             asked = true;
             box->close();
         }
     });
-    constexpr int watchMs = 10;
-    watch.start(watchMs);
+    watch.start(10);
     window.close();
     EXPECT_FALSE(window.isVisible());
     QTest::qWait(50);
-    watch.stop();
     EXPECT_FALSE(asked);
 }
 
@@ -173,13 +191,20 @@ TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Every section's controls, those made after the first frame too.
+    for (const std::unique_ptr<DeskSection>& section : window.sections()) {
+        if (auto* settings = dynamic_cast<SettingsSection*>(section.get())) {
+            QTRY_VERIFY(settings->form()->built());
+        }
+    }
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         // Qt names the parts of its composite controls (a spin box's line,
         // a tab widget's bar) qt_…: the control they belong to has the name.
+        // The lists a choice opens are the choice's too.
         if ((widget->focusPolicy() & Qt::TabFocus) == 0 ||
-            widget->objectName().startsWith(QStringLiteral("qt_"))) {
+            widget->objectName().startsWith(QStringLiteral("qt_")) || widget->window() != &window) {
             continue;
         }
         if (!widget->accessibleName().contains(cyrillic)) {

@@ -33,10 +33,10 @@ namespace {
 enum class Backend { Sqlite, Postgres };
 
 const QString deskTitle = QStringLiteral("Ведалин – учител");
-// The section's underlined letter, "Резулт&ати", and its controls'.
-const QString toResults = QStringLiteral("alt+Cyrillic_a");
+// The section's underlined letter, "Резул&тати", and its controls'.
+const QString toResults = QStringLiteral("alt+Cyrillic_te");
 const QString importFolder = QStringLiteral("alt+Cyrillic_ve");
-const QString nameBox = QStringLiteral("alt+Cyrillic_ie");
+const QString nameBox = QStringLiteral("alt+Cyrillic_em");
 const QString allAttempts = QStringLiteral("alt+Cyrillic_che");
 const QString openReport = QStringLiteral("alt+Cyrillic_i");
 const QString exportCsv = QStringLiteral("alt+Cyrillic_ka");
@@ -134,7 +134,7 @@ protected:
         const QString config = home() + QStringLiteral("/.config");
         QSettings settings(config + QStringLiteral("/vedalin/vedalin-desk.conf"),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("results/archive"), archive);
+        settings.setValue(QStringLiteral("archive/file"), archive);
         settings.sync();
         QProcessEnvironment env = x.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -3,7 +3,10 @@
 #include "presentation/controls.h"
 #include "run_setup.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace vedalin;
 using vedalin::testing::RunSetup;
@@ -139,6 +142,57 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         EXPECT_TRUE(next.enabled);
         EXPECT_FALSE(notice.visible);
         EXPECT_EQ(run.clock().holdStart(), 0);
+    }
+}
+
+TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
+    using enum Setting;
+    // Client areas in twips: the design's, a 1024 x 768 screen's, a wide and
+    // low window's.
+    const struct {
+        float width;
+        float height;
+    } areas[] = {{designClientWidth, designClientHeight}, {15360, 10380}, {28800, 6000}};
+    // The host's random numbers at their ends, [0, 1): the points alternate
+    // between all three of their numbers lowest and all three highest.
+    const double highest = std::nextafter(1.0, 0.0);
+    constexpr int flashPointCount = 30000;
+    constexpr int drawsPerPoint = 3; // x, y, colour
+    for (const auto& area : areas) {
+        SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
+        TestRun run(RunSetup({{PenaltyHold, 1}, {PaceSeconds, 30}, {MaySkip, 1}, {GoingBack, 1}})
+                        .questionCount(23));
+        run.start();
+        run.window().Form_Resize(area.width, area.height);
+        for (int p = 1; p < 5; ++p) {
+            run.forward();
+        }
+        ASSERT_EQ(run.navigator().furthest(), 5);
+        constexpr int scripted = flashPointCount * drawsPerPoint;
+        for (int i = 0; i < scripted; ++i) {
+            run.host.random_values.push_back((i / drawsPerPoint) % 2 == 0 ? 0.0 : highest);
+        }
+        const int draws_before = run.host.random_draws;
+        run.tick();
+        ASSERT_EQ(run.host.flashes.size(), 1u);
+        const std::vector<FlashPoint>& points = run.host.flashes[0];
+        ASSERT_EQ(int(points.size()) * drawsPerPoint, scripted);
+        ASSERT_EQ(run.host.random_draws - draws_before, scripted);
+        // On its far edge at most: the highest number times the size rounds
+        // to the size in a float (a dot there shows as one a hair inside it).
+        for (size_t i = 0; i < points.size(); ++i) {
+            const FlashPoint& p = points[i];
+            ASSERT_TRUE(p.x >= 0 && p.x <= area.width && p.y >= 0 && p.y <= area.height &&
+                        p.colour >= 0 && p.colour <= 15)
+                << "point " << i << " at " << p.x << ", " << p.y << " colour " << p.colour;
+        }
+        // The corners are reached, and the first and the last colour.
+        EXPECT_EQ(points[0].x, 0);
+        EXPECT_EQ(points[0].y, 0);
+        EXPECT_EQ(points[0].colour, 0);
+        EXPECT_GT(points[1].x, area.width - 1);
+        EXPECT_GT(points[1].y, area.height - 1);
+        EXPECT_EQ(points[1].colour, 15);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/main_window.h"
 #include "base/version.h"
 #include "config/config_writer.h"
-#include "main_window.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
 #include "type_text.h"

@@ -1,7 +1,7 @@
 // The penalty hold's flash as the student meets it: reaching the fifth
 // question too fast, the real clock's next second flashes the points over
 // the window long enough to be seen, then clears them.
-#include "flash_overlay.h"
+#include "app/flash_overlay.h"
 #include "presentation/controls.h"
 #include "production_window.h"
 

@@ -2,9 +2,9 @@
 // a picture larger than the viewer; an explanation picture revealed cell by
 // cell stays with its question and takes its time, and its cells meet.
 #include "on_screen.h"
-#include "picture_box.h"
 #include "presentation/controls.h"
 #include "production_window.h"
+#include "widgets/picture_box.h"
 #include "window_fixture.h"
 
 #include <QScrollBar>

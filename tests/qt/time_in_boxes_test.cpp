@@ -1,14 +1,14 @@
 // Time goes on while a box or the colour dialog is open: the window with the
 // production host, its real timers in the event loop and its real boxes,
 // driven by clicks where the controls are drawn.
+#include "app/main_window.h"
+#include "app/qt_host.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "cwiat_dialog.h"
-#include "main_window.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
-#include "qt_host.h"
 #include "scratch_folder.h"
+#include "widgets/cwiat_dialog.h"
 
 #include <QAction>
 #include <QElapsedTimer>

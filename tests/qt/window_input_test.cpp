@@ -1,9 +1,9 @@
 // The window as the student's input reaches it: clicks where the controls
 // are drawn, at every size; the Tab cycle and the keys of the menus; what a
 // control that cannot be used looks like; a minimised window.
-#include "command_button.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
+#include "widgets/command_button.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>

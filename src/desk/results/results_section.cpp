@@ -2,6 +2,7 @@
 
 #include "desk_context.h"
 #include "lab_file.h"
+#include "lesson/lesson_settings.h"
 #include "output_file.h"
 #include "report_cells.h"
 #include "results_plots.h"
@@ -74,9 +75,6 @@ constexpr int shownClassLength = 12;
 constexpr int shownNameLength = 18;
 // The runs a removal's question lists before it counts the rest.
 constexpr int removalListed = 200;
-
-// The desk's own settings (~/.config/vedalin/vedalin-desk.conf).
-#define DESK_SETTINGS QSettings settings(QStringLiteral("vedalin"), QStringLiteral("vedalin-desk"))
 
 bool isServer(const QString& location) {
     return location.startsWith(QStringLiteral("postgresql://")) ||
@@ -187,7 +185,8 @@ void fillTable(QTableWidget* table, const ReportCells& cells, int first_header_c
 
 } // namespace
 
-const QString ResultsSection::archiveKey = QStringLiteral("results/archive");
+// The archive "Урок" imports a lesson's runs into: the teacher's one archive.
+const QString ResultsSection::archiveKey = QStringLiteral("archive/file");
 
 // The page: what is dropped on it is imported.
 class ResultsSection::Page : public QWidget {
@@ -306,7 +305,7 @@ void ResultsSection::build() {
     };
     test_ = list(QStringLiteral("Тест"), shownTestLength, page);
     class_ = list(QStringLiteral("Клас"), shownClassLength, page);
-    labelled(QStringLiteral("&Тест:"), test_);
+    labelled(QStringLiteral("Т&ест:"), test_);
     labelled(QStringLiteral("Кла&с:"), class_);
     from_on_ = new QCheckBox(QStringLiteral("От &дата:"), page);
     from_on_->setAccessibleName(QStringLiteral("От дата"));
@@ -330,7 +329,7 @@ void ResultsSection::build() {
     name_->setPlaceholderText(QStringLiteral("част от името"));
     name_->setClearButtonEnabled(true);
     name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * shownNameLength);
-    labelled(QStringLiteral("Им&е:"), name_);
+    labelled(QStringLiteral("И&ме:"), name_);
     all_attempts_ = new QCheckBox(QStringLiteral("Вси&чки опити"), page);
     all_attempts_->setAccessibleName(QStringLiteral("Всички опити"));
     filter_row->addWidget(all_attempts_);
@@ -560,8 +559,11 @@ void ResultsSection::say(const QString& text) {
 }
 
 void ResultsSection::restoreArchive() {
-    DESK_SETTINGS;
-    const QString location = settings.value(archiveKey).toString();
+    QString location = DeskSettings().value(archiveKey).toString();
+    if (location.isEmpty() && QFileInfo::exists(lesson_settings::archiveFile())) {
+        // The archive the lessons go into when the teacher chose none.
+        location = lesson_settings::archiveFile();
+    }
     if (!location.isEmpty()) {
         openArchive({location, QString(), Archive::Opening::ExistingOnly}, true);
     }
@@ -600,8 +602,7 @@ void ResultsSection::openArchive(ArchivePlace place, bool quietly) {
             place_.opening = Archive::Opening::ExistingOnly;
             holdings_ = contents.holdings;
             // The address only: a password is never written down.
-            DESK_SETTINGS;
-            settings.setValue(archiveKey, Archive::displayLocation(place.location));
+            DeskSettings().setValue(archiveKey, Archive::displayLocation(place.location));
             archive_->setText(Archive::displayLocation(place.location));
             import_folder_->setEnabled(true);
             import_files_->setEnabled(true);

@@ -42,13 +42,14 @@ public:
     explicit ResultsSection(DeskContext& context);
     ~ResultsSection() override;
 
-    QString title() const override { return QStringLiteral("Резулт&ати"); }
+    QString title() const override { return QStringLiteral("Резул&тати"); }
     QWidget* widget() override;
     // A running import is stopped: the file it was reading is not in the
     // archive, the files before it are.
     void aboutToClose() override;
 
-    // Where QSettings keeps the last archive (its address, never a password).
+    // Where the desk's settings keep the last archive (its address, never a
+    // password), which "Урок" imports into as well.
     static const QString archiveKey;
 
     // What a drop on the page or the import's dialogs hand over.

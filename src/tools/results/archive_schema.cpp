@@ -74,8 +74,9 @@ const char* const indexesAndInfo[] = {
     "DROP INDEX IF EXISTS runs_by_test",
     "DROP INDEX IF EXISTS runs_by_student",
     "CREATE INDEX IF NOT EXISTS runs_by_choice ON runs (test_fold, class_fold, run_date)",
-    "CREATE INDEX IF NOT EXISTS runs_by_results"
-    " ON runs (who_key, has_results, percent, has_header, run_key)",
+    // One statement in two literals (the parentheses say so to clang).
+    ("CREATE INDEX IF NOT EXISTS runs_by_results"
+     " ON runs (who_key, has_results, percent, has_header, run_key)"),
     "CREATE INDEX IF NOT EXISTS runs_by_header ON runs (header_key, has_results, run_key)",
     "CREATE INDEX IF NOT EXISTS runs_by_content ON runs (content_key)",
     "CREATE INDEX IF NOT EXISTS runs_by_join ON runs (joined_to) WHERE joined_to IS NOT NULL",

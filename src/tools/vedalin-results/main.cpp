@@ -16,8 +16,6 @@ using namespace vedalin::tool;
 
 namespace {
 
-// Imported, but with lines or files left out.
-constexpr int SomethingSkipped = 3;
 // The selection takes no run.
 constexpr int NothingChosen = 4;
 

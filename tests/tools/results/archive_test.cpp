@@ -8,9 +8,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vedalin;
 using namespace vedalin::testing;
@@ -312,6 +315,62 @@ TEST(Archive, TheHalvesOfARunSplitByTheFallbackAreOne) {
         // Никола's run are known.
         EXPECT_EQ(importTotals(importInto(db, order).out), (QList<int>{2, 0, 0, 3, 0}));
     }
+}
+
+// A student who takes the test again the same day, with the same answer
+// order: the file copied while he is at it holds his first run and his
+// retake's header line, which differ only in their start. The retake is a
+// run of its own, and the file of the end of the day completes it.
+TEST(Archive, ARetakeTheSameDayIsARunOfItsOwn) {
+    QTemporaryDir dir;
+    const QString db = archiveIn(dir);
+    const QString earlier = fixturePath(QStringLiteral("retake/pc01-earlier/ABC00.CSV"));
+    const QString whole = fixturePath(QStringLiteral("retake/pc01/ABC00.CSV"));
+    const auto starts = [&db] {
+        QList<std::pair<QTime, std::optional<int>>> found;
+        for (const ResultRun& run : archiveRuns(db)) {
+            found << std::pair(run.time, run.percent);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const ToolResult first = importInto(db, {earlier});
+    EXPECT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(earlier + QStringLiteral(": 2 нови работи, 0 допълнени, 0 "
+                                                            "вече в архива")))
+        << first.out.toStdString();
+    EXPECT_EQ(starts(),
+              (QList<std::pair<QTime, std::optional<int>>>{{QTime(9, 0), 75}, {QTime(9, 30), {}}}));
+
+    const ToolResult later = importInto(db, {whole});
+    EXPECT_EQ(later.code, 0) << later.err.toStdString();
+    EXPECT_TRUE(later.out.contains(whole + QStringLiteral(": 0 нови работи, 1 допълнени, 1 вече "
+                                                          "в архива")))
+        << later.out.toStdString();
+    EXPECT_EQ(starts(), (QList<std::pair<QTime, std::optional<int>>>{{QTime(9, 0), 75},
+                                                                     {QTime(9, 30), 100}}));
+}
+
+// A run broken off at 09:00 leaves its header line alone; the student's
+// whole run at 09:30 follows it in the same file. The results are the
+// 09:30 run's, the run at 09:00 has none.
+TEST(Archive, ResultsBelongToTheLatestHeaderLineOfTheirStudent) {
+    QTemporaryDir dir;
+    const QString db = archiveIn(dir);
+    const ToolResult r = importInto(db, {fixturePath(QStringLiteral("retake_after_break"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(importTotals(r.out), (QList<int>{1, 2, 0, 0, 0}));
+    QList<ResultRun> runs = archiveRuns(db);
+    ASSERT_EQ(runs.size(), 2);
+    std::sort(runs.begin(), runs.end(),
+              [](const ResultRun& a, const ResultRun& b) { return a.time < b.time; });
+    EXPECT_EQ(runs[0].time, QTime(9, 0));
+    EXPECT_FALSE(runs[0].has_results);
+    EXPECT_TRUE(runs[0].answers.isEmpty());
+    EXPECT_EQ(runs[1].time, QTime(9, 30));
+    EXPECT_TRUE(runs[1].has_results);
+    EXPECT_EQ(runs[1].percent, 75);
+    EXPECT_EQ(runs[1].answers.size(), 4);
 }
 
 // What a student can put in a lab folder in place of a result file is not

@@ -213,6 +213,10 @@ const std::vector<CraftedLab> labs{
 
     {"ALineOfTensOfMegabytesTakesNoMoreMemoryThanALine",
      [](const QTemporaryDir& dir) {
+#ifdef VEDALIN_SANITIZED
+         GTEST_SKIP() << "a tool built with AddressSanitizer cannot start under a data limit: "
+                         "its shadow memory alone is more";
+#endif
          QByteArray bytes = readFile(fixturePath(QStringLiteral("one_run/ABC00.CSV")));
          bytes += "ABC,10a, 1," + QByteArray(62 * 1024 * 1024, 'x') + "\r\n";
          bytes += readFile(fixturePath(crafted(QStringLiteral("weight/pc01/ABC00.CSV"))));
