@@ -2,6 +2,7 @@
 
 #include "lab_section.h"
 #include "lesson/lesson_section.h"
+#include "results_section.h"
 #include "settings_section.h"
 
 namespace vedalin::desk {
@@ -20,6 +21,7 @@ constexpr MakeSection sections[] = {
     make<SettingsSection>,
     make<LabSection>,
     make<LessonSection>,
+    make<ResultsSection>,
 };
 
 } // namespace

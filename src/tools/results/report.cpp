@@ -3,6 +3,7 @@
 #include "display_text.h"
 #include "item_analysis.h"
 #include "output_file.h"
+#include "report_cells.h"
 #include "results/answer_journal_reader.h"
 #include "text_folding.h"
 
@@ -17,8 +18,6 @@
 namespace vedalin {
 
 namespace {
-
-const QLocale bulgarian(QLocale::Bulgarian);
 
 const char* const style = R"css(
 body { font-family: "Liberation Sans", Arial, sans-serif; color: #222; margin: 24px; }
@@ -70,22 +69,8 @@ QString shown(const QString& text, int limit) {
         .arg(plain.toHtmlEscaped(), short_text.toHtmlEscaped());
 }
 
-QString decimal(double value, int decimals = 2) {
-    return std::isnan(value) ? QStringLiteral("—") : bulgarian.toString(value, 'f', decimals);
-}
-
-QString share(int count, int of) {
-    return of == 0 ? QStringLiteral("—")
-                   : QString::number(count) + QStringLiteral(" (") +
-                         QString::number(std::lround(100.0 * count / of)) + QStringLiteral(" %)");
-}
-
 QString minutes(int seconds) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString keyText(double key) {
-    return bulgarian.toString(key, 'g', 6);
 }
 
 // A test code as part of a file name: the code itself when it is letters,
@@ -218,23 +203,24 @@ QString itemTable(const TestAnalysis& analysis) {
         out +=
             QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>")
                 .arg(item.question)
-                .arg(keyText(item.key))
+                .arg(reportKey(item.key))
                 .arg(item.students);
         out +=
             QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>")
-                .arg(decimal(item.facility), decimal(item.discrimination),
-                     decimal(item.upper_lower));
+                .arg(reportDecimal(item.facility), reportDecimal(item.discrimination),
+                     reportDecimal(item.upper_lower));
         for (int k = 1; k <= analysis.options; ++k) {
             const int count = item.chosen.value(k);
             const int width = item.students ? int(std::lround(40.0 * count / item.students)) : 0;
             out += QStringLiteral("<td class=\"n%1\">%2<span class=\"bar\" style=\"width:%3px\">"
                                   "</span></td>")
                        .arg(double(k) == item.key ? QStringLiteral(" key") : QString(),
-                            share(count, item.students))
+                            reportShare(count, item.students))
                        .arg(width);
         }
         out += QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td>")
-                   .arg(share(item.chosen.value(0), item.students), decimal(item.mean_seconds, 1));
+                   .arg(reportShare(item.chosen.value(0), item.students),
+                        reportDecimal(item.mean_seconds, 1));
         out += QStringLiteral("<td class=\"n\">%1 %</td><td class=\"n\">%2 %</td>")
                    .arg(std::lround(100 * item.hint_share))
                    .arg(std::lround(100 * item.explanation_share));
@@ -250,47 +236,21 @@ QString itemTable(const TestAnalysis& analysis) {
     return out + QStringLiteral("</table>\n");
 }
 
-QString reliabilityName(const TestFigures& figures) {
-    return figures.dichotomous ? QStringLiteral("KR-20") : QStringLiteral("α на Кронбах");
-}
-
 QString figuresTable(const TestFigures& figures) {
-    QList<const GroupFigures*> groups{&figures.all};
+    const ReportCells cells = figureCells(figures);
     QString out = QStringLiteral("<table class=\"figures\"><tr><th></th><th>%1</th>")
-                      .arg(groupName(figures.all, true));
-    for (const GroupFigures& g : figures.classes) {
-        groups << &g;
-        out += QStringLiteral("<th>%1</th>").arg(shown(groupName(g, false), classLimit));
+                      .arg(cells.heads.value(1));
+    for (qsizetype c = 2; c < cells.heads.size(); ++c) {
+        out += QStringLiteral("<th>%1</th>").arg(shown(cells.heads[c], classLimit));
     }
     out += QStringLiteral("</tr>\n");
-    const auto row = [&](const QString& label, const auto& value) {
-        out += QStringLiteral("<tr><td class=\"label\">%1</td>").arg(label);
-        for (const GroupFigures* g : groups) {
-            out += QStringLiteral("<td class=\"n\">%1</td>").arg(value(*g));
+    for (const QStringList& row : cells.rows) {
+        out += QStringLiteral("<tr><td class=\"label\">%1</td>").arg(row.first());
+        for (qsizetype c = 1; c < row.size(); ++c) {
+            out += QStringLiteral("<td class=\"n\">%1</td>").arg(row[c]);
         }
         out += QStringLiteral("</tr>\n");
-    };
-    const auto percent = [](double value) {
-        return std::isnan(value) ? decimal(value) : decimal(value, 1) + QStringLiteral(" %");
-    };
-    row(QStringLiteral("Ученици"),
-        [](const GroupFigures& g) { return QString::number(g.students); });
-    row(QStringLiteral("Среден процент"), [&](const GroupFigures& g) { return percent(g.mean); });
-    row(QStringLiteral("Стандартно отклонение"),
-        [](const GroupFigures& g) { return decimal(g.deviation, 1); });
-    row(QStringLiteral("Медиана"), [&](const GroupFigures& g) { return percent(g.median); });
-    row(QStringLiteral("Надеждност (%1)").arg(reliabilityName(figures)), [](const GroupFigures& g) {
-        QString text = decimal(g.reliability);
-        if (g.reliability_students != g.students) {
-            text += QStringLiteral(" (по %1)").arg(g.reliability_students);
-        }
-        return text;
-    });
-    row(QStringLiteral("Стандартна грешка на измерването"), [](const GroupFigures& g) {
-        return std::isnan(g.measurement_error)
-                   ? decimal(g.measurement_error)
-                   : QStringLiteral("± ") + decimal(g.measurement_error, 1);
-    });
+    }
     return out + QStringLiteral("</table>\n");
 }
 
@@ -550,7 +510,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         page += QStringLiteral("<h3>Оценки и въпроси</h3>\n<div class=\"plots\">") +
                 inlineSvg(grades_svg) + inlineSvg(items_svg) + QStringLiteral("</div>\n");
         page += QStringLiteral("<h3>Анализ на въпросите</h3>\n") + itemTable(analysis) +
-                legend.arg(decimal(doubtfulDiscrimination, 1));
+                legend.arg(reportDecimal(doubtfulDiscrimination, 1));
     }
     page += QStringLiteral("</body></html>\n");
 

@@ -255,11 +255,8 @@ inline void checkTwoImportsAtOnce(const QString& db, const QString& folder, int 
 // An archive as the first version of the tool left it (no archive_info, no
 // keys or folded texts, the blank of a number chosen from its list kept),
 // made through connect(name) on an empty database: Ана's run of pc01 and
-// Борис's header alone, as the early copy of pc01 left them. Opened again,
-// the archive is brought up to date: its runs are read, selected and
-// recognised by an import like any others.
-inline void checkFirstVersionArchive(const QString& location,
-                                     const std::function<QSqlDatabase(const QString&)>& connect) {
+// Борис's header alone, as the early copy of pc01 left them.
+inline void makeFirstVersionArchive(const std::function<QSqlDatabase(const QString&)>& connect) {
     {
         QSqlDatabase sql = connect(QStringLiteral("first-version"));
         ASSERT_TRUE(sql.open());
@@ -320,6 +317,16 @@ inline void checkFirstVersionArchive(const QString& location,
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("first-version"));
+}
+
+// Such an archive, opened again: brought up to date, its runs read,
+// selected and recognised by an import like any others.
+inline void checkFirstVersionArchive(const QString& location,
+                                     const std::function<QSqlDatabase(const QString&)>& connect) {
+    makeFirstVersionArchive(connect);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
 
     // Read by a command that never makes an archive, and chosen by the class
     // in capitals; the number without its blank.
