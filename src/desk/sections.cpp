@@ -2,6 +2,7 @@
 
 #include "lab_section.h"
 #include "settings_section.h"
+#include "test_section.h"
 
 namespace vedalin::desk {
 
@@ -17,6 +18,7 @@ template <class Section> std::unique_ptr<DeskSection> make(DeskContext& context)
 // desk with its line here.
 constexpr MakeSection sections[] = {
     make<SettingsSection>,
+    make<TestSection>,
     make<LabSection>,
 };
 
