@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first.
-.PHONY: run test package build programs deps clean
+.PHONY: run test sanitize package build programs deps clean
 
 deps:
 	scripts/install-deps
@@ -16,8 +16,18 @@ programs: deps
 run: programs
 	scripts/run-window
 
+# Every test, then the programs and their tests again under the sanitizers.
 test: build
 	ctest --preset default
+	$(MAKE) sanitize
+
+# The programs and their tests built by clang with ASan and UBSan in
+# build/sanitize, and every test but the builds, the installation and the
+# benchmarks run against them, eight at a time.
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize -j8
 
 # The Debian package, build/vedalin_<version>_<arch>.deb.
 package: build

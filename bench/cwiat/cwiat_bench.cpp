@@ -5,9 +5,9 @@
 // slider with the drawing and painting after it, what dragging repeats.
 
 #include "bench_application.h"
-#include "cwiat_dialog.h"
 #include "presentation/cwiat.h"
 #include "presentation/screen_model.h"
+#include "widgets/cwiat_dialog.h"
 
 #include <QApplication>
 #include <QFontDatabase>

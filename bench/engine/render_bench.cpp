@@ -3,9 +3,9 @@
 // told otherwise). The events themselves are left out of the time. Goal:
 // render() after an event under 2 ms.
 
+#include "app/main_window.h"
 #include "bench_application.h"
 #include "event_times.h"
-#include "main_window.h"
 #include "presentation/controls.h"
 #include "scripted_run.h"
 

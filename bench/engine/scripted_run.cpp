@@ -141,9 +141,10 @@ QString scriptProblem(vedalin::testing::TestRun& run, bool result_file) {
     if (!run.window().ended()) {
         return QStringLiteral("the program did not end on leaving");
     }
-    if (state.nav.position != questionCount || state.nav.max_position != questionCount) {
+    const Navigator& navigator = run.navigator();
+    if (navigator.position() != questionCount || navigator.furthest() != questionCount) {
         return QStringLiteral("the run stopped at position %1 of %2")
-            .arg(state.nav.position)
+            .arg(navigator.position())
             .arg(questionCount);
     }
     int hints = 0;

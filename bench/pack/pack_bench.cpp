@@ -12,7 +12,7 @@
 #include "content_reader.h"
 #include "presentation/controls.h"
 #include "question_box.h"
-#include "shell.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,13 +7,13 @@
 // the program adds on top: its application settings, the content, the
 // engine, fonts, colours, tooltips and pictures.
 
-#include "control_rendering.h"
-#include "control_widgets.h"
 #include "first_paint.h"
-#include "menus.h"
 #include "presentation/screen_model.h"
-#include "shape_widget.h"
-#include "twips.h"
+#include "widgets/control_rendering.h"
+#include "widgets/control_widgets.h"
+#include "widgets/menus.h"
+#include "widgets/shape_widget.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -132,7 +132,10 @@ protected:
                             static_cast<long long>(paint_us_), static_cast<long long>(frame_us),
                             static_cast<long long>(cpu_us), clock_.source());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                // VEDALIN_BENCH_SHOW_MS keeps the window open that long
+                // after its figures, for a look at what was measured.
+                QTimer::singleShot(qEnvironmentVariableIntValue("VEDALIN_BENCH_SHOW_MS"), this,
+                                   [] { QCoreApplication::exit(0); });
             });
         }
         return QObject::eventFilter(watched, event);

@@ -12,14 +12,14 @@
 // beside the executable with a copy of the configuration found there (the
 // build's sample), which adds about a millisecond to the time measured.
 
-#include "command_line.h"
+#include "app/command_line.h"
+#include "app/folder_check.h"
+#include "app/main_window.h"
+#include "app/qt_host.h"
+#include "app/signal_watcher.h"
 #include "content/built_in_content.h"
 #include "first_paint.h"
-#include "folder_check.h"
-#include "main_window.h"
-#include "qt_host.h"
-#include "shell.h"
-#include "signal_watcher.h"
+#include "widgets/shell.h"
 #include "window/main_form.h"
 
 #include <QApplication>

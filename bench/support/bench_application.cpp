@@ -1,6 +1,6 @@
 #include "bench_application.h"
 
-#include "shell.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 

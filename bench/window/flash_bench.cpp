@@ -5,10 +5,10 @@
 // points and clear them again, and how long the points stay on the screen
 // between those two frames (the overlay keeps them about 0.2 s).
 
-#include "qt_host.h"
+#include "app/qt_host.h"
 #include "shown_window.h"
 #include "time_series.h"
-#include "twips.h"
+#include "widgets/twips.h"
 #include "window/host.h"
 
 #include <benchmark/benchmark.h>
@@ -125,7 +125,7 @@ void BM_FlashHold(benchmark::State& state) {
             run.press(ForwardButton);
         }
         processPendingEvents();
-        if (run.engine().state().nav.max_position != holdPosition) {
+        if (run.engine().navigator().furthest() != holdPosition) {
             state.SkipWithError("the fifth question was not reached");
             break;
         }

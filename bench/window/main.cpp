@@ -11,8 +11,8 @@
 
 #include "bench_application.h"
 #include "bench_main.h"
-#include "shell.h"
 #include "timed_application.h"
+#include "widgets/shell.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -11,14 +11,14 @@
 // Also: decoding the built-in test's title picture, which the window's first
 // paint at start-up does.
 
+#include "app/qt_host.h"
 #include "content/reveal_table.h"
-#include "picture_box.h"
 #include "presentation/picture_geometry.h"
-#include "qt_host.h"
 #include "run_once.h"
 #include "scripted_host.h"
 #include "shown_window.h"
 #include "time_series.h"
+#include "widgets/picture_box.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -75,7 +75,7 @@ void BM_Reveal(benchmark::State& state) {
         QTimer watchdog;
         watchdog.setSingleShot(true);
         watchdog.start(std::chrono::seconds(10));
-        while (engine.state().reveal_step < revealSteps && watchdog.isActive()) {
+        while (engine.reveal().step() < revealSteps && watchdog.isActive()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         // The last step's paint, unless it came in the same run of the loop.
@@ -85,7 +85,7 @@ void BM_Reveal(benchmark::State& state) {
         census.pause();
         census.addFrames(qsizetype(window_frames.times.size()));
 
-        if (engine.state().reveal_step != revealSteps || box_paints.times.size() < revealSteps) {
+        if (engine.reveal().step() != revealSteps || box_paints.times.size() < revealSteps) {
             state.SkipWithError("the reveal did not come to its last step");
         } else if (!engine.screen().Picture_T_content.background ||
                    !engine.screen().Picture_T.enabled) {

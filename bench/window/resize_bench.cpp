@@ -13,7 +13,7 @@
 #include "scripted_host.h"
 #include "shown_window.h"
 #include "time_series.h"
-#include "twips.h"
+#include "widgets/twips.h"
 
 #include <benchmark/benchmark.h>
 

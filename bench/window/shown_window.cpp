@@ -1,10 +1,10 @@
 #include "shown_window.h"
 
+#include "app/qt_host.h"
 #include "base/version.h"
 #include "config/config_writer.h"
 #include "content/built_in_content.h"
 #include "content/header.h"
-#include "qt_host.h"
 #include "timed_application.h"
 
 #include <QBuffer>
@@ -105,7 +105,7 @@ QString ShownWindow::start() {
     screen.klas[ClassNameBox].text = QStringLiteral("10а");
     press(StartHelpButton);
     processPendingEvents();
-    if (engine_->state().nav.question == 0) {
+    if (engine_->navigator().question() == 0) {
         return QStringLiteral("the test did not start");
     }
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window.h"
+#include "app/main_window.h"
 #include "presentation/controls.h"
 #include "scratch_folder.h"
 #include "window/main_form.h"

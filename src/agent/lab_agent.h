@@ -107,7 +107,6 @@ private:
     LabFolder folder_;
     std::map<QString, Streams> streams_;
     QSet<QString> held_;
-    bool held_sent_ = false;
     int left_out_ = 0;
     qint64 openings_ = 0;
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 namespace vedalin::lesson {
 
@@ -255,11 +256,14 @@ void LessonServer::closed(Connection& connection) {
         log_(QStringLiteral("%1: disconnected").arg(connection.machine));
         changed(machine);
     }
-    // The connection's timer may be what is running now: it goes after.
-    std::unique_ptr<Connection> gone = std::move(it->second);
+    // The connection's timer may be what is running now: it goes after,
+    // with the queued call that holds it (also when no event loop comes to
+    // that call: at the end of the program the call goes, and the
+    // connection with it).
+    std::shared_ptr<Connection> gone = std::move(it->second);
     connections_.erase(it);
     gone->deadline.stop();
-    QTimer::singleShot(0, [dead = gone.release()] { delete dead; });
+    QTimer::singleShot(0, [gone] {});
 }
 
 void LessonServer::send(Connection& connection, QJsonObject body) {

@@ -28,6 +28,15 @@ Rgb Screenshot::pixel(QPoint at) const {
     return {p[0], p[1], p[2]};
 }
 
+QImage Screenshot::image() const {
+    QImage picture(width_, height_, QImage::Format_RGB888);
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(rgb_.constData() + qsizetype(y) * width_ * channels, width_ * channels,
+                    reinterpret_cast<char*>(picture.scanLine(y)));
+    }
+    return picture;
+}
+
 QRect Screenshot::regionOf(Rgb colour) const {
     int left = width_, top = height_, right = -1, bottom = -1;
     for (int y = 0; y < height_; ++y) {

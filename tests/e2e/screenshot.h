@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <cstdint>
 
@@ -23,6 +24,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rgb pixel(QPoint at) const;
+    // The picture as an image, to be saved or compared with one.
+    QImage image() const;
 
     // The smallest rectangle that holds every pixel of this colour; empty
     // when there is none.

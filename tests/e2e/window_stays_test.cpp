@@ -24,6 +24,10 @@ const QString enterKey = QStringLiteral("Return");
 const QString nextKey = QStringLiteral("Next"); // PageDown
 const QString altDa = QStringLiteral("alt+Cyrillic_de");
 
+// How long the window manager and the program may take to answer, under
+// whatever load the machine has.
+constexpr int windowManagerMs = 30000;
+
 // Until the condition holds, or false after 10 s.
 template <typename Condition> bool within(Condition condition, int ms = 10000) {
     const QDeadlineTimer deadline(ms);
@@ -106,29 +110,49 @@ TEST_F(RealScreen, UnderOpenboxAMinimisedWindowComesBackAtOnce) {
     const WindowId window = registered(program);
     ASSERT_FALSE(HasFailure());
 
-    // Every change of the window's state, as the window manager sets it.
-    QProcess spy;
-    endWithThisProcess(spy);
-    spy.setProcessEnvironment(x.environment());
-    spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"),
-                                        QString::number(window), QStringLiteral("_NET_WM_STATE")});
-    ASSERT_TRUE(spy.waitForStarted());
-    QByteArray states;
-    ASSERT_TRUE(within([&] {
-        spy.waitForReadyRead(50);
-        states += spy.readAllStandardOutput();
-        return states.contains('\n');
-    }));
+    // What the window manager does to the window, as events in the order
+    // they came: openbox hides it and the program has it back within a few
+    // milliseconds, before a tool that reads _NET_WM_STATE on being told of
+    // a change may come to read it; the events themselves wait in the queue.
+    QProcess events;
+    endWithThisProcess(events);
+    events.setProcessEnvironment(x.environment());
+    const QString id = QString::number(window);
+    events.start(QStringLiteral("xev"),
+                 {QStringLiteral("-id"), id, QStringLiteral("-event"), QStringLiteral("structure"),
+                  QStringLiteral("-event"), QStringLiteral("property")});
+    ASSERT_TRUE(events.waitForStarted());
+    QByteArray seen;
+    const auto read = [&] {
+        events.waitForReadyRead(50);
+        seen += events.readAllStandardOutput();
+    };
+    // xev listens once a property set after its start reaches it; it is set
+    // again until one does.
+    const QString mark = QStringLiteral("VEDALIN_TEST_MARK");
+    ASSERT_TRUE(within(
+        [&] {
+            x.run(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), id, QStringLiteral("-f"), mark, QStringLiteral("8s"),
+                   QStringLiteral("-set"), mark, QStringLiteral("1")});
+            read();
+            return seen.contains("(" + mark.toLatin1() + ")");
+        },
+        windowManagerMs))
+        << "xev never listened";
+    seen.clear();
     // The frame's minimise button, as openbox offers it: the window was
-    // hidden ...
-    x.xdotool({QStringLiteral("windowminimize"), QString::number(window)});
-    EXPECT_TRUE(within([&] {
-        spy.waitForReadyRead(50);
-        states += spy.readAllStandardOutput();
-        return states.contains("_NET_WM_STATE_HIDDEN");
-    })) << states.toStdString();
-    // ... and is back in its normal state, on the screen and with the
-    // keyboard.
+    // hidden (unmapped) and shown again (mapped) ...
+    x.xdotool({QStringLiteral("windowminimize"), id});
+    EXPECT_TRUE(within(
+        [&] {
+            read();
+            const qsizetype hidden = seen.indexOf("UnmapNotify");
+            return hidden >= 0 && seen.indexOf("\nMapNotify", hidden) >= 0;
+        },
+        windowManagerMs))
+        << seen.toStdString();
+    // ... and is in its normal state, on the screen and with the keyboard.
     EXPECT_TRUE(within([&] {
         return !state(window, QStringLiteral("_NET_WM_STATE"))
                     .contains(QLatin1String("_NET_WM_STATE_HIDDEN")) &&

@@ -2,6 +2,7 @@
 // the disk, and that its reader gives back the result lines the program
 // itself writes.
 #include "file_size_limit.h"
+#include "journal_registration.h"
 #include "journaled_run.h"
 #include "messages/message_catalogue.h"
 #include "platform/windows1251.h"
@@ -20,6 +21,7 @@ using namespace vedalin;
 using namespace std::chrono_literals;
 using vedalin::testing::FileSizeLimit;
 using vedalin::testing::JournaledRun;
+using vedalin::testing::journalRegistration;
 using vedalin::testing::RunSetup;
 using vedalin::testing::TestRun;
 
@@ -30,27 +32,15 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// With texts the journal must escape, and the answers shuffled.
 JournalRegistration registration() {
-    JournalRegistration r;
-    r.test_code = QStringLiteral("ABC");
-    r.result_path = QStringLiteral("/test/ABC00.CSV");
-    r.result_format = 1;
-    r.separator = u',';
-    r.class_name = QStringLiteral("10а");
+    JournalRegistration r = journalRegistration(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")},
+        {QStringLiteral("1"), QStringLiteral(" 2"), QStringLiteral("0.5"), QStringLiteral("1")});
     r.class_number = QStringLiteral("'-1");
     r.student_name = QStringLiteral("Иван\tПетров\\ \r\nИванов ☺");
-    r.date = QStringLiteral("12-22-2026");
-    r.time = QStringLiteral("09:00:00");
     r.option_order = QStringLiteral("312");
-    r.question_count = 4;
-    r.mandatory_count = 4;
-    r.seq_offset = 0;
-    r.seq_step = 1;
     r.hint_penalty = 50;
-    r.keys = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                         QStringLiteral("1")};
-    r.weights = QStringList{QStringLiteral("1"), QStringLiteral(" 2"), QStringLiteral("0.5"),
-                            QStringLiteral("1")};
     return r;
 }
 

@@ -29,12 +29,12 @@ TEST(AnswerBar, HiddenBeforeTheMandatoryPositionOneStepAPosition) {
         run.answer(1);
         run.forward();
     }
-    EXPECT_EQ(run.state().nav.progress_steps, 3);
+    EXPECT_EQ(run.bars().answerSteps(), 3);
     EXPECT_FALSE(run.screen().Shape_Lenta[ToComeShape].visible);
     EXPECT_FALSE(run.screen().Label1[ProgressLegend].visible);
     run.answer(1);
     run.forward();
-    EXPECT_EQ(run.state().nav.progress_steps, 4);
+    EXPECT_EQ(run.bars().answerSteps(), 4);
     for (int shape : {WrongShape, CorrectShape, ToComeShape}) {
         EXPECT_TRUE(run.screen().Shape_Lenta[shape].visible) << shape;
     }
@@ -46,9 +46,9 @@ TEST(AnswerBar, HiddenBeforeTheMandatoryPositionOneStepAPosition) {
     // "Оцени" and then a move draw one step for the position, not two.
     run.answer(1);
     run.window().cmdTest_Click(EvaluateButton);
-    EXPECT_EQ(run.state().nav.progress_steps, 5);
+    EXPECT_EQ(run.bars().answerSteps(), 5);
     run.forward();
-    EXPECT_EQ(run.state().nav.progress_steps, 5);
+    EXPECT_EQ(run.bars().answerSteps(), 5);
     EXPECT_EQ(height(run, ToComeShape), 6000 - 5 * 260);
 }
 
@@ -73,9 +73,9 @@ TEST(AnswerBar, RedForWrongGreenForRightAndNoStepPastThePosition) {
     run.answer(1);
     for (int i = 0; i < 3; ++i) {
         run.forward();
-        EXPECT_GT(run.state().nav.progress_steps, run.position());
+        EXPECT_GT(run.bars().answerSteps(), run.position());
     }
-    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 0);
+    EXPECT_EQ(run.bars().answerGauges().green_steps, 0);
     EXPECT_EQ(height(run, WrongShape), 20 + 2 * 260);
 }
 
@@ -87,13 +87,13 @@ TEST(AnswerBar, TheRedStubGoesAtTheTwentyFirstGreenStep) {
         run.answer(1);
         run.forward();
         if (p == 20) {
-            EXPECT_EQ(run.state().bars.gauge[RedHeight], 20) << "the stub before";
+            EXPECT_EQ(run.bars().answerGauges().red_height, 20) << "the stub before";
         }
     }
-    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 22);
+    EXPECT_EQ(run.bars().answerGauges().green_steps, 22);
     // The stub went at the 21st: the red part is empty and starts 20 lower.
-    EXPECT_EQ(run.state().bars.gauge[RedHeight], 0);
-    EXPECT_EQ(run.state().bars.gauge[RedTop], 6400 + 20);
+    EXPECT_EQ(run.bars().answerGauges().red_height, 0);
+    EXPECT_EQ(run.bars().answerGauges().red_top, 6400 + 20);
 }
 
 TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
@@ -109,8 +109,8 @@ TEST(AnswerBar, ACallAtTheCurrentPositionDrawsNothingButCounts) {
     for (int i = 0; i < 3; ++i) {
         run.window().cmdTest_Click(EvaluateButton);
     }
-    EXPECT_EQ(run.state().nav.progress_steps, 3);
-    EXPECT_EQ(run.state().bars.gauge[GreenSteps], 2);
+    EXPECT_EQ(run.bars().answerSteps(), 3);
+    EXPECT_EQ(run.bars().answerGauges().green_steps, 2);
 }
 
 TEST(TimeBar, SixtyEightTwipsASecondThenStopsAndRefillsOnAMove) {
@@ -274,7 +274,7 @@ TEST(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
                 const Geometry& red = shapes[WrongShape].geometry;
                 EXPECT_EQ(verticalOverlap(white, green), 0) << where;
                 EXPECT_EQ(verticalOverlap(white, red), 0) << where;
-                const double step = sized.state().bars.gauge[AnswerStep] * size.sy();
+                const double step = sized.bars().answerGauges().answer_step * size.sy();
                 EXPECT_EQ(std::lround(green.height / step), correct) << where;
                 EXPECT_EQ(std::lround(red.height / step), p + 1 - correct) << where;
             }

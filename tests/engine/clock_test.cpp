@@ -3,7 +3,10 @@
 #include "presentation/controls.h"
 #include "run_setup.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace vedalin;
 using vedalin::testing::RunSetup;
@@ -42,12 +45,12 @@ TEST(Clock, TimeOutQuestionEveryMinuteNeverAtTheLastPosition) {
     EXPECT_EQ(run.host.shown.back().style, yesNoDefaultNo);
     EXPECT_EQ(run.takeMessages(), QStringList{moveOn});
     EXPECT_EQ(run.position(), 2);
-    EXPECT_EQ(run.state().question_seconds, 0);
+    EXPECT_EQ(run.clock().questionSeconds(), 0);
     // At the last position the question never comes.
     for (int p = 2; p < 5; ++p) {
         run.forward();
     }
-    ASSERT_EQ(run.state().nav.max_position, 5);
+    ASSERT_EQ(run.navigator().furthest(), 5);
     run.tick(180);
     EXPECT_TRUE(run.takeMessages().isEmpty());
     // Without skipping allowed the limit only shows.
@@ -86,9 +89,9 @@ TEST(Clock, AHoldSetsTheLimitClockBack) {
     // Held until 500 s: the 200 s of the hold count nothing, and the limit
     // clock starts again at the hold's end.
     run.tick(199);
-    EXPECT_EQ(run.state().question_seconds, 0);
+    EXPECT_EQ(run.clock().questionSeconds(), 0);
     run.tick();
-    EXPECT_EQ(run.state().question_seconds, 1);
+    EXPECT_EQ(run.clock().questionSeconds(), 1);
     run.tick(599);
     EXPECT_FALSE(run.window().ended());
     run.tick();
@@ -109,11 +112,11 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         for (int p = 1; p < 5; ++p) {
             run.forward();
         }
-        ASSERT_EQ(run.state().nav.max_position, 5);
+        ASSERT_EQ(run.navigator().furthest(), 5);
         const Control& notice = run.screen().Text_Dru[NoticeBox];
         const Control& next = run.screen().cmdTest[ForwardButton];
         run.tick();
-        EXPECT_EQ(run.state().nav.hold_start, 101);
+        EXPECT_EQ(run.clock().holdStart(), 101);
         EXPECT_TRUE(notice.visible);
         EXPECT_FALSE(next.enabled);
         EXPECT_EQ(notice.text, count_down ? QStringLiteral("Наказателно задържане от: 49 [s]")
@@ -135,10 +138,61 @@ TEST(Clock, PenaltyHoldTextsAndTheNextButton) {
         run.window().moveByKey(true);
         EXPECT_EQ(run.position(), 5);
         run.tick();
-        ASSERT_EQ(run.state().test_seconds, 150);
+        ASSERT_EQ(run.clock().testSeconds(), 150);
         EXPECT_TRUE(next.enabled);
         EXPECT_FALSE(notice.visible);
-        EXPECT_EQ(run.state().nav.hold_start, 0);
+        EXPECT_EQ(run.clock().holdStart(), 0);
+    }
+}
+
+TEST(Clock, TheHoldsFlashPointsStayInTheClientAreaWhateverTheRandomNumbers) {
+    using enum Setting;
+    // Client areas in twips: the design's, a 1024 x 768 screen's, a wide and
+    // low window's.
+    const struct {
+        float width;
+        float height;
+    } areas[] = {{designClientWidth, designClientHeight}, {15360, 10380}, {28800, 6000}};
+    // The host's random numbers at their ends, [0, 1): the points alternate
+    // between all three of their numbers lowest and all three highest.
+    const double highest = std::nextafter(1.0, 0.0);
+    constexpr int flashPointCount = 30000;
+    constexpr int drawsPerPoint = 3; // x, y, colour
+    for (const auto& area : areas) {
+        SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
+        TestRun run(RunSetup({{PenaltyHold, 1}, {PaceSeconds, 30}, {MaySkip, 1}, {GoingBack, 1}})
+                        .questionCount(23));
+        run.start();
+        run.window().Form_Resize(area.width, area.height);
+        for (int p = 1; p < 5; ++p) {
+            run.forward();
+        }
+        ASSERT_EQ(run.navigator().furthest(), 5);
+        constexpr int scripted = flashPointCount * drawsPerPoint;
+        for (int i = 0; i < scripted; ++i) {
+            run.host.random_values.push_back((i / drawsPerPoint) % 2 == 0 ? 0.0 : highest);
+        }
+        const int draws_before = run.host.random_draws;
+        run.tick();
+        ASSERT_EQ(run.host.flashes.size(), 1u);
+        const std::vector<FlashPoint>& points = run.host.flashes[0];
+        ASSERT_EQ(int(points.size()) * drawsPerPoint, scripted);
+        ASSERT_EQ(run.host.random_draws - draws_before, scripted);
+        // On its far edge at most: the highest number times the size rounds
+        // to the size in a float (a dot there shows as one a hair inside it).
+        for (size_t i = 0; i < points.size(); ++i) {
+            const FlashPoint& p = points[i];
+            ASSERT_TRUE(p.x >= 0 && p.x <= area.width && p.y >= 0 && p.y <= area.height &&
+                        p.colour >= 0 && p.colour <= 15)
+                << "point " << i << " at " << p.x << ", " << p.y << " colour " << p.colour;
+        }
+        // The corners are reached, and the first and the last colour.
+        EXPECT_EQ(points[0].x, 0);
+        EXPECT_EQ(points[0].y, 0);
+        EXPECT_EQ(points[0].colour, 0);
+        EXPECT_GT(points[1].x, area.width - 1);
+        EXPECT_GT(points[1].y, area.height - 1);
+        EXPECT_EQ(points[1].colour, 15);
     }
 }
 
@@ -216,10 +270,10 @@ TEST(Clock, APerQuestionLimitCountsEachVisitTheLabelEachQuestion) {
         run.tick(5);
         run.answer(1);
         run.forward();
-        EXPECT_EQ(run.state().question_seconds, c.after_forward) << c.label;
+        EXPECT_EQ(run.clock().questionSeconds(), c.after_forward) << c.label;
         run.tick(3);
         run.back();
-        EXPECT_EQ(run.state().question_seconds, c.after_back) << c.label;
+        EXPECT_EQ(run.clock().questionSeconds(), c.after_back) << c.label;
         run.tick(2);
         EXPECT_EQ(run.state().sheet.question_time[1], 7) << c.label;
         EXPECT_EQ(run.screen().Label1[TimeDisplay].text, QString::fromUtf8(c.label));
@@ -273,7 +327,7 @@ TEST(ClockWhileABoxIsOpen, SecondsInTheBoxBeforeAMoveStayWithTheQuestionOnScreen
     EXPECT_EQ(label_in_box, QStringLiteral(" T: 53 s "));
     EXPECT_EQ(run.state().sheet.question_time[1], 7);
     EXPECT_EQ(run.state().sheet.question_time[2], 0);
-    EXPECT_EQ(run.state().test_seconds, 7);
+    EXPECT_EQ(run.clock().testSeconds(), 7);
     // The next question's count-down and time bar start whole.
     run.host.on_box = nullptr;
     run.tick();

@@ -274,7 +274,7 @@ TEST(ReadConfig, AdjustmentsAfterReading) {
     ASSERT_FALSE(s.window().ended());
     EXPECT_EQ(s.state().config.settings[FirstQuestion], 1);
     EXPECT_FALSE(s.screen().mnu_cwiat_fint.enabled);
-    EXPECT_EQ(s.state().time_limit, 120);
+    EXPECT_EQ(s.clock().limit().seconds, 120);
 
     TestRun t(RunSetup({{FirstQuestion, 4},
                         {ColourFontMenu, 1},
@@ -284,7 +284,7 @@ TEST(ReadConfig, AdjustmentsAfterReading) {
     t.load();
     EXPECT_EQ(t.state().config.settings[FirstQuestion], 4);
     EXPECT_TRUE(t.screen().mnu_cwiat_fint.enabled);
-    EXPECT_EQ(t.state().time_limit, 2700);
+    EXPECT_EQ(t.clock().limit().seconds, 2700);
 }
 
 TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
@@ -295,7 +295,7 @@ TEST(ReadConfig, EmptyFileGivesZeroSettingsAndNoScale) {
     EXPECT_EQ(st.config.settings[Setting::ShuffledQuestions], 0);
     EXPECT_EQ(st.config.settings[Setting::FirstQuestion], 1);
     EXPECT_EQ(st.config.grade_count, 0);
-    EXPECT_EQ(st.time_limit, 1);
+    EXPECT_EQ(s.clock().limit().seconds, 1);
 }
 
 TEST(ReadConfig, NoResultFileOffAFixedDisk) {

@@ -5,6 +5,7 @@
 // them; the scoring of what gets through stays within its 16 bits.
 #include "content/program_pack.h"
 #include "content_fixtures.h"
+#include "journal_registration.h"
 #include "results/answer_journal.h"
 #include "results/answer_journal_reader.h"
 #include "scoring/scoring.h"
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 
 using namespace vedalin;
+using vedalin::testing::journalRegistration;
 using vedalin::testing::makeContent;
 
 namespace {
@@ -74,23 +76,14 @@ PackReading packed(const QByteArray& content_bytes) {
 // The journal of a run of that content, registered as the program registers
 // it (keys and weights of every question), two questions shown, one right.
 JournalReading journalOf(const TestContent& content) {
-    JournalRegistration r;
-    r.test_code = QStringLiteral("ABC");
-    r.result_path = QStringLiteral("/test/ABC00.CSV");
-    r.result_format = 1;
-    r.separator = u',';
-    r.class_name = QStringLiteral("10а");
-    r.class_number = QStringLiteral(" 5");
-    r.student_name = QStringLiteral("Ана Петрова");
-    r.date = QStringLiteral("12-22-2026");
-    r.time = QStringLiteral("09:00:00");
-    r.option_order = QStringLiteral("123");
-    r.question_count = 10;
-    r.mandatory_count = 5;
+    QStringList keys;
+    QStringList weights;
     for (int q = 1; q <= 10; ++q) {
-        r.keys << keyItem(content, q);
-        r.weights << weightItem(content, q);
+        keys << keyItem(content, q);
+        weights << weightItem(content, q);
     }
+    JournalRegistration r = journalRegistration(keys, weights);
+    r.mandatory_count = 5;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ABC.0AJ"));
     {

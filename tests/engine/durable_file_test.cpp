@@ -112,6 +112,26 @@ TEST(DurableAppend, AFailedAppendLeavesTheFileAsItWas) {
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
+// The one write loop of the program's files: on after a short write, and a
+// failure says how much got in before it (for the caller to take back).
+TEST(WriteAll, GoesOnAfterAShortWriteAndSaysHowMuchGotIn) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("W")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    qsizetype written = -1;
+    EXPECT_EQ(writeAll(file.handle(), QByteArray(5000, 'a'), &written), 0);
+    EXPECT_EQ(written, 5000);
+    FileSizeLimit full_disk;
+    full_disk.set(5100);
+    // The first write takes the 100 bytes left, the next one fails.
+    const int failure = writeAll(file.handle(), QByteArray(300, 'b'), &written);
+    full_disk.lift();
+    EXPECT_EQ(failure, EFBIG);
+    EXPECT_EQ(written, 100);
+    file.close();
+    EXPECT_EQ(readAll(file.fileName()), QByteArray(5000, 'a') + QByteArray(100, 'b'));
+}
+
 TEST(DurableFile, CreateEmptiesAndWritesWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("M.0AS"));

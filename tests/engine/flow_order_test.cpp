@@ -84,8 +84,8 @@ TEST(GenerateSequence, DrawsInOrderWarmUpAnswersOffsetSteps) {
     run.start();
     EXPECT_EQ(run.host.seeds, 1);
     EXPECT_EQ(run.state().option_order, QStringLiteral("312"));
-    EXPECT_EQ(run.state().seq_offset, 5);
-    EXPECT_EQ(run.state().seq_step, 2);
+    EXPECT_EQ(run.navigator().sequence().offset, 5);
+    EXPECT_EQ(run.navigator().sequence().step, 2);
     EXPECT_TRUE(run.host.random_values.empty());
     EXPECT_EQ(run.question(), questionAtPosition(1, 5, 2, 23));
 }
@@ -94,13 +94,13 @@ TEST(GenerateSequence, RotationWinsOverShuffling) {
     TestRun run(
         RunSetup({{Setting::ShuffledQuestions, 1}, {Setting::FirstQuestion, 3}}).questionCount(10));
     run.start();
-    EXPECT_EQ(run.state().seq_offset, 2);
-    EXPECT_EQ(run.state().seq_step, 1);
+    EXPECT_EQ(run.navigator().sequence().offset, 2);
+    EXPECT_EQ(run.navigator().sequence().step, 1);
     EXPECT_EQ(run.question(), 3);
     TestRun authored(RunSetup({{Setting::FirstQuestion, 1}}).questionCount(10));
     authored.start();
-    EXPECT_EQ(authored.state().seq_offset, 0);
-    EXPECT_EQ(authored.state().seq_step, 1);
+    EXPECT_EQ(authored.navigator().sequence().offset, 0);
+    EXPECT_EQ(authored.navigator().sequence().step, 1);
     EXPECT_EQ(authored.question(), 1);
     TestRun last(RunSetup({{Setting::FirstQuestion, 10}}).questionCount(10));
     last.start();

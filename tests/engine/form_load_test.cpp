@@ -47,7 +47,7 @@ TEST(FormLoad, BuiltInTestCaptionPathsAndCounts) {
     EXPECT_EQ(window.screen().form.caption,
               content.item(Family::List_awtori, 0, 0) + QStringLiteral("Версия ") + programVersion);
     EXPECT_EQ(window.screen().awtor_T.caption, content.item(Family::List_awtori, 0, 2));
-    EXPECT_EQ(s.nav.question, 0);
+    EXPECT_EQ(window.navigator().question(), 0);
     EXPECT_FALSE(window.ended());
     EXPECT_TRUE(host.shown.empty());
 }

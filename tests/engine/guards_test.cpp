@@ -12,9 +12,16 @@
 #include "window/main_form.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vedalin;
 using vedalin::testing::abcConfig;
@@ -152,6 +159,59 @@ TEST(RunMarker, FileStatesOfTheMarker) {
     RunMarker next;
     EXPECT_EQ(next.claim(path), MarkerClaim::BrokenOff);
     EXPECT_EQ(folder.read(marker), QByteArray());
+}
+
+TEST(RunMarker, TheStartThatMadeTheMarkerHoldsItsLockAfterAnotherStartLookedAtIt) {
+    // Two starts at one moment: the other start finds the new marker and
+    // locks it to look at it, sometimes before its maker could. The maker
+    // waits for it and holds the lock for its whole run: a third start finds
+    // the run going on, not a broken-off one.
+    using namespace std::chrono_literals;
+    // Rounds until the other start has come first often enough; how often it
+    // does depends on the machine and its load.
+    constexpr int maxRounds = 1000;
+    constexpr int lookedFirstEnough = 5;
+    constexpr auto look = 2ms;
+    ScratchFolder folder;
+    const QString path = folder.file(marker);
+    const QByteArray native = QFile::encodeName(path);
+    int looked_first = 0;
+    for (int round = 0; round < maxRounds && looked_first < lookedFirstEnough; ++round) {
+        std::atomic<bool> watching = false;
+        std::atomic<bool> claimed = false;
+        bool held = false;
+        std::thread other([&] {
+            watching = true;
+            while (!claimed) {
+                const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) {
+                    continue;
+                }
+                held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                if (held) {
+                    std::this_thread::sleep_for(look);
+                }
+                ::close(fd);
+                return;
+            }
+        });
+        while (!watching) {
+            std::this_thread::yield();
+        }
+        RunMarker run;
+        const MarkerClaim claim = run.claim(path);
+        claimed = true;
+        other.join();
+        ASSERT_EQ(claim, MarkerClaim::Claimed);
+        looked_first += held ? 1 : 0;
+        RunMarker third;
+        ASSERT_EQ(third.claim(path), MarkerClaim::InUse)
+            << "round " << round << (held ? ", the other start held the lock first" : "");
+        run.remove();
+    }
+    if (looked_first == 0) {
+        GTEST_SKIP() << "the other start never locked the marker first on this machine";
+    }
 }
 
 TEST(RunMarker, ExitMenuNoLeavesTheMarkerAlone) {

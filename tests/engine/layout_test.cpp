@@ -88,19 +88,24 @@ TEST(Layout, StartingGauges) {
                         .keyList({QStringLiteral("1")})
                         .storedQuestions(36));
         run.load();
-        const auto& g = run.state().bars.gauge;
-        EXPECT_EQ(g[AnswerStep], c.answer_step) << c.questions;
-        EXPECT_EQ(g[TimeStep], c.time_step) << c.questions;
-        EXPECT_EQ(g[RowStep], c.row_step) << c.questions;
-        EXPECT_EQ(g[GreenSteps], 0);
-        EXPECT_FLOAT_EQ(g[WhiteHeight], 6000);
-        EXPECT_FLOAT_EQ(g[RedTop], 6400);
-        EXPECT_FLOAT_EQ(g[TimeLeftHeight], 4100);
-        EXPECT_FLOAT_EQ(g[TimeUsedTop], 4580);
-        EXPECT_FLOAT_EQ(g[RowsLeftWidth], 6600);
-        // A resize after start-up changes no gauge.
-        const auto before = g;
+        const AnswerBarGauges& a = run.bars().answerGauges();
+        const TimeBarGauges& t = run.clock().timeBar().gauges();
+        const RowsBarGauges& r = run.bars().rowsGauges();
+        EXPECT_EQ(a.answer_step, c.answer_step) << c.questions;
+        EXPECT_EQ(t.step, c.time_step) << c.questions;
+        EXPECT_EQ(r.row_step, c.row_step) << c.questions;
+        EXPECT_EQ(a.green_steps, 0);
+        EXPECT_FLOAT_EQ(a.white_height, 6000);
+        EXPECT_FLOAT_EQ(a.red_top, 6400);
+        EXPECT_FLOAT_EQ(t.left_height, 4100);
+        EXPECT_FLOAT_EQ(t.used_top, 4580);
+        EXPECT_FLOAT_EQ(r.left_width, 6600);
+        // A resize after start-up changes no gauge. (The settings of the
+        // same names hide the bars' types here.)
+        const vedalin::ProgressBars bars_before = run.bars();
+        const vedalin::TimeBar time_bar_before = run.clock().timeBar();
         run.window().Form_Resize(1.7f * w0, 1.3f * h0);
-        EXPECT_EQ(run.state().bars.gauge, before);
+        EXPECT_EQ(run.bars(), bars_before);
+        EXPECT_EQ(run.clock().timeBar(), time_bar_before);
     }
 }

@@ -64,7 +64,7 @@ TEST(Navigation, AnsweredQuestionsMoveOnAndCount) {
     run.forward();
     EXPECT_TRUE(run.takeMessages().isEmpty());
     EXPECT_EQ(run.position(), 2);
-    EXPECT_EQ(run.state().nav.max_position, 2);
+    EXPECT_EQ(run.navigator().furthest(), 2);
     EXPECT_FALSE(run.screen().Otgowor[3].checked);
     EXPECT_EQ(run.state().sheet.given_answer[2], 0);
     EXPECT_EQ(run.state().sheet.given_answer[3], -1);
@@ -257,7 +257,7 @@ TEST(Evaluation, ButtonOnlyWithAnAnswerAfterPositionOne) {
     // Below the mandatory count nothing is shown, but the answer is locked.
     EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
     EXPECT_FALSE(run.screen().Otgowor[1].enabled);
-    EXPECT_EQ(run.state().nav.percent, 40);
+    EXPECT_EQ(run.state().percent, 40);
 }
 
 TEST(Navigation, ForwardFromTheLastMandatoryPosition) {
@@ -306,8 +306,8 @@ TEST(Evaluation, NothingBeforeTheStart) {
     run.window().cmdTest_Click(EvaluateButton);
     run.window().cmdTest_Click(BackButton);
     run.window().cmdTest_Click(HintButton);
-    EXPECT_EQ(run.state().nav.percent, 0);
-    EXPECT_EQ(run.state().nav.position, 0);
+    EXPECT_EQ(run.state().percent, 0);
+    EXPECT_EQ(run.navigator().position(), 0);
     EXPECT_TRUE(run.takeMessages().isEmpty());
 }
 

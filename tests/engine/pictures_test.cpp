@@ -113,15 +113,15 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
                  {{1, picture(180, 160)}});
     p.run.start();
     p.run.answer(1);
-    ASSERT_EQ(p.run.state().seq_step, 1);
+    ASSERT_EQ(p.run.navigator().sequence().step, 1);
     // The reveal table is filled when the first reveal begins, not before.
-    EXPECT_FALSE(p.run.state().reveal_table_filled);
-    EXPECT_EQ(p.run.state().reveal_table, RevealTable());
+    EXPECT_FALSE(p.run.reveal().tableFilled());
+    EXPECT_EQ(p.run.reveal().table(), RevealTable());
     p.run.window().cmdTest_Click(ExplainButton);
-    EXPECT_TRUE(p.run.state().reveal_table_filled);
-    EXPECT_EQ(p.run.state().reveal_table, buildRevealTable());
+    EXPECT_TRUE(p.run.reveal().tableFilled());
+    EXPECT_EQ(p.run.reveal().table(), buildRevealTable());
     // Authored order: question 1 takes row 1, the grid line by line.
-    EXPECT_EQ(p.run.state().reveal_row, 1);
+    EXPECT_EQ(p.run.reveal().row(), 1);
     EXPECT_FALSE(p.run.screen().Timer1.enabled);
     EXPECT_TRUE(p.run.screen().Timer2.enabled);
     EXPECT_EQ(p.run.host.timer1_interval, 0);
@@ -148,7 +148,7 @@ TEST(Reveal, CellByCellThenTheWholePicture) {
     }
     // The clock stands still for the whole reveal.
     p.run.tick(0);
-    EXPECT_EQ(p.run.state().test_seconds, 0);
+    EXPECT_EQ(p.run.clock().testSeconds(), 0);
     p.run.window().Timer2_Timer();
     EXPECT_FALSE(p.run.screen().Timer2.enabled);
     EXPECT_TRUE(p.run.screen().Timer1.enabled);
@@ -264,8 +264,8 @@ TEST(Explain, RevealRowSixtySix) {
     // Offset 3 and step 7: question 9 takes (7 x 9 + 3) mod 66 = 0, row 66.
     p.run.host.random_values = {0.0, 0.5, 0.15, 0.35};
     p.run.start();
-    ASSERT_EQ(p.run.state().seq_offset, 3);
-    ASSERT_EQ(p.run.state().seq_step, 7);
+    ASSERT_EQ(p.run.navigator().sequence().offset, 3);
+    ASSERT_EQ(p.run.navigator().sequence().step, 7);
     // Questions 10, 7, 4, 1, 8, 5, 2, 9: position 8.
     while (p.run.question() != 9) {
         p.run.answer(1);
@@ -273,7 +273,7 @@ TEST(Explain, RevealRowSixtySix) {
     }
     p.run.answer(1);
     p.run.window().cmdTest_Click(ExplainButton);
-    EXPECT_EQ(p.run.state().reveal_row, 66);
+    EXPECT_EQ(p.run.reveal().row(), 66);
 }
 
 TEST(Explain, AnExplainedAnswerStaysFrozen) {
@@ -292,7 +292,7 @@ TEST(Explain, AnExplainedAnswerStaysFrozen) {
         run.forward();
         // Back at the furthest position reached: the lock rule alone would
         // unlock it.
-        ASSERT_EQ(run.position(), run.state().nav.max_position);
+        ASSERT_EQ(run.position(), run.navigator().furthest());
         EXPECT_FALSE(run.screen().Otgowor[1].enabled) << int(frozen_by);
         run.window().answerByKey(u'1');
         EXPECT_EQ(run.state().sheet.given_answer[3], 2) << int(frozen_by);
@@ -457,7 +457,7 @@ TEST(Reveal, TheCellsTileAPictureOfAnOddSizeExactly) {
         }
         // Every pixel once, but for one cell's: the last step's, which covers
         // what is left.
-        const RevealCell last = revealCell(p.run.state().reveal_table.row(1), 100);
+        const RevealCell last = revealCell(p.run.reveal().table().row(1), 100);
         QRect left_over;
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {

@@ -118,6 +118,37 @@ TEST(ProgramPack, EveryDamageIsRefusedAndNamed) {
     }
 }
 
+TEST(ProgramPack, TheTrailerIsItsThirtyTwoBytesAsLaidOut) {
+    // Written out byte for byte, as a pack made by another build of the
+    // program has them (fromHex passes over the blanks).
+    const QByteArray golden = QByteArray::fromHex("414243"              // the content, "ABC"
+                                                  "56454441 4c494e50"   // "VEDALINP"
+                                                  "01000000"            // layout 1
+                                                  "480383a3"            // CRC-32 of "ABC"
+                                                  "03000000 00000000"   // the content's length
+                                                  "05040302 01000000"); // the executable's length
+    ASSERT_EQ(golden.size(), 3 + 32);
+    EXPECT_EQ(packTail("ABC", 0x0102030405).toHex(' ').toStdString(),
+              golden.toHex(' ').toStdString());
+
+    // Such a trailer, laid out by hand after real content, is read.
+    const auto littleEndian = [](quint64 number, int size) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i) {
+            bytes += char((number >> (8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    const QByteArray content = compiled();
+    const QByteArray by_hand = executable + content + "VEDALINP" + littleEndian(1, 4) +
+                               littleEndian(crc32(content), 4) + littleEndian(content.size(), 8) +
+                               littleEndian(executable.size(), 8);
+    ASSERT_EQ(by_hand.size(), executable.size() + content.size() + 32);
+    const PackReading reading = read(by_hand);
+    ASSERT_EQ(reading.state, State::Packed);
+    EXPECT_EQ(reading.content->serialize(), content);
+}
+
 TEST(ProgramPack, TheChecksumIsZlibsCrc32) {
     EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);

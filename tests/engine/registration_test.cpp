@@ -111,7 +111,7 @@ TEST(Registration, MandatoryCount) {
     for (const auto& c : cases) {
         TestRun run({{Setting::MandatoryQuestions, c.setting}});
         run.start();
-        EXPECT_EQ(run.state().mandatory_count, c.mandatory) << c.setting;
+        EXPECT_EQ(run.navigator().mandatoryCount(), c.mandatory) << c.setting;
     }
 }
 

@@ -132,7 +132,7 @@ TEST(Evaluate, BelowTheMandatoryCountNothingIsShown) {
         }
     }
     run.window().cmdTest_Click(EvaluateButton);
-    EXPECT_EQ(run.state().nav.percent, 30);
+    EXPECT_EQ(run.state().percent, 30);
     EXPECT_TRUE(run.screen().Text_Dru[PercentBox].text.isEmpty());
     EXPECT_TRUE(run.screen().Text_Dru[GradeBox].text.isEmpty());
     EXPECT_TRUE(run.screen().Text_Dru[PercentBox].visible);
@@ -155,7 +155,7 @@ TEST(Evaluate, AfterGoingBackOnlyTheEarlierPositionsCount) {
     }
     ASSERT_EQ(run.position(), 5);
     run.window().cmdTest_Click(EvaluateButton);
-    EXPECT_EQ(run.state().nav.percent, 80);
+    EXPECT_EQ(run.state().percent, 80);
     EXPECT_EQ(run.screen().Text_Dru[PercentBox].text, QStringLiteral(" 80%"));
     EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Слаб (2.00)"));
 }
@@ -186,8 +186,8 @@ TEST(Evaluate, ShowsTheConfiguredGradeAndHidesBoxesWithoutEvaluation) {
         EXPECT_EQ(run.screen().Text_Dru[GradeBox].text, QStringLiteral("Отличен (6.00)"));
         EXPECT_EQ(run.screen().Text_Dru[PercentBox].visible, evaluation == 1) << evaluation;
         EXPECT_EQ(run.screen().Text_Dru[GradeBox].visible, evaluation == 1) << evaluation;
-        EXPECT_EQ(run.state().bars.gauge[EvaluationStepDrawn], 1);
+        EXPECT_TRUE(run.bars().evaluationStepDrawn());
         run.window().cmdTest_Click(EvaluateButton);
-        EXPECT_EQ(run.state().bars.gauge[EvaluationStepDrawn], 0);
+        EXPECT_FALSE(run.bars().evaluationStepDrawn());
     }
 }

@@ -83,11 +83,11 @@ TEST_P(BarsAtTheWindowsSize, EachBarShowsWhatItShowsAtTheDesignSize) {
             resizeClient(*sizes.later, false);
         }
     }
-    ASSERT_EQ(engine().state().nav.position, 5);
+    ASSERT_EQ(engine().navigator().position(), 5);
     // A second of question 5 drawn on the time bar, by the real clock.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return engine().state().bars.gauge[SecondsDrawn] >= 1 &&
+            return engine().clock().timeBar().gauges().seconds_drawn >= 1 &&
                    shape(TimeUsedShape).height() > 2;
         },
         5000));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/main_window.h"
 #include "base/version.h"
 #include "config/config_writer.h"
-#include "main_window.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
 #include "type_text.h"
@@ -43,7 +43,7 @@ inline void registerAndStart(const qt::MainWindow& window, const Test_Nach& engi
     typeText(list("klas(0)"), QStringLiteral("7"));
     typeText(list("klas(1)"), QStringLiteral("10в"));
     clickAt(onScreen(window.widget(QStringLiteral("cmdTest(%1)").arg(StartHelpButton))));
-    ASSERT_EQ(engine.state().nav.position, 1);
+    ASSERT_EQ(engine.navigator().position(), 1);
 }
 
 } // namespace vedalin::testing

@@ -1,6 +1,6 @@
 // The command line and the check of the test folder, in the process.
-#include "command_line.h"
-#include "folder_check.h"
+#include "app/command_line.h"
+#include "app/folder_check.h"
 #include "without_translation.h"
 
 #include <QAbstractButton>

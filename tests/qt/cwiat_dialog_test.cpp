@@ -1,7 +1,7 @@
-#include "cwiat_dialog.h"
 #include "on_screen.h"
 #include "presentation/cwiat.h"
 #include "presentation/screen_model.h"
+#include "widgets/cwiat_dialog.h"
 
 #include <QAction>
 #include <QApplication>

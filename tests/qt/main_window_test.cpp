@@ -1,6 +1,6 @@
 #include "base/version.h"
-#include "picture_box.h"
 #include "presentation/controls.h"
+#include "widgets/picture_box.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Message boxes as the student sees them: buttons, icon, default button, and
 // their captions in Bulgarian.
-#include "message_box.h"
+#include "app/qt_host.h"
 #include "messages/message_catalogue.h"
-#include "qt_host.h"
+#include "widgets/message_box.h"
 #include "without_translation.h"
 
 #include <QApplication>

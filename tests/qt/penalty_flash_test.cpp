@@ -1,7 +1,7 @@
 // The penalty hold's flash as the student meets it: reaching the fifth
 // question too fast, the real clock's next second flashes the points over
 // the window long enough to be seen, then clears them.
-#include "flash_overlay.h"
+#include "app/flash_overlay.h"
 #include "presentation/controls.h"
 #include "production_window.h"
 
@@ -47,7 +47,7 @@ TEST_F(PenaltyFlash, ThePointsStayLongEnoughToBeSeenThenGo) {
         clickOn(widget(QStringLiteral("Text_otg(1)")));
         clickOn(button(ForwardButton));
     }
-    ASSERT_EQ(engine().state().nav.max_position, 5);
+    ASSERT_EQ(engine().navigator().furthest(), 5);
     // The next second starts the hold and flashes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.first_paint.has_value(); }, 3000));
     EXPECT_TRUE(engine().screen().Text_Dru[NoticeBox].visible);

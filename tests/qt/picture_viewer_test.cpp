@@ -2,9 +2,9 @@
 // a picture larger than the viewer; an explanation picture revealed cell by
 // cell stays with its question and takes its time, and its cells meet.
 #include "on_screen.h"
-#include "picture_box.h"
 #include "presentation/controls.h"
 #include "production_window.h"
+#include "widgets/picture_box.h"
 #include "window_fixture.h"
 
 #include <QScrollBar>
@@ -219,16 +219,16 @@ TEST_F(Reveal, GoingBackEndsTheRevealAndShowsTheQuestionsOwnPicture) {
     clickOn(button(ForwardButton));
     clickOn(option(1));
     clickOn(button(ExplainButton));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().state().reveal_step >= 20; }, revealWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().reveal().step() >= 20; }, revealWaitMs));
     ASSERT_EQ(widgetUnder(onScreen(button(BackButton))), button(BackButton));
     clickOn(button(BackButton));
-    ASSERT_EQ(engine().state().nav.question, 1);
+    ASSERT_EQ(engine().navigator().question(), 1);
 
     // No step of question 2's reveal comes any more; question 1's picture
     // is shown whole, from the bars' position.
-    const int steps_at_move = engine().state().reveal_step;
+    const int steps_at_move = engine().reveal().step();
     QTest::qWait(300);
-    EXPECT_EQ(engine().state().reveal_step, steps_at_move);
+    EXPECT_EQ(engine().reveal().step(), steps_at_move);
     const PictureContent& shown = engine().screen().Picture_T_content;
     EXPECT_EQ(shown.set, PictureSet::Test_GraW);
     EXPECT_EQ(shown.slot, 1);
@@ -258,12 +258,12 @@ TEST_F(Reveal, ExplainAgainDuringTheRevealKeepsItsPace) {
     clickOn(button(ExplainButton));
     // Again after a few steps, and again at the slowest.
     for (const int again_at : {5, 51}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return engine().state().reveal_step >= again_at; },
-                                    revealWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return engine().reveal().step() >= again_at; }, revealWaitMs));
         ASSERT_EQ(widgetUnder(onScreen(button(ExplainButton))), button(ExplainButton));
         intervals.clear();
         clickOn(button(ExplainButton));
-        ASSERT_LE(engine().state().reveal_step, 2);
+        ASSERT_LE(engine().reveal().step(), 2);
     }
     const int started_with = engine().screen().Timer2.interval;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine().screen().Timer2.enabled; }, revealWaitMs));
@@ -292,13 +292,13 @@ TEST_F(Reveal, TheCellsMeetWithoutSeams) {
     // The viewer as it stands after step 99, the last cell still to come.
     QImage seen;
     watchTicks([&] {
-        if (engine().state().reveal_step == 100) {
+        if (engine().reveal().step() == 100) {
             seen = box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         }
     });
     clickOn(button(ExplainButton));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isNull(); }, revealWaitMs));
-    ASSERT_EQ(engine().state().reveal_row, 1); // line by line, the last cell bottom right
+    ASSERT_EQ(engine().reveal().row(), 1); // line by line, the last cell bottom right
     const QRgb red = qRgb(255, 0, 0);
     QRect drawn;
     for (int y = 0; y < seen.height(); ++y) {

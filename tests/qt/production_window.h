@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/main_window.h"
+#include "app/qt_host.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "main_window.h"
 #include "on_screen.h"
-#include "qt_host.h"
 #include "window/main_form.h"
 
 #include <QBuffer>

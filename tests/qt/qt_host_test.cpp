@@ -1,26 +1,33 @@
 // The production host, the one the program runs with: what it tells the
 // engine about the machine, and a start through it end to end.
+#include "app/main_window.h"
+#include "app/qt_host.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "cwiat_dialog.h"
-#include "main_window.h"
-#include "qt_host.h"
+#include "on_screen.h"
+#include "widgets/cwiat_dialog.h"
 #include "window/main_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
 using namespace vedalin;
 using vedalin::qt::QtHost;
+using vedalin::testing::clickAt;
+using vedalin::testing::onScreen;
 using vedalin::testing::writeBuiltInConfig;
 
 namespace {
@@ -211,4 +218,40 @@ TEST(QtHost, ASignalClosesTheBoxThatWaitsAndNoBoxWaitsAfterIt) {
     // the same process.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+TEST(QtHost, TheExitMenuClickedAndConfirmedEndsTheRunAndTheWindowGoes) {
+    QTemporaryDir lab;
+    ASSERT_NO_FATAL_FAILURE(writeBuiltInConfig(lab.path(), {}));
+
+    QtHost host;
+    const TestContent content = *builtInContent();
+    std::optional<Test_Nach> engine(std::in_place, content, host, lab.path());
+    auto window = std::make_unique<vedalin::qt::MainWindow>(*engine, &host);
+    window->load();
+    window->showFilled();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // "Изход" clicked in the menu bar, "Да" clicked in its box.
+    QString asked;
+    vedalin::testing::whenABoxIsUp([&](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        asked = message->text();
+        clickAt(onScreen(message->button(QMessageBox::Yes)));
+    });
+    vedalin::testing::clickMenuBarItem(window->menuBar(),
+                                       window->action(QStringLiteral("mnuKrajtest")));
+    EXPECT_EQ(asked, QStringLiteral("Желаете ли изход от теста?"));
+    EXPECT_TRUE(engine->ended());
+    EXPECT_EQ(host.exitStatus(), ExitStatus::Normal);
+    EXPECT_FALSE(window->isVisible());
+
+    // The event loop the end left, run to its end (as in the test above);
+    // then the window goes, and the engine after it, as the program's
+    // main() has them go. The sanitizers' build sees anything of the window
+    // reached while it goes.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    window.reset();
+    engine.reset();
 }

@@ -1,14 +1,14 @@
 // Time goes on while a box or the colour dialog is open: the window with the
 // production host, its real timers in the event loop and its real boxes,
 // driven by clicks where the controls are drawn.
+#include "app/main_window.h"
+#include "app/qt_host.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "cwiat_dialog.h"
-#include "main_window.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
-#include "qt_host.h"
 #include "scratch_folder.h"
+#include "widgets/cwiat_dialog.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -56,12 +56,15 @@ protected:
     void start() { vedalin::testing::registerAndStart(*window_, *engine_); }
     // Seconds of the clock before a box opens, given as the timer gives them.
     void tickTo(int question_seconds) {
-        while (engine_->state().question_seconds < question_seconds) {
+        while (engine_->clock().questionSeconds() < question_seconds) {
             window_->tick(TimerId::Timer1);
         }
     }
     QString timeLabel() { return static_cast<QLabel*>(widget("Label1(0)"))->text(); }
     const RunState& state() { return engine_->state(); }
+    const Navigator& navigator() { return engine_->navigator(); }
+    const RunClock& clock() { return engine_->clock(); }
+    const PictureReveal& reveal() { return engine_->reveal(); }
 
     NotingHost host_;
     vedalin::testing::ScratchFolder folder_;
@@ -87,18 +90,18 @@ TEST_F(TimeInBoxes, SecondsWhileABoxIsUpStayWithTheQuestionOnScreen) {
     QString label_in_box;
     whenABoxIsUp([&](QWidget* box) {
         seconds_at_open = state().sheet.question_time[1];
-        const int test_seconds = state().test_seconds;
+        const int test_seconds = clock().testSeconds();
         // Up for a little over three seconds of the real clock.
         QTimer::singleShot(3300, box, [&, box, test_seconds] {
             seconds_at_close = state().sheet.question_time[1];
-            counted_in_box = state().test_seconds - test_seconds;
+            counted_in_box = clock().testSeconds() - test_seconds;
             label_in_box = timeLabel();
             press(box, QMessageBox::Yes);
         });
     });
     // "Leave this question unanswered?": up, then "Да".
     clickAt(onScreen(widget("cmdTest(4)")));
-    ASSERT_EQ(state().nav.position, 2);
+    ASSERT_EQ(navigator().position(), 2);
     // Every second that fell due went to question 1, as it came, and the
     // label under the box showed it.
     EXPECT_GE(counted_in_box, 3);
@@ -106,7 +109,7 @@ TEST_F(TimeInBoxes, SecondsWhileABoxIsUpStayWithTheQuestionOnScreen) {
     EXPECT_EQ(label_in_box, QStringLiteral(" T: %1 s ").arg(60 - seconds_at_close));
     // Question 2 starts with none of them.
     EXPECT_EQ(state().sheet.question_time[2], 0);
-    EXPECT_EQ(state().question_seconds, 0);
+    EXPECT_EQ(clock().questionSeconds(), 0);
     EXPECT_EQ(state().sheet.question_time[1], seconds_at_close);
 }
 
@@ -137,7 +140,7 @@ TEST_F(TimeInBoxes, TheTimeOutQuestionShowsTheSecondItCameAtAndTheClockGoesOn) {
     // Time went on while the question waited.
     EXPECT_GE(seconds_later, 62);
     EXPECT_EQ(label_later, QStringLiteral(" T: %1 s ").arg(60 - seconds_later));
-    EXPECT_EQ(state().nav.position, 1);
+    EXPECT_EQ(navigator().position(), 1);
 }
 
 TEST_F(TimeInBoxes, TheWholeTestTimeClosesTheOpenBoxAndEndsTheTest) {
@@ -194,7 +197,7 @@ TEST_F(TimeInBoxes, UnderTheColourDialogTheLabelGoesOn) {
     const int counted = state().sheet.question_time[1] - before;
     EXPECT_GE(counted, 2);
     EXPECT_NE(label_later, label_at_open);
-    EXPECT_EQ(label_later, QStringLiteral(" t: %1/0 s ").arg(state().question_seconds));
+    EXPECT_EQ(label_later, QStringLiteral(" t: %1/0 s ").arg(clock().questionSeconds()));
 }
 
 TEST_F(TimeInBoxes, TheRevealKeepsItsPaceWhileABoxIsUp) {
@@ -213,11 +216,11 @@ TEST_F(TimeInBoxes, TheRevealKeepsItsPaceWhileABoxIsUp) {
     int step_at_open = -1, step_later = -1, step_at_close = -1;
     whenABoxIsUp(
         [&](QWidget* box) {
-            step_at_open = state().reveal_step;
+            step_at_open = reveal().step();
             QTimer::singleShot(1000, box, [&, box] {
-                step_later = state().reveal_step;
+                step_later = reveal().step();
                 QTimer::singleShot(300, box, [&, box] {
-                    step_at_close = state().reveal_step;
+                    step_at_close = reveal().step();
                     press(box, QMessageBox::No);
                 });
             });
@@ -225,7 +228,7 @@ TEST_F(TimeInBoxes, TheRevealKeepsItsPaceWhileABoxIsUp) {
         1);
     // "Изход" while the picture is revealed, kept up a second, then "Не".
     clickMenuBarItem(window_->menuBar(), window_->action(QStringLiteral("mnuKrajtest")));
-    const int step_after = state().reveal_step;
+    const int step_after = reveal().step();
     ASSERT_GE(step_at_open, 0);
     // The steps came while the box was up, at their own pace ...
     EXPECT_GT(step_later, step_at_open + 8);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/main_window.h"
 #include "built_in_test.h"
 #include "content/built_in_content.h"
-#include "main_window.h"
 #include "scratch_folder.h"
 #include "scripted_host.h"
 #include "type_text.h"

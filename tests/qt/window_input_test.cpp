@@ -1,9 +1,9 @@
 // The window as the student's input reaches it: clicks where the controls
 // are drawn, at every size; the Tab cycle and the keys of the menus; what a
 // control that cannot be used looks like; a minimised window.
-#include "command_button.h"
 #include "on_screen.h"
 #include "presentation/controls.h"
+#include "widgets/command_button.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -349,7 +349,7 @@ TEST_F(WindowInput, ADoubleClickOnAnArrowIsOneStep) {
     for (int position = 1; position <= 4; ++position) {
         clickAt(onScreen(option(1)));
         doubleClickAt(onScreen(button(ForwardButton)));
-        ASSERT_EQ(engine().state().nav.position, position + 1);
+        ASSERT_EQ(engine().navigator().position(), position + 1);
         ASSERT_TRUE(host_.shown.empty()) << host_.shown[0].text.toStdString();
     }
     // At the fifth, which a second step would have ended unread.
@@ -366,20 +366,20 @@ TEST_F(WindowInput, ClicksApartOnAnArrowAreStepsOfTheirOwn) {
     // Two clicks: two steps; a double click: one, either way.
     clickAt(onScreen(button(ForwardButton)));
     clickAt(onScreen(button(ForwardButton)));
-    EXPECT_EQ(engine().state().nav.position, 3);
+    EXPECT_EQ(engine().navigator().position(), 3);
     doubleClickAt(onScreen(button(ForwardButton)));
-    EXPECT_EQ(engine().state().nav.position, 4);
+    EXPECT_EQ(engine().navigator().position(), 4);
     doubleClickAt(onScreen(button(BackButton)));
-    EXPECT_EQ(engine().state().nav.position, 3);
+    EXPECT_EQ(engine().navigator().position(), 3);
     clickAt(onScreen(button(BackButton)));
     clickAt(onScreen(button(BackButton)));
-    EXPECT_EQ(engine().state().nav.position, 1);
+    EXPECT_EQ(engine().navigator().position(), 1);
     // Space on the button with the keyboard after a double click: a step.
     doubleClickAt(onScreen(button(ForwardButton)));
-    ASSERT_EQ(engine().state().nav.position, 2);
+    ASSERT_EQ(engine().navigator().position(), 2);
     button(ForwardButton)->setFocus();
     QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
-    EXPECT_EQ(engine().state().nav.position, 3);
+    EXPECT_EQ(engine().navigator().position(), 3);
     EXPECT_TRUE(host_.shown.empty());
 }
 

@@ -124,7 +124,7 @@ TEST_F(WindowRun, KeyboardRegistration) {
     registerStudent();
     button(0)->setFocus();
     QTest::keyClick(button(0), Qt::Key_Return);
-    EXPECT_EQ(engine().state().nav.position, 1);
+    EXPECT_EQ(engine().navigator().position(), 1);
 }
 
 TEST_F(WindowRun, AnsweringWithTheKeyboard) {
@@ -134,7 +134,7 @@ TEST_F(WindowRun, AnsweringWithTheKeyboard) {
     EXPECT_EQ(engine().screen().Text_Dru[NameBox].text, QStringLiteral("Петър Иванов Петров"));
     button(0)->setFocus();
     QTest::keyClick(button(0), Qt::Key_Return);
-    ASSERT_EQ(engine().state().nav.position, 1);
+    ASSERT_EQ(engine().navigator().position(), 1);
     // Cyrillic labels: "Б" chooses slot 2, "3" slot 3, wherever the keyboard is.
     typeText(button(4), QStringLiteral("Б"));
     EXPECT_TRUE(option(2)->isChecked());
@@ -142,11 +142,11 @@ TEST_F(WindowRun, AnsweringWithTheKeyboard) {
     EXPECT_TRUE(option(3)->isChecked());
     EXPECT_FALSE(option(2)->isChecked());
     QTest::keyClick(window_.get(), Qt::Key_PageDown);
-    EXPECT_EQ(engine().state().nav.position, 2);
+    EXPECT_EQ(engine().navigator().position(), 2);
     QTest::keyClick(window_.get(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(engine().state().nav.position, 1);
+    EXPECT_EQ(engine().navigator().position(), 1);
     QTest::keyClick(window_.get(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(engine().state().nav.position, 2);
+    EXPECT_EQ(engine().navigator().position(), 2);
 }
 
 TEST_F(WindowRun, AClickOnAnAnswersTextChoosesIt) {

@@ -115,8 +115,13 @@ public:
     bool loaded() const { return window_.has_value(); }
     const RunState& state() const { return window_->state(); }
     const ScreenModel& screen() const { return window_->screen(); }
-    int position() const { return state().nav.position; }
-    int question() const { return state().nav.question; }
+    // The window's parts, read through their own interfaces.
+    const Navigator& navigator() const { return window_->navigator(); }
+    const RunClock& clock() const { return window_->clock(); }
+    const ProgressBars& bars() const { return window_->bars(); }
+    const PictureReveal& reveal() const { return window_->reveal(); }
+    int position() const { return navigator().position(); }
+    int question() const { return navigator().question(); }
     const ScratchFolder& folder() const {
         return shared_folder_ != nullptr ? *shared_folder_ : own_folder_;
     }

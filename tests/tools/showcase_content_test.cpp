@@ -160,7 +160,7 @@ TEST_F(ShowcaseContent, SampleConfigurationOpensEveryFeature) {
     Test_Nach& window = run.start();
     ScriptedHost& host = run.host;
     ASSERT_TRUE(host.shown.empty()) << host.shown.front().text.toStdString();
-    const int q = window.state().nav.question;
+    const int q = window.navigator().question();
     ASSERT_EQ(q, 1);
     EXPECT_EQ(window.state().sheet.help_flags[q], QStringLiteral("11111"));
     EXPECT_TRUE(window.screen().cmdTest[StartHelpButton].visible);

@@ -1,15 +1,15 @@
 #include "question_preview.h"
 
 #include "content_checks.h"
-#include "control_rendering.h"
-#include "control_widgets.h"
 #include "flow/option_order.h"
-#include "picture_box.h"
 #include "presentation/controls.h"
 #include "presentation/cwiat.h"
 #include "presentation/picture_geometry.h"
-#include "shell.h"
-#include "twips.h"
+#include "widgets/control_rendering.h"
+#include "widgets/control_widgets.h"
+#include "widgets/picture_box.h"
+#include "widgets/shell.h"
+#include "widgets/twips.h"
 
 #include <QScrollBar>
 #include <cmath>
@@ -103,11 +103,15 @@ QuestionPreview::QuestionPreview(QWidget* parent) : QWidget(parent) {
     qt::prepareStandInFonts();
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
-    screen_ = labScreenLayout(4);
-    const QRect client = screenTwips().toPixels(
-        Geometry{0, 0, labClientWidth * twipsPerScreenPixel, labClientHeight * twipsPerScreenPixel});
+    const qt::Twips twips = screenTwips();
+    const QRect client = twips.toPixels(Geometry{0, 0, labClientWidth * twipsPerScreenPixel,
+                                                 labClientHeight * twipsPerScreenPixel});
     surface_->setGeometry(client);
     setFixedSize(client.size());
+    // Made as the window makes them: the form's font and colours first, then
+    // each control at its place in its font and colours.
+    screen_ = questionScreen(PreviewQuestion(), lastSlot, BlankLabel);
+    drawn_.drawForm(surface_, surface_, surface_, screen_.form);
     for (const Control* control : questionControlsOf(screen_)) {
         if (control == &screen_.Picture_T) {
             makePictureBox();
@@ -118,7 +122,7 @@ QuestionPreview::QuestionPreview(QWidget* parent) : QWidget(parent) {
         }
         QWidget* parent_widget =
             control->container.isEmpty() ? surface_ : widgets_.value(control->container);
-        QWidget* widget = qt::createControlWidget(*control, parent_widget);
+        QWidget* widget = qt::makeControl(*control, parent_widget, twips, screen_.form.font);
         widget->setObjectName(control->name);
         widgets_.insert(control->name, widget);
     }
@@ -139,11 +143,13 @@ void QuestionPreview::makePictureBox() {
     // The viewer keeps every picture it has decoded by its slot: a new
     // picture gets a viewer of its own, and its bars with it.
     delete picture_box_;
+    const qt::Twips twips = screenTwips();
     picture_box_ = new qt::PictureBox(pictures_, surface_);
+    qt::renderPlacementAndLook(picture_box_, screen_.Picture_T, nullptr, twips, screen_.form.font);
     picture_box_->setObjectName(screen_.Picture_T.name);
     widgets_.insert(screen_.Picture_T.name, picture_box_);
     for (const Control* bar : {&screen_.HScroll_T, &screen_.VScroll_T}) {
-        QWidget* widget = qt::createControlWidget(*bar, picture_box_->inner());
+        QWidget* widget = qt::makeControl(*bar, picture_box_->inner(), twips, screen_.form.font);
         widget->setObjectName(bar->name);
         widgets_.insert(bar->name, widget);
     }
@@ -153,15 +159,17 @@ void QuestionPreview::makePictureBox() {
     for (QWidget* widget : picture_box_->findChildren<QWidget*>()) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
+    picture_box_->setFocusPolicy(Qt::NoFocus);
     // Everything is drawn again on the new viewer.
     drawn_ = qt::DrawnScreen();
+    drawn_.drawForm(surface_, surface_, surface_, screen_.form);
 }
 
 void QuestionPreview::showQuestion(const PreviewQuestion& question, int option_count,
                                    int label_style) {
     screen_ = questionScreen(question, option_count, label_style);
-    const std::optional<Picture> picture = screen_.Picture_T.visible ? question.picture
-                                                                     : std::nullopt;
+    const std::optional<Picture> picture =
+        screen_.Picture_T.visible ? question.picture : std::nullopt;
     if (picture != picture_ || screen_.Picture_T_content.slot != pictures_slot_) {
         pictures_ = TestContent();
         if (picture) {
@@ -170,16 +178,19 @@ void QuestionPreview::showQuestion(const PreviewQuestion& question, int option_c
         picture_ = picture;
         pictures_slot_ = screen_.Picture_T_content.slot;
         makePictureBox();
-        if (picture_box_->isHidden() && surface_->isVisible()) {
-            picture_box_->show();
-        }
     }
     const qt::Twips twips = screenTwips();
-    drawn_.draw(surface_, surface_, surface_, screen_.form, questionControlsOf(screen_),
-                [&](const Control& c, const Control* before) {
-                    qt::renderControl(widgets_.value(c.name), c, before, twips,
-                                      screen_.form.font, qt::ReadOnlyBoxes::TakeNoKeyboard);
-                });
+    drawn_.drawForm(surface_, surface_, surface_, screen_.form);
+    drawn_.drawControls(questionControlsOf(screen_), [&](const Control& c, const Control* before) {
+        QWidget* widget = widgets_.value(c.name);
+        if (before == nullptr) {
+            qt::renderPlacementAndLook(widget, c, nullptr, twips, screen_.form.font);
+            qt::renderContent(widget, c, nullptr, twips, qt::ReadOnlyBoxes::TakeNoKeyboard);
+        } else {
+            qt::renderControl(widget, c, before, twips, screen_.form.font,
+                              qt::ReadOnlyBoxes::TakeNoKeyboard);
+        }
+    });
     picture_box_->setContent(screen_.Picture_T_content, twips.pixelsPerTwip());
     surface_->show();
     shown_ = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/content_store.h"
-#include "drawn_screen.h"
 #include "presentation/screen_model.h"
+#include "widgets/drawn_screen.h"
 
 #include <QHash>
 #include <QRect>

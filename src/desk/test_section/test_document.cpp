@@ -67,8 +67,8 @@ OpenedTest openBank(const QString& path) {
         }
     }
     if (!bank.error.isEmpty()) {
-        opened.error = u"%1 не е въпросник във вид %2: %3."_s.arg(name, formatName(format),
-                                                                    bank.error);
+        opened.error =
+            u"%1 не е въпросник във вид %2: %3."_s.arg(name, formatName(format), bank.error);
         return opened;
     }
     ImportChoices choices;
@@ -77,8 +77,7 @@ OpenedTest openBank(const QString& path) {
     for (const tool::Message& line : plan.skipped) {
         LeftOutQuestion left;
         left.ordinal = line.question;
-        left.line = line.line > 0 ? line.line
-                                  : bank.questions.value(line.question - 1).line;
+        left.line = line.line > 0 ? line.line : bank.questions.value(line.question - 1).line;
         left.reason = withoutPlace(line.text, name);
         opened.left_out << left;
     }
@@ -234,8 +233,8 @@ void TestDocument::addQuestion(int at) {
     q.options = QStringList(optionCount(), QString());
     q.key = u"1"_s;
     q.weight = u"1"_s;
-    const bool every_question_asked = content.header.questions.trimmed() ==
-                                      QString::number(questionCount());
+    const bool every_question_asked =
+        content.header.questions.trimmed() == QString::number(questionCount());
     content.questions.insert(at, q);
     for (QStringList* flags :
          {&content.pictures.question_flags, &content.pictures.explanation_flags}) {
@@ -289,9 +288,9 @@ void TestDocument::setPicture(int index, const QByteArray& bytes, PictureKind ki
     // content file saved before still names what it named.
     for (int n = 2;; ++n) {
         const auto held = files.constFind(name);
-        if (held != files.constEnd() ? *held == bytes
-                                     : folder.isEmpty() ||
-                                           !QFileInfo(QDir(folder).filePath(name)).exists()) {
+        if (held != files.constEnd()
+                ? *held == bytes
+                : folder.isEmpty() || !QFileInfo(QDir(folder).filePath(name)).exists()) {
             break;
         }
         name = u"%1-%2.%3"_s.arg(base).arg(n).arg(extension);

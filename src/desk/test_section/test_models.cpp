@@ -34,9 +34,10 @@ QString kindText(Kind kind) {
 }
 
 QIcon kindIcon(Kind kind) {
-    const QStyle::StandardPixmap pixmap = kind == Kind::Fault     ? QStyle::SP_MessageBoxCritical
-                                          : kind == Kind::Warning ? QStyle::SP_MessageBoxWarning
-                                                                  : QStyle::SP_MessageBoxInformation;
+    const QStyle::StandardPixmap pixmap = kind == Kind::Fault ? QStyle::SP_MessageBoxCritical
+                                          : kind == Kind::Warning
+                                              ? QStyle::SP_MessageBoxWarning
+                                              : QStyle::SP_MessageBoxInformation;
     return QApplication::style()->standardIcon(pixmap);
 }
 
@@ -95,8 +96,7 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const {
     const int number = index.row() + 1;
     const int faults = messages_->count(number, Kind::Fault);
     const int warnings = messages_->count(number, Kind::Warning);
-    if (index.column() == CheckColumn && role == Qt::DecorationRole &&
-        faults + warnings > 0) {
+    if (index.column() == CheckColumn && role == Qt::DecorationRole && faults + warnings > 0) {
         return kindIcon(faults > 0 ? Kind::Fault : Kind::Warning);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {

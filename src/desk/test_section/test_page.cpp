@@ -89,8 +89,8 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     auto* bar = new QWidget(this);
     buildActions(bar);
     layout->addWidget(bar);
-    test_title_ = new QLabel(u"Отворете въпросник (Moodle XML, GIFT, Aiken) или папка с тест."_s,
-                             this);
+    test_title_ =
+        new QLabel(u"Отворете въпросник (Moodle XML, GIFT, Aiken) или папка с тест."_s, this);
     test_title_->setAccessibleName(u"Отвореният тест"_s);
     test_title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(test_title_);
@@ -224,8 +224,8 @@ void TestPage::buildActions(QWidget* bar) {
                                u"Прави програма, която дава този тест (F8)"_s);
     row->addSpacing(12);
     // Ctrl+Insert is the desktop's copy, Ctrl+Delete a text box's own.
-    QPushButton* add = button(u"&Добави въпрос"_s, u"Добави въпрос"_s,
-                              u"Нов въпрос след избрания (Ctrl+N)"_s);
+    QPushButton* add =
+        button(u"&Добави въпрос"_s, u"Добави въпрос"_s, u"Нов въпрос след избрания (Ctrl+N)"_s);
     QPushButton* remove = button(u"Пре&махни въпроса"_s, u"Премахни избрания въпрос"_s,
                                  u"Премахва избрания въпрос (Ctrl+Shift+Delete)"_s);
     row->addStretch();
@@ -294,9 +294,8 @@ void TestPage::chooseAndOpen(bool folder) {
     const QString path =
         folder ? QFileDialog::getExistingDirectory(this, u"Отвори папка с тест"_s, startFolder(),
                                                    dialogOptions | QFileDialog::ShowDirsOnly)
-               : QFileDialog::getOpenFileName(this, u"Отвори въпросник или тест"_s,
-                                              startFolder(), banksFilter, nullptr,
-                                              dialogOptions);
+               : QFileDialog::getOpenFileName(this, u"Отвори въпросник или тест"_s, startFolder(),
+                                              banksFilter, nullptr, dialogOptions);
     if (!path.isEmpty()) {
         openPath(path);
     }
@@ -340,16 +339,16 @@ void TestPage::updateTitle() {
     if (!document_) {
         return;
     }
-    const QString where = document_->folder.isEmpty()
-                              ? u"още не е записан; от %1"_s.arg(
-                                    QDir::toNativeSeparators(document_->source))
-                              : u"папка %1"_s.arg(QDir::toNativeSeparators(document_->folder));
-    test_title_->setText(u"Тестът %1 „%2“: %3 по %4 отговора (%5)%6"_s
-                             .arg(document_->code(), document_->content.header.title.trimmed())
-                             .arg(document_->questionCount())
-                             .arg(document_->optionCount())
-                             .arg(where, hasUnsavedChanges() ? u" – има незаписани промени"_s
-                                                             : QString()));
+    const QString where =
+        document_->folder.isEmpty()
+            ? u"още не е записан; от %1"_s.arg(QDir::toNativeSeparators(document_->source))
+            : u"папка %1"_s.arg(QDir::toNativeSeparators(document_->folder));
+    test_title_->setText(
+        u"Тестът %1 „%2“: %3 по %4 отговора (%5)%6"_s
+            .arg(document_->code(), document_->content.header.title.trimmed())
+            .arg(document_->questionCount())
+            .arg(document_->optionCount())
+            .arg(where, hasUnsavedChanges() ? u" – има незаписани промени"_s : QString()));
 }
 
 int TestPage::currentQuestion() const {
@@ -417,8 +416,8 @@ void TestPage::showPreview() {
         // A picture is held under its name and never changes under it.
         auto decoded = pictures_.constFind(q.picture);
         if (decoded == pictures_.constEnd()) {
-            decoded = pictures_.insert(q.picture,
-                                       contentPicture(document_->pictureBytes(index)).picture);
+            decoded =
+                pictures_.insert(q.picture, contentPicture(document_->pictureBytes(index)).picture);
         }
         shown.picture = *decoded;
     }
@@ -478,9 +477,9 @@ void TestPage::choosePicture() {
     if (index < 0) {
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(
-        this, u"Картинка на въпрос %1"_s.arg(index + 1), startFolder(), picturesFilter, nullptr,
-        dialogOptions);
+    const QString path =
+        QFileDialog::getOpenFileName(this, u"Картинка на въпрос %1"_s.arg(index + 1), startFolder(),
+                                     picturesFilter, nullptr, dialogOptions);
     if (path.isEmpty()) {
         return;
     }
@@ -583,9 +582,9 @@ bool TestPage::saveAs() {
         return true;
     }
     const QString suggested = QDir(startFolder()).filePath(document_->code());
-    const QString path = QFileDialog::getSaveFileName(
-        this, u"Запиши теста в нова папка"_s, suggested, QString(), nullptr,
-        dialogOptions | QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(this, u"Запиши теста в нова папка"_s, suggested, QString(),
+                                     nullptr, dialogOptions | QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
         return false;
     }
@@ -627,9 +626,9 @@ void TestPage::pack() {
         return;
     }
     const QString suggested = QDir(startFolder()).filePath(document_->code().toLower());
-    const QString output = QFileDialog::getSaveFileName(
-        this, u"Пакетирай: къде да бъде записана програмата"_s, suggested, QString(), nullptr,
-        dialogOptions);
+    const QString output =
+        QFileDialog::getSaveFileName(this, u"Пакетирай: къде да бъде записана програмата"_s,
+                                     suggested, QString(), nullptr, dialogOptions);
     if (output.isEmpty()) {
         return;
     }
@@ -644,9 +643,9 @@ void TestPage::pack() {
 void TestPage::packed(PackedTest result, const QString& output) {
     checked(result);
     if (result.status == tool::Status::Failed) {
-        refuse(u"Програмата не е направена"_s,
-               result.messages.isEmpty() ? u"Тестът не може да бъде пакетиран."_s
-                                         : result.messages.last().text);
+        refuse(u"Програмата не е направена"_s, result.messages.isEmpty()
+                                                   ? u"Тестът не може да бъде пакетиран."_s
+                                                   : result.messages.last().text);
         return;
     }
     say(u"Програмата е записана: %1. Тя търси %2.CFG в папката на теста."_s.arg(

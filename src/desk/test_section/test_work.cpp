@@ -90,12 +90,12 @@ void TestWork::packDocument(const TestDocument& document, const QString& output,
         constexpr int steps = packSteps + 1;
         say(0, steps, packStepTexts[0]);
         QTemporaryDir scratch;
-        const QString folder = scratch.filePath(document.code().isEmpty() ? u"test"_s
-                                                                           : document.code());
+        const QString folder =
+            scratch.filePath(document.code().isEmpty() ? u"test"_s : document.code());
         QString error;
         if (!scratch.isValid() || !writeTestFolder(document, folder, &error)) {
             result->fault(u"Тестът не може да бъде записан за проверка: %1."_s.arg(
-                              scratch.isValid() ? error : scratch.errorString()));
+                scratch.isValid() ? error : scratch.errorString()));
             result->status = tool::Status::Failed;
             return;
         }
@@ -121,7 +121,8 @@ LabMeasure TestWork::measureOnWindowThread() {
         onWindowThread([&] { made = new LabBoxesFit(measureWithWidgets(option_count)); });
         // The boxes are widgets: they go on the window's thread too.
         const std::shared_ptr<LabBoxesFit> boxes(made, [this](LabBoxesFit* gone) {
-            QMetaObject::invokeMethod(this, [gone] { delete gone; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [gone] { delete gone; }, Qt::QueuedConnection);
         });
         return {[this, boxes](const QString& text) {
                     bool fits = true;

@@ -176,19 +176,7 @@ int DurableFile::writeDurably(const QByteArray& bytes, Flush data) {
         return errno;
     }
     const off_t size_before = st.st_size;
-    qsizetype done = 0;
-    int failure = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
+    int failure = writeAll(fd_, bytes);
     if (failure == 0 && data == Flush::Now && flushData(fd_) != 0) {
         failure = errno;
     }
@@ -206,6 +194,26 @@ void DurableFile::close() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+int writeAll(int fd, const QByteArray& bytes, qsizetype* written) {
+    qsizetype done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return failure;
 }
 
 int appendDurably(const QString& path, const QByteArray& bytes, AppendTarget target,

@@ -76,6 +76,12 @@ private:
     QString path_;
 };
 
+// Writes all the bytes to an open file descriptor, going on after a signal
+// and after a short write. Returns 0, or the errno of the write that failed
+// (ENOSPC for one that took nothing); written, when given, is how many of
+// the bytes got in. Every write of the program's files goes through here.
+int writeAll(int fd, const QByteArray& bytes, qsizetype* written = nullptr);
+
 // Appends bytes to a file in one write and flushes them to disk. A file whose
 // last line was cut short (a run broken off while writing) first gets the
 // line break it lacks, so the new lines start on a line of their own.

@@ -16,6 +16,13 @@ QString fromWindows1251(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
+// A single-byte code page keeps no state from one line to the next.
+Windows1251Decoder::Windows1251Decoder() : decoder_(codePage, QStringDecoder::Flag::Stateless) {}
+
+QString Windows1251Decoder::decode(QByteArrayView bytes) {
+    return decoder_.decode(bytes);
+}
+
 std::optional<QByteArray> toWindows1251(const QString& text) {
     QStringEncoder encoder(codePage);
     QByteArray bytes = encoder.encode(text);

@@ -1,5 +1,7 @@
 #include "results/answer_journal.h"
 
+#include "platform/durable_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,18 +198,7 @@ void AnswerJournal::writePending() {
     // One write: the lines are in the kernel's hands when this returns, so a
     // kill cannot lose them.
     qsizetype done = 0;
-    int failure = 0;
-    while (done < pending_.size()) {
-        const ssize_t n = ::write(fd_, pending_.constData() + done, size_t(pending_.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
+    const int failure = writeAll(fd_, pending_, &done);
     if (failure == 0) {
         pending_.clear();
         failing_.store(false);

@@ -4,6 +4,8 @@
 #include "platform/windows1251.h"
 #include "scoring/scoring.h"
 
+#include <algorithm>
+
 namespace vedalin {
 
 QString resultFileSuffix(int name_number, int format) {
@@ -30,7 +32,12 @@ QString Replace_Commas(const QString& text) {
 }
 
 QString registrationField(const QString& text) {
-    if (!text.isEmpty() && QStringLiteral("=+-@\"\t\r").contains(text[0])) {
+    if (!text.isEmpty() && QStringLiteral("\"\t\r").contains(text[0])) {
+        return u'\'' + text;
+    }
+    const auto first =
+        std::find_if_not(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    if (first != text.cend() && QStringLiteral("=+-@").contains(*first)) {
         return u'\'' + text;
     }
     return text;

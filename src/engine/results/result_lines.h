@@ -29,9 +29,11 @@ QChar resultSeparator(int format);
 QString Replace_Commas(const QString& text);
 
 // A registration text as a field: a text a spreadsheet would run as a formula
-// (first character =, +, - or @, or a tab or CR before one) or read as the
-// start of a quoted field (") gets a leading apostrophe. The teacher's tool
-// neutralises every text it passes on to a spreadsheet the same way.
+// (first character =, +, - or @, also after blanks, which a spreadsheet's
+// "trim spaces" takes away: a space, a no-break space, an ideographic space,
+// a tab, a CR) or read as the start of a quoted field (") gets a leading
+// apostrophe. The teacher's tool neutralises every text it passes on to a
+// spreadsheet the same way.
 QString registrationField(const QString& text);
 
 // The line of column titles a new result file begins with: the titles of

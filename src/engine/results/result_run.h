@@ -4,6 +4,7 @@
 #include "results/result_records.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -35,12 +36,21 @@ struct ResultRun {
     std::optional<int> percent;
     QString grade;
     QList<QuestionRecord> answers; // by question number
+    // Results without a header line: by when they were written, as far as
+    // their file tells (the start of the next run in it, or the file's last
+    // change); invalid when it does not. Like every time of a run, the lab
+    // machine's clock time, kept as Qt::UTC so that no zone ever shifts it.
+    QDateTime written_by;
 
     // Where it was first read: file and line.
     QString source;
 
     bool brokenOff() const;
+    // Finished: with results, and not broken off.
+    bool finished() const { return has_results && !brokenOff(); }
     int totalSeconds() const;
+    // The highest question number the run has a line for; 0 without any.
+    int lastQuestion() const;
     // Questions on which the student used the help of that kind.
     int helpCount(HelpKind kind) const;
 };
@@ -59,6 +69,10 @@ QString whoKey(const ResultRun& run);
 QString headerKey(const ResultRun& run);
 // The student and the results, for a run without a header.
 QString resultsKey(const ResultRun& run);
+// Everything the run holds: the student, the header line when it has one,
+// the results when it has them. Two runs of one content key are copies of
+// one run.
+QString contentKey(const ResultRun& run);
 
 // Whether the results of two runs (both with results) can be the same
 // run's: the same percentage and grade, and the same line for every question

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "content/content_store.h"
+#include "flow/navigator.h"
 #include "guards/run_marker.h"
 #include "messages/message_codes.h"
 #include "presentation/screen_model.h"
 #include "results/answer_journal.h"
+#include "timing/progress_bars.h"
+#include "timing/run_clock.h"
 #include "timing/tick_gate.h"
 #include "window/engine_timer.h"
 #include "window/host.h"
+#include "window/picture_reveal.h"
 #include "window/result_writer.h"
 #include "window/run_state.h"
 
@@ -19,15 +23,17 @@
 
 namespace vedalin {
 
-// The main window of the program: its run state, the model of what it shows,
-// and its procedures. Event handlers change the model and the run state; the
-// shell draws the model after each of them. Once the program has ended
-// (a fatal message or the end of the test run) no handler does anything.
+// The main window of the program: a coordinator over the parts that own the
+// run's state, the model of what it shows, and its procedures. Event
+// handlers feed the parts and change the model; the shell draws the model
+// after each of them. Every event comes in through one gate (runEvent):
+// once the program has ended (a fatal message or the end of the test run)
+// none does anything.
 //
 // The procedures are defined in window/procedures/, a file per subsystem;
 // the rules they apply are free functions of the core, in the folder of the
 // same subsystem (flow/, scoring/, ...):
-//   window/main_form.cpp           construction, Form_Load, the end
+//   window/main_form.cpp           construction, runEvent (the gate), Form_Load, the end
 //   config_file.cpp                ReportFileStatus, Check_Config_File, Read_Config
 //   messages.cpp                   Greska_Otgowor1, Fatal_Message
 //   guards.cpp                     Check_Drive_Type, Check_Retake_Interval,
@@ -44,7 +50,7 @@ namespace vedalin {
 //                                  Unlock_Options, Mark_Options, Remove_Wrong_Option
 //   scoring.cpp                    Evaluate, Show_Grade, Default_Grade_Scale
 //   clock.cpp                      Timer1_Timer, Count_Second, Show_Times, Penalty_Hold,
-//                                  Ask_Move_On, runEvent
+//                                  Ask_Move_On
 //   bars.cpp                       Update_Progress, Update_Time_Bar, Reset_Time_Bar,
 //                                  Advance_Result_Bar, Place_Bars
 //   window_layout.cpp              Capture_Layout, Form_Resize
@@ -58,12 +64,17 @@ namespace vedalin {
 //   help_views.cpp                 the help menu's views, Form_MouseDown
 //   appearance.cpp                 Fill_Font_List, Apply_Appearance, Apply_Colours,
 //                                  mnu_cwiat_fint_Click
-// The parts it owns with a header of their own: the run state
-// (window/run_state.h), its two timers (window/engine_timer.h), the result
-// writer (window/result_writer.h), the run marker (guards/run_marker.h), the
-// tick gate (timing/tick_gate.h) and the answer journal
-// (results/answer_journal.h). What it asks of the platform (Host) and of the
-// window it runs in (WindowPort, which the window implements) is
+// The parts it owns, each with a header of its own and its slice of the
+// run: the navigator (flow/navigator.h: position, furthest position,
+// question, mandatory count, the order), the clock (timing/run_clock.h: the
+// seconds, the limit, the penalty hold, the time bar), the answer bar and the
+// bottom bar (timing/progress_bars.h), the reveal (window/picture_reveal.h: its
+// patterns, row, step and Timer2), the clock's timer Timer1
+// (window/engine_timer.h), the result writer (window/result_writer.h), the
+// run marker (guards/run_marker.h), the tick gate (timing/tick_gate.h) and
+// the answer journal (results/answer_journal.h); what they share besides is
+// the run state (window/run_state.h). What it asks of the platform (Host)
+// and of the window it runs in (WindowPort, which the window implements) is
 // window/host.h.
 class Test_Nach {
 public:
@@ -124,6 +135,11 @@ public:
     // The shell writes what the student types into the model.
     ScreenModel& screen() { return screen_; }
     const RunState& state() const { return state_; }
+    // The parts, for what the window and the tests read of them.
+    const Navigator& navigator() const { return navigator_; }
+    const RunClock& clock() const { return clock_; }
+    const ProgressBars& bars() const { return bars_; }
+    const PictureReveal& reveal() const { return reveal_; }
     // The test's content, for the shell to draw its pictures.
     const TestContent& content() const { return content_; }
     bool ended() const { return ended_; }
@@ -181,11 +197,10 @@ private:
     void Default_Grade_Scale();
     int16_t percentUpTo(int upper_position) const;
     void Update_Progress();
+    // Answers correct among the questions shown.
+    int correctAnswers() const;
     void Update_Time_Bar();
     void Reset_Time_Bar();
-    // The time bar's gauges at its start, whatever the time limit's kind:
-    // Reset_Time_Bar's work, and the layout's when it is taken.
-    void resetTimeGauges();
     void Advance_Result_Bar();
     // The bar shapes at the window's size, from their geometry at the size
     // the layout was taken at.
@@ -197,18 +212,18 @@ private:
     bool timeOutQuestionDue() const;
     bool testTimeRanOut() const;
     void Ask_Move_On();
-    // Runs an event procedure that may open a box or the colour dialog, then
-    // what a second left waiting for it (the tick gate decides).
-    void runEvent(const std::function<void()>& procedure);
     void Show_Times();
     void Penalty_Hold();
     void flashPoints();
 
-    // The layout.
+    // The layout: the ratios and the bars' gauges taken at the design size,
+    // and a pass at the client size the window has now.
     void Capture_Layout();
+    void layOut();
     void Explain_Question();
 
     // The picture viewer and the reveal.
+    // The reveal's patterns, filled when the first reveal begins.
     void Build_Permutation_Table();
     void Show_Question_Picture();
     void Load_Picture();
@@ -240,7 +255,18 @@ private:
     void Check_Journal();
     void closeJournal(bool results_written);
 
+    // The one way in for an event (the shell's calls, the timers' ticks, the
+    // steps of the start-up, what a second left waiting): nothing runs once
+    // the program has ended. A procedure runs inside the tick gate
+    // (TickGate::procedureBegins), as any may open a box or the colour
+    // dialog, and what a second left waiting for it runs after it; a second
+    // of the clock comes in without that bracket (Timer1_Timer brackets
+    // what it asks), and so does a step that only needs the gate.
+    enum class Bracket { TickGate, None };
+    void runEvent(const std::function<void()>& procedure, Bracket bracket = Bracket::TickGate);
     int16_t setting(Setting s) const { return state_.config.settings[s]; }
+    // What the arrows may do, from the settings.
+    NavigationRules navigationRules() const;
     void endProgram(ExitStatus status);
     QString testFilePath(const QString& extension) const;
 
@@ -249,9 +275,12 @@ private:
     QString test_folder_;
     ScreenModel screen_;
     RunState state_;
+    Navigator navigator_;
+    RunClock clock_;
+    ProgressBars bars_;
+    PictureReveal reveal_;
     RunMarker marker_;
     EngineTimer Timer1;
-    EngineTimer Timer2;
     TickGate tick_gate_;
     ResultWriter result_writer_;
     std::optional<AnswerJournal> journal_;

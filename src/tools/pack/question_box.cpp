@@ -1,12 +1,12 @@
 #include "question_box.h"
 
 #include "content_checks.h"
-#include "control_rendering.h"
-#include "control_widgets.h"
 #include "flow/option_order.h"
 #include "presentation/controls.h"
-#include "shell.h"
-#include "twips.h"
+#include "widgets/control_rendering.h"
+#include "widgets/control_widgets.h"
+#include "widgets/shell.h"
+#include "widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

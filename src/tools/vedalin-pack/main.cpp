@@ -3,9 +3,9 @@
 // only checks the test. Run with --help.
 #include "config/scramblers.h"
 #include "content/header.h"
-#include "shell.h"
 #include "test_packing.h"
 #include "tool_command_line.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 

@@ -1,12 +1,7 @@
 // vedalin-results: the teacher's archive of result files, its report and
 // export, and the recovery of broken-off runs. Run with --help.
-#include "archive.h"
-#include "csv_export.h"
-#include "importer.h"
-#include "journal_recovery.h"
 #include "lab_file.h"
-#include "output_file.h"
-#include "report.h"
+#include "results_archive.h"
 #include "tool_command_line.h"
 
 #include <QDate>
@@ -21,15 +16,10 @@ using namespace vedalin::tool;
 
 namespace {
 
-// Imported, but with lines or files left out.
-constexpr int SomethingSkipped = 3;
 // The selection takes no run.
 constexpr int NothingChosen = 4;
 
 const QString toolName = QStringLiteral("vedalin-results");
-
-// The beginning of a run's key that the listing of remove shows.
-constexpr int shownKeyLength = 12;
 
 const QString defaultArchive = QStringLiteral("vedalin-archive.sqlite");
 
@@ -45,7 +35,8 @@ const QString help = QStringLiteral(
     "      Внася файловете с резултати (.CSV и .TXT, от папките и подпапките им) в\n"
     "      архива; създава архива, ако го няма. Всяка работа влиза веднъж, колкото и\n"
     "      пъти да се внесе файлът. Неразбираем ред се съобщава с файла и номера си и\n"
-    "      се пропуска. Чете само обикновени файлове до 64 MiB.\n"
+    "      се пропуска. Чете само обикновени файлове до 64 MiB и не излиза от\n"
+    "      посочените папки и файлове (връзка навън се съобщава и пропуска).\n"
     "  report [--db АРХИВ] [ИЗБОР] [--all-attempts] [--unreached-zero] --out ПАПКА\n"
     "      Справка в ПАПКА: report.html (таблица на учениците, показатели на теста,\n"
     "      оценки, анализ на въпросите) и графиките като SVG и PNG.\n"
@@ -76,12 +67,14 @@ const QString help = QStringLiteral(
     "                  (иначе се брои както при оценката)\n"
     "  --name ИМЕ      (remove) само работите на този ученик\n"
     "  --run КЛЮЧ      (remove) само работата с този ключ (началото му, както го\n"
-    "                  показва remove)\n"
+    "                  показва remove; начало на повече от един ключ не се приема)\n"
     "  --yes           (remove) наистина изтрива\n"
     "  -h, --help      тази помощ\n"
     "  --version       версията на програмата\n"
     "\n"
-    "Тестът, класът и името се сравняват без значение от главни и малки букви.\n"
+    "Тестът, класът и името се сравняват без значение от главни и малки букви;\n"
+    "тестът и класът и с латинските букви, които приличат на кирилски, като кирилски\n"
+    "(„10B“ е „10В“).\n"
     "\n"
     "Изходен код: 0 готово; 1 грешка; 2 грешна команда; 3 внесено, но с пропуснати\n"
     "редове или файлове; 4 изборът не обхваща нито една работа.\n");
@@ -101,50 +94,36 @@ std::optional<QDate> parseDate(const QString& text) {
     return std::nullopt;
 }
 
-std::unique_ptr<Archive> openArchive(const QCommandLineParser& parser, Archive::Opening opening) {
-    const QString location =
+// The archive --db names (the default file in the current folder), opened
+// as the command needs it.
+ArchivePlace placeOf(const QCommandLineParser& parser, Archive::Opening opening) {
+    ArchivePlace place;
+    place.location =
         parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db")) : defaultArchive;
-    QString error;
-    std::unique_ptr<Archive> archive = Archive::open(location, &error, opening);
-    if (!archive) {
-        err() << Archive::displayLocation(location)
-              << ": архивът не може да бъде отворен: " << error << "\n";
-    }
-    return archive;
+    place.opening = opening;
+    return place;
+}
+
+// Prints the outcome of work on a selection: the status to end with.
+int printChoiceOutcome(const tool::Outcome& outcome, bool nothing_chosen) {
+    const int status = printOutcome(outcome);
+    return nothing_chosen ? NothingChosen : status;
 }
 
 int runImport(const QCommandLineParser& parser, const QStringList& paths) {
     if (paths.isEmpty()) {
         return wrongUse(QStringLiteral("import: посочете файл или папка"));
     }
-    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::CreateIfMissing);
-    if (!archive) {
-        return Failed;
-    }
-    Importer importer(
-        *archive, [](const QString& line) { out() << line << "\n"
-                                                  << Qt::flush; },
-        [](const QString& line) { err() << line << "\n"
-                                        << Qt::flush; });
-    for (const QString& path : paths) {
-        importer.importPath(path);
-    }
-    importer.finish();
-    const Importer::Totals& t = importer.totals();
-    out() << QStringLiteral("Общо: %1 файла, %2 нови работи, %3 допълнени, %4 вече в архива, "
-                            "%5 пропуснати реда.\n")
-                 .arg(t.files)
-                 .arg(t.added)
-                 .arg(t.completed)
-                 .arg(t.known)
-                 .arg(t.skipped_lines);
-    if (t.skipped_files > 0) {
-        out() << QStringLiteral("Пропуснати файлове: %1.\n").arg(t.skipped_files);
-    }
-    if (t.failed_files > 0) {
-        return Failed;
-    }
-    return t.skipped_lines > 0 || t.skipped_files > 0 ? SomethingSkipped : Done;
+    ResultsImport import;
+    import.archive = placeOf(parser, Archive::Opening::CreateIfMissing);
+    import.paths = paths;
+    // Each line as it comes, so that a long import shows how far it is.
+    const ImportedResults imported = importResults(import, {}, [](const tool::Message& m) {
+        QTextStream& stream = m.kind == tool::Message::Kind::Info ? out() : err();
+        stream << m.text << "\n";
+        stream.flush();
+    });
+    return int(imported.status);
 }
 
 std::optional<RunFilter> filterFrom(const QCommandLineParser& parser, QString* error) {
@@ -182,54 +161,6 @@ std::optional<RunFilter> filterFrom(const QCommandLineParser& parser, QString* e
     return filter;
 }
 
-QString dateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
-}
-
-// The runs a selection takes, or the status to end with: when it takes none,
-// the teacher is told so and what the archive holds.
-std::optional<QList<ResultRun>> chosenRuns(const Archive& archive, const RunFilter& filter,
-                                           int* status) {
-    QList<ResultRun> runs;
-    QString error;
-    if (!archive.runs(filter, &runs, &error)) {
-        err() << "архивът не може да бъде прочетен: " << error << "\n";
-        *status = Failed;
-        return std::nullopt;
-    }
-    int undated = 0;
-    if ((filter.from.isValid() || filter.to.isValid()) &&
-        archive.undatedRuns(filter, &undated, &error) && undated > 0) {
-        err() << QStringLiteral("Бележка: %1 работи без дата (без заглавен ред, например от "
-                                "машина, която заменя файла си при всяка работа) не са в избора "
-                                "по дати.\n")
-                     .arg(undated);
-    }
-    if (!runs.isEmpty()) {
-        return runs;
-    }
-    QList<Archive::Holding> holdings;
-    if (!archive.holdings(&holdings, &error)) {
-        err() << "архивът не може да бъде прочетен: " << error << "\n";
-        *status = Failed;
-        return std::nullopt;
-    }
-    err() << "Изборът не обхваща нито една работа.";
-    if (holdings.isEmpty()) {
-        err() << " Архивът е празен.\n";
-    } else {
-        err() << " В архива има:\n";
-        for (const Archive::Holding& h : holdings) {
-            err() << QStringLiteral("  тест %1, клас %2: %3 работи, %4 – %5\n")
-                         .arg(printable(h.test_code), printable(h.class_name))
-                         .arg(h.runs)
-                         .arg(dateText(h.first), dateText(h.last));
-        }
-    }
-    *status = NothingChosen;
-    return std::nullopt;
-}
-
 int runReportOrExport(const QCommandLineParser& parser, bool report) {
     QString error;
     const std::optional<RunFilter> filter = filterFrom(parser, &error);
@@ -241,59 +172,20 @@ int runReportOrExport(const QCommandLineParser& parser, bool report) {
         return wrongUse(report ? QStringLiteral("report: посочете папка с --out")
                                : QStringLiteral("export: посочете файл с --csv"));
     }
-    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::ExistingOnly);
-    if (!archive) {
-        return Failed;
-    }
-    int status = Done;
-    const std::optional<QList<ResultRun>> chosen = chosenRuns(*archive, *filter, &status);
-    if (!chosen) {
-        return status;
-    }
-    const QList<ResultRun>& runs = *chosen;
+    const ArchivePlace place = placeOf(parser, Archive::Opening::ExistingOnly);
     if (report) {
-        ReportChoice choice;
+        ResultsReport options{place, *filter, target, {}};
         if (parser.isSet(QStringLiteral("all-attempts"))) {
-            choice.attempts = Attempts::All;
+            options.choice.attempts = Attempts::All;
         }
         if (parser.isSet(QStringLiteral("unreached-zero"))) {
-            choice.not_reached = NotReached::Wrong;
+            options.choice.not_reached = NotReached::Wrong;
         }
-        QStringList files;
-        if (!writeReport(runs, *filter, target, &files, &error, choice)) {
-            err() << error << "\n";
-            return Failed;
-        }
-        out() << QStringLiteral("Справка за %1 работи: %2\n").arg(runs.size()).arg(files.first());
-        return Done;
+        const WrittenReport written = reportResults(options);
+        return printChoiceOutcome(written, written.nothing_chosen);
     }
-    if (!replaceFile(target, runsCsv(runs), &error)) {
-        err() << error << "\n";
-        return Failed;
-    }
-    out() << QStringLiteral("%1 работи в %2\n").arg(runs.size()).arg(target);
-    return Done;
-}
-
-QString describeRun(const ResultRun& run) {
-    QString when = run.date.isValid()
-                       ? dateText(run.date) + u' ' + run.time.toString(QStringLiteral("HH:mm"))
-                       : QStringLiteral("без дата");
-    QString result = !run.has_results ? QStringLiteral("без резултат")
-                     : run.percent
-                         ? QStringLiteral("%1 % %2").arg(*run.percent).arg(printable(run.grade))
-                         : printable(run.grade);
-    QStringList who{printable(run.test_code)};
-    if (!run.class_name.isEmpty()) {
-        who << QStringLiteral("клас ") + printable(run.class_name);
-    }
-    if (!run.class_number.isEmpty()) {
-        who << QStringLiteral("№ ") + printable(run.class_number);
-    }
-    who << printable(run.student_name);
-    return QStringLiteral("  %1  %2; %3; %4 (%5)")
-        .arg(run.key.left(shownKeyLength), who.join(QStringLiteral(", ")), when, result,
-             printable(run.source));
+    const ExportedRuns exported = exportResults({place, *filter, target});
+    return printChoiceOutcome(exported, exported.nothing_chosen);
 }
 
 int runRemove(const QCommandLineParser& parser) {
@@ -306,53 +198,21 @@ int runRemove(const QCommandLineParser& parser) {
         return wrongUse(QStringLiteral("remove: посочете кои работи (--test, --class, --from, "
                                        "--to, --name или --run)"));
     }
-    std::unique_ptr<Archive> archive = openArchive(parser, Archive::Opening::ExistingOnly);
-    if (!archive) {
-        return Failed;
-    }
-    int status = Done;
-    const std::optional<QList<ResultRun>> chosen = chosenRuns(*archive, *filter, &status);
-    if (!chosen) {
-        return status;
-    }
-    const bool really = parser.isSet(QStringLiteral("yes"));
-    out() << (really ? QStringLiteral("Изтриват се %1 работи:\n")
-                     : QStringLiteral("Изборът обхваща %1 работи:\n"))
-                 .arg(chosen->size());
-    QStringList keys;
-    for (const ResultRun& run : *chosen) {
-        out() << describeRun(run) << "\n";
-        keys << run.key;
-    }
-    if (!really) {
-        out() << "Нищо не е изтрито. За да ги изтриете, повторете командата с --yes.\n";
-        return Done;
-    }
-    int removed = 0;
-    if (!archive->removeRuns(keys, &removed, &error)) {
-        err() << "работите не са изтрити: " << error << "\n";
-        return Failed;
-    }
-    out() << QStringLiteral("Изтрити: %1 работи. Архивът ги помни като изтрити: внасянето на "
-                            "файловете им отново не ги връща.\n")
-                 .arg(removed);
-    return Done;
+    ResultsRemoval removal;
+    removal.archive = placeOf(parser, Archive::Opening::ExistingOnly);
+    removal.filter = *filter;
+    removal.really = parser.isSet(QStringLiteral("yes"));
+    const RemovedRuns removed = removeResults(removal);
+    return printChoiceOutcome(removed, removed.nothing_chosen);
 }
 
 int runRecover(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         return wrongUse(QStringLiteral("recover: посочете папката на теста"));
     }
-    const RecoveryOutcome outcome = recoverFolder(arguments.first(), arguments.mid(1));
-    // In the order it happened, each line out before the next: on a
-    // terminal, where both streams meet, what was done and what could not
-    // be read in the order they belong.
-    for (const RecoveryLine& line : outcome.lines) {
-        QTextStream& stream = line.problem ? err() : out();
-        stream << line.text << "\n";
-        stream.flush();
-    }
-    return outcome.ok ? Done : Failed;
+    // In the order it happened: on a terminal, where both streams meet,
+    // what was done and what could not be read in the order they belong.
+    return printOutcome(recoverResults({arguments.first(), arguments.mid(1)}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "widgets/shell.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -8,9 +8,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vedalin;
 using namespace vedalin::testing;
@@ -286,8 +289,10 @@ TEST(Archive, AnOrphanLineDoesNotSinkItsFile) {
 // The fallback leaves a run's header line in the lab's file and its results
 // in the home folder's: one run, with its date, whichever half comes first.
 TEST(Archive, TheHalvesOfARunSplitByTheFallbackAreOne) {
-    const QString lab = fixturePath(QStringLiteral("split/pc07/TEST/ABC00.CSV"));
-    const QString home = fixturePath(QStringLiteral("split/pc07-home/ABC00.CSV"));
+    QTemporaryDir copy;
+    const QString split = splitCopy(copy.path());
+    const QString lab = split + QStringLiteral("/pc07/TEST/ABC00.CSV");
+    const QString home = split + QStringLiteral("/pc07-home/ABC00.CSV");
     for (const QStringList& order : {QStringList{lab, home}, QStringList{home, lab}}) {
         SCOPED_TRACE(order.first().toStdString());
         QTemporaryDir dir;
@@ -312,10 +317,67 @@ TEST(Archive, TheHalvesOfARunSplitByTheFallbackAreOne) {
     }
 }
 
+// A student who takes the test again the same day, with the same answer
+// order: the file copied while he is at it holds his first run and his
+// retake's header line, which differ only in their start. The retake is a
+// run of its own, and the file of the end of the day completes it.
+TEST(Archive, ARetakeTheSameDayIsARunOfItsOwn) {
+    QTemporaryDir dir;
+    const QString db = archiveIn(dir);
+    const QString earlier = fixturePath(QStringLiteral("retake/pc01-earlier/ABC00.CSV"));
+    const QString whole = fixturePath(QStringLiteral("retake/pc01/ABC00.CSV"));
+    const auto starts = [&db] {
+        QList<std::pair<QTime, std::optional<int>>> found;
+        for (const ResultRun& run : archiveRuns(db)) {
+            found << std::pair(run.time, run.percent);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const ToolResult first = importInto(db, {earlier});
+    EXPECT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(earlier + QStringLiteral(": 2 нови работи, 0 допълнени, 0 "
+                                                            "вече в архива")))
+        << first.out.toStdString();
+    EXPECT_EQ(starts(),
+              (QList<std::pair<QTime, std::optional<int>>>{{QTime(9, 0), 75}, {QTime(9, 30), {}}}));
+
+    const ToolResult later = importInto(db, {whole});
+    EXPECT_EQ(later.code, 0) << later.err.toStdString();
+    EXPECT_TRUE(later.out.contains(whole + QStringLiteral(": 0 нови работи, 1 допълнени, 1 вече "
+                                                          "в архива")))
+        << later.out.toStdString();
+    EXPECT_EQ(starts(), (QList<std::pair<QTime, std::optional<int>>>{{QTime(9, 0), 75},
+                                                                     {QTime(9, 30), 100}}));
+}
+
+// A run broken off at 09:00 leaves its header line alone; the student's
+// whole run at 09:30 follows it in the same file. The results are the
+// 09:30 run's, the run at 09:00 has none.
+TEST(Archive, ResultsBelongToTheLatestHeaderLineOfTheirStudent) {
+    QTemporaryDir dir;
+    const QString db = archiveIn(dir);
+    const ToolResult r = importInto(db, {fixturePath(QStringLiteral("retake_after_break"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(importTotals(r.out), (QList<int>{1, 2, 0, 0, 0}));
+    QList<ResultRun> runs = archiveRuns(db);
+    ASSERT_EQ(runs.size(), 2);
+    std::sort(runs.begin(), runs.end(),
+              [](const ResultRun& a, const ResultRun& b) { return a.time < b.time; });
+    EXPECT_EQ(runs[0].time, QTime(9, 0));
+    EXPECT_FALSE(runs[0].has_results);
+    EXPECT_TRUE(runs[0].answers.isEmpty());
+    EXPECT_EQ(runs[1].time, QTime(9, 30));
+    EXPECT_TRUE(runs[1].has_results);
+    EXPECT_EQ(runs[1].percent, 75);
+    EXPECT_EQ(runs[1].answers.size(), 4);
+}
+
 // What a student can put in a lab folder in place of a result file is not
-// read: a link to a device, a FIFO, a file over the limit, a link that points
-// nowhere. A linked folder is searched once: a link back up the tree is
-// named and passed over, a link to a folder elsewhere is followed.
+// read: a link to a device, a FIFO or a link to one, a file over the limit,
+// a link that points nowhere. A linked folder inside the lab is searched
+// once: a link back up the tree is named and passed over; a link to a
+// folder outside what was named is named and left out.
 TEST(Archive, OnlyRegularFilesAreRead) {
     QTemporaryDir dir;
     const QString db = archiveIn(dir);
@@ -328,6 +390,7 @@ TEST(Archive, OnlyRegularFilesAreRead) {
     const auto at = [&](const QString& name) { return QFile::encodeName(lab + u'/' + name); };
     ASSERT_EQ(::symlink("/dev/zero", at(QStringLiteral("pc08/zero.CSV")).constData()), 0);
     ASSERT_EQ(::mkfifo(at(QStringLiteral("pc08/pipe.TXT")).constData(), 0666), 0);
+    ASSERT_EQ(::symlink("pipe.TXT", at(QStringLiteral("pc08/to-pipe.CSV")).constData()), 0);
     ASSERT_EQ(::symlink("missing.CSV", at(QStringLiteral("pc08/gone.CSV")).constData()), 0);
     ASSERT_EQ(::symlink("..", at(QStringLiteral("pc08/up")).constData()), 0);
     ASSERT_EQ(
@@ -341,17 +404,21 @@ TEST(Archive, OnlyRegularFilesAreRead) {
     const ToolResult r = importInto(db, {lab});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
     for (const QString& line :
-         {lab + QStringLiteral("/pc08/zero.CSV: връзка към нещо, което не е обикновен файл, "
-                               "пропуснат"),
+         {lab + QStringLiteral("/pc08/zero.CSV: връзка към „/dev/zero“, системна папка (/proc, "
+                               "/sys, /dev), която не се претърсва, пропуснат"),
           lab + QStringLiteral("/pc08/pipe.TXT: не е обикновен файл, пропуснат"),
+          lab + QStringLiteral("/pc08/to-pipe.CSV: връзка към нещо, което не е обикновен файл, "
+                               "пропуснат"),
           lab + QStringLiteral("/pc08/gone.CSV: връзка към нищо, пропуснат"),
           lab + QStringLiteral("/pc08/up: връзка към папка, която вече е претърсена, пропуснат"),
-          lab + QStringLiteral("/pc08/big.CSV: файлът е по-голям от 64 MiB и не се чете")}) {
+          lab + QStringLiteral("/pc08/big.CSV: файлът е по-голям от 64 MiB и не се чете"),
+          lab + QStringLiteral("/pc09: връзка към „") + elsewhere +
+              QStringLiteral("“, извън посочените за внасяне папки и файлове, "
+                             "пропуснат")}) {
         EXPECT_TRUE(r.err.contains(line)) << line.toStdString() << "\n" << r.err.toStdString();
     }
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Пропуснати файлове: 5.")));
-    // The folder elsewhere, once.
-    EXPECT_EQ(importTotals(r.out), (QList<int>{1, 1, 0, 0, 1}));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Пропуснати файлове: 7.")));
+    EXPECT_EQ(importTotals(r.out), (QList<int>{0, 0, 0, 0, 0}));
     // Named, they are not read either.
     for (const QString& name : {QStringLiteral("pc08/zero.CSV"), QStringLiteral("pc08/pipe.TXT")}) {
         const ToolResult named = importInto(db, {lab + u'/' + name});
@@ -359,6 +426,8 @@ TEST(Archive, OnlyRegularFilesAreRead) {
         EXPECT_TRUE(named.err.contains(QStringLiteral("не е обикновен файл")))
             << named.err.toStdString();
     }
+    // The folder elsewhere, named itself, is imported.
+    EXPECT_EQ(importTotals(importInto(db, {lab, elsewhere}).out).value(1), 1);
     EXPECT_EQ(archiveRuns(db).size(), 1);
 }
 

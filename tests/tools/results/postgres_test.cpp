@@ -231,10 +231,11 @@ TEST_F(PostgresArchive, RecognisesRunsAsTheSqliteArchiveDoes) {
     QTemporaryDir dir;
     const QString sqlite = dir.filePath(QStringLiteral("archive.sqlite"));
     const CopiedEarly copies = runCopiedEarly();
+    const QString split = splitCopy(dir.filePath(QStringLiteral("split")));
     const QList<QStringList> imports{
         {fixturePath(QStringLiteral("same_second"))},
-        {fixturePath(QStringLiteral("split/pc07-home"))},
-        {fixturePath(QStringLiteral("split/pc07/TEST"))},
+        {split + QStringLiteral("/pc07-home")},
+        {split + QStringLiteral("/pc07/TEST")},
         {fixturePath(QStringLiteral("orphan"))},
         {writeFileIn(dir, QStringLiteral("early.CSV"), copies.early)},
         {writeFileIn(dir, QStringLiteral("late.CSV"), copies.whole),

@@ -1,6 +1,7 @@
 // recover: a broken-off run's journal, written as the program journals it,
 // becomes the result lines the program would have written, and import reads
 // them.
+#include "journal_registration.h"
 #include "journaled_run.h"
 #include "platform/windows1251.h"
 #include "results/answer_journal.h"
@@ -197,23 +198,11 @@ struct PlantedJournal {
 };
 
 JournalRegistration plainRegistration() {
-    JournalRegistration r;
-    r.test_code = QStringLiteral("ABC");
-    r.result_path = QStringLiteral("/media/lab/TEST/ABC00.CSV");
-    r.result_format = 1;
-    r.separator = u',';
-    r.class_name = QStringLiteral("10а");
-    r.class_number = QStringLiteral(" 5");
-    r.student_name = QStringLiteral("Ана Петрова");
+    JournalRegistration r = journalRegistration(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")},
+        QStringList(4, QStringLiteral("1")), QStringLiteral("/media/lab/TEST/ABC00.CSV"));
     r.date = QStringLiteral("03-10-2026");
     r.time = QStringLiteral("09:05:12");
-    r.option_order = QStringLiteral("123");
-    r.question_count = 4;
-    r.mandatory_count = 4;
-    r.seq_step = 1;
-    r.keys = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                         QStringLiteral("1")};
-    r.weights = QStringList(4, QStringLiteral("1"));
     return r;
 }
 

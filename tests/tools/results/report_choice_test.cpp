@@ -163,9 +163,10 @@ TEST(Report, ExportForASpreadsheet) {
 }
 
 // Texts from the lab's files go into the export as the program's result
-// files hold them: one a spreadsheet would run as a formula (=, +, -, @, a
-// tab or a CR first) begins with an apostrophe. A number and a class chosen
-// from their lists lose their leading blank.
+// files hold them: one a spreadsheet would run as a formula (=, +, -, @
+// first) begins with an apostrophe. A control character is a blank there,
+// as in the report, and the formula after it gets its apostrophe too. A
+// number and a class chosen from their lists lose their leading blank.
 TEST(Report, TheExportRunsNoFormula) {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("archive.sqlite"));
@@ -183,10 +184,10 @@ TEST(Report, TheExportRunsNoFormula) {
              QStringLiteral("\r\nABC,'@SUM(1),'-4,'=2+3,2026-03-13,11:00:00,123,завършен,50,'+7,"
                             "2,1,20,0,0,%1:1\r\n")
                  .arg(source),
-             QStringLiteral("\r\nABC,10в,5,\"'\r=5\",2026-03-13,11:05:00,123,завършен,50,"
+             QStringLiteral("\r\nABC,10в,5,' =5,2026-03-13,11:05:00,123,завършен,50,"
                             "Добър (4.00),2,1,20,0,0,%1:5\r\n")
                  .arg(source),
-             QStringLiteral("\r\nABC,10в,6,'\t=6,2026-03-13,11:10:00,123,завършен,50,"
+             QStringLiteral("\r\nABC,10в,6,' =6,2026-03-13,11:10:00,123,завършен,50,"
                             "Добър (4.00),2,1,20,0,0,%1:9\r\n")
                  .arg(source),
          }) {

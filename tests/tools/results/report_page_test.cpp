@@ -90,10 +90,20 @@ TEST(Report, StoredMarkupIsShownAsText) {
     // what the files say.
     QStringList svgs = inlineSvgs(page);
     ASSERT_EQ(svgs.size(), 3);
+    // A code that cannot be a file name as it is: its letters and digits,
+    // and a short hash of it.
+    const QStringList plots =
+        QDir(out).entryList({QStringLiteral("_iframe_src__x__T__iframe__amp_.*.svg")});
+    ASSERT_EQ(plots.size(), 3) << plots.join(u' ').toStdString();
+    const QString stem = plots[0].section(u'-', 0, 0);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^_iframe_src__x__T__iframe__amp_\\.[0-9a-f]{8}$"))
+            .match(stem)
+            .hasMatch())
+        << stem.toStdString();
     for (const QString& plot :
          {QStringLiteral("scores"), QStringLiteral("grades"), QStringLiteral("items")}) {
-        const QString file = QDir(out).filePath(QStringLiteral("_iframe_src__x__T__iframe__amp_-") +
-                                                plot + QStringLiteral(".svg"));
+        const QString file = QDir(out).filePath(stem + u'-' + plot + QStringLiteral(".svg"));
         const QByteArray svg = readFile(file);
         ASSERT_FALSE(svg.isEmpty()) << file.toStdString();
         QStringList titles;

@@ -1,8 +1,8 @@
 // Reading result files into runs: both forms, the title line, lines that
 // cannot be read, and which header a run's results belong to.
 #include "platform/windows1251.h"
-#include "results/result_file_reader.h"
 #include "results/answer_journal_reader.h"
+#include "results/result_file_reader.h"
 #include "tool.h"
 
 #include <gtest/gtest.h>
@@ -291,5 +291,30 @@ TEST(ResultFile, LinesOfNoRunAreLeftOutAndTheRestRead) {
     EXPECT_EQ(file.runs[2].answers.size(), 1);
     for (const ResultRun& run : file.runs) {
         EXPECT_FALSE(run.test_code.isEmpty());
+    }
+}
+
+// A line on its own, as the reader takes it (the kill suite's checker reads
+// every line so).
+TEST(ResultFile, ALineOnItsOwn) {
+    const QString name = QStringLiteral("Ученик 3/12");
+    const struct {
+        QString line;
+        ResultLineKind kind;
+        QString student;
+    } cases[] = {
+        {titles, ResultLineKind::Titles, {}},
+        {header(name), ResultLineKind::Header, name},
+        {summary(), ResultLineKind::Summary, {}},
+        {question(name, 2), ResultLineKind::Question, name},
+        {QString(), ResultLineKind::Empty, {}},
+        {header(name).left(40), ResultLineKind::Unreadable, {}},
+        {header(name, QStringLiteral("09:0")), ResultLineKind::Unreadable, {}},
+        {question(name, 2).replace(u',', u'\t'), ResultLineKind::Unreadable, {}},
+    };
+    for (const auto& c : cases) {
+        const ResultLineReading reading = readResultLine(c.line, u',');
+        EXPECT_EQ(reading.kind, c.kind) << c.line.toStdString();
+        EXPECT_EQ(reading.student_name, c.student) << c.line.toStdString();
     }
 }

@@ -59,6 +59,42 @@ inline QString writeFileIn(const QTemporaryDir& dir, const QString& name, const 
     return path;
 }
 
+// The file's last change, as a copy that keeps the files' times keeps it.
+inline void setModified(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime)) << path.toStdString();
+}
+
+// A copy of a fixture folder in to, its files last changed at the times
+// given by their paths in it (a copy that keeps the times); the others at
+// the time of the copy.
+inline QString copyFixture(const QString& fixture, const QString& to,
+                           const QList<std::pair<QString, QDateTime>>& times = {}) {
+    const QString from = fixturePath(fixture);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+    for (const auto& [path, when] : times) {
+        setModified(QDir(to).filePath(path), when);
+    }
+    return to;
+}
+
+// The split fixture as a copy that kept its times: Мария's results in her
+// home folder written at 12:30 of the day her run began, the lab's file
+// last changed at the end of Никола's run.
+inline QString splitCopy(const QString& to) {
+    return copyFixture(
+        QStringLiteral("split"), to,
+        {{QStringLiteral("pc07-home/ABC00.CSV"), QDateTime(QDate(2026, 3, 12), QTime(12, 30))},
+         {QStringLiteral("pc07/TEST/ABC00.CSV"), QDateTime(QDate(2026, 3, 12), QTime(13, 5))}});
+}
+
 // One made-up run of 23 questions as its machine's file holds it, and a copy
 // of that file taken while the results were being written: the header, the
 // summary and 12 of the question lines.
@@ -314,7 +350,7 @@ inline void checkFirstVersionArchive(const QString& location,
         ASSERT_TRUE(
             query.exec(QStringLiteral("SELECT value FROM archive_info WHERE name = 'version'")));
         ASSERT_TRUE(query.next());
-        EXPECT_EQ(query.value(0).toString(), QStringLiteral("2"));
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("3"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("first-version"));
 }

@@ -26,9 +26,6 @@ Color colourAt(const QStringList& list, ColourTarget target) {
 } // namespace
 
 void Test_Nach::Fill_Font_List() {
-    if (ended_) {
-        return;
-    }
     screen_.List_font << host_.screenFonts();
 }
 
@@ -67,14 +64,15 @@ void Test_Nach::Apply_Colours() {
 }
 
 void Test_Nach::mnu_cwiat_fint_Click() {
-    if (ended_ || !screen_.mnu_cwiat_fint.enabled) {
-        return;
-    }
-    Cwiat dialog(
-        screen_.List_font, [this](const FontModel& font) { return host_.receivedFontSize(font); },
-        [this](const QString& name) { return host_.resolvedFontFamily(name); });
-    dialog.Form_Load();
-    runEvent([&] {
+    runEvent([this] {
+        if (!screen_.mnu_cwiat_fint.enabled) {
+            return;
+        }
+        Cwiat dialog(
+            screen_.List_font,
+            [this](const FontModel& font) { return host_.receivedFontSize(font); },
+            [this](const QString& name) { return host_.resolvedFontFamily(name); });
+        dialog.Form_Load();
         host_.runColourDialog(dialog);
         Apply_Colours();
     });

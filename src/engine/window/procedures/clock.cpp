@@ -24,98 +24,82 @@ const QString holdPrefix = QStringLiteral("Наказателно задържа
 // question on the screen; the time-out question waits until the open box is
 // closed, and the end of the whole-test time closes that box as its "Не".
 void Test_Nach::Timer1_Timer() {
-    if (ended_ || tick_gate_.stopped()) {
-        return;
-    }
-    Count_Second();
-    if (tick_gate_.boxOpen()) {
-        if (timeOutQuestionDue()) {
-            tick_gate_.timeOutDue(state_.question_seconds);
-        }
-        if (testTimeRanOut() && tick_gate_.timeUp()) {
-            host_.closeOpenBox();
-        }
-        return;
-    }
-    runEvent([this] {
-        if (timeOutQuestionDue()) {
-            Ask_Move_On();
-        }
-        if (testTimeRanOut()) {
-            Finish_Test();
-        }
-    });
+    runEvent(
+        [this] {
+            if (tick_gate_.stopped()) {
+                return;
+            }
+            Count_Second();
+            if (tick_gate_.boxOpen()) {
+                if (timeOutQuestionDue()) {
+                    tick_gate_.timeOutDue(clock_.questionSeconds());
+                }
+                if (testTimeRanOut() && tick_gate_.timeUp()) {
+                    host_.closeOpenBox();
+                }
+                return;
+            }
+            runEvent([this] {
+                if (timeOutQuestionDue()) {
+                    Ask_Move_On();
+                }
+                // Through the gate again: a "Да" to the question may have
+                // finished the test by itself.
+                runEvent(
+                    [this] {
+                        if (testTimeRanOut()) {
+                            Finish_Test();
+                        }
+                    },
+                    Bracket::None);
+            });
+        },
+        Bracket::None);
 }
 
 void Test_Nach::Count_Second() {
-    ++state_.question_seconds;
-    ++state_.test_seconds;
+    clock_.countSecond();
     Show_Times();
     if (setting(Setting::TimeBar) > 0) {
         Update_Time_Bar();
     }
-    // Products in a wide type: a pace of a hand-made file too large for 16
-    // bits must not wrap round to a negative hold.
-    const int max_position = state_.nav.max_position;
-    const int hold_until = setting(Setting::PaceSeconds) * max_position;
-    const bool hold_due = max_position % 5 == 0 && setting(Setting::PenaltyHold) > 0 &&
-                          state_.test_seconds < hold_until;
-    if (hold_due) {
-        if (state_.nav.hold_start == 0) {
-            state_.nav.hold_start = int16_t(state_.test_seconds);
-        }
+    const int furthest = navigator_.furthest();
+    if (penaltyHoldDue(setting(Setting::PenaltyHold) > 0, setting(Setting::PaceSeconds), furthest,
+                       clock_.testSeconds())) {
+        clock_.holdSecond();
         Penalty_Hold();
     } else {
         screen_.Text_Dru[NoticeBox].visible = false;
         screen_.cmdTest[ForwardButton].enabled = true;
-        state_.nav.hold_start = 0;
+        clock_.releaseHold();
     }
     if (journal_) {
-        journal_->questionTime(state_.nav.question,
-                               state_.sheet.question_time[state_.nav.question]);
+        const int q = navigator_.question();
+        journal_->questionTime(q, state_.sheet.question_time[q]);
         // A click's line that failed since the last tick is told here.
         Check_Journal();
     }
 }
 
 bool Test_Nach::timeOutQuestionDue() const {
-    return state_.question_seconds > 0 && state_.question_seconds % state_.time_limit == 0 &&
-           setting(Setting::MinutesPerQuestion) > 0 && setting(Setting::MaySkip) > 0 &&
-           state_.nav.max_position < state_.question_count;
+    return clock_.timeOutQuestionDue(setting(Setting::MaySkip) > 0,
+                                     navigator_.furthest() < state_.question_count);
 }
 
 bool Test_Nach::testTimeRanOut() const {
-    return state_.question_seconds > state_.time_limit && setting(Setting::MinutesPerTest) > 0;
+    return clock_.ranOut();
 }
 
 void Test_Nach::Ask_Move_On() {
     if (Greska_Otgowor1(Message::MoveOnAfterTimeOut) == MessageButton::Yes) {
-        state_.question_seconds = 0;
+        clock_.restartVisit();
         Next_Question();
     }
 }
 
-void Test_Nach::runEvent(const std::function<void()>& procedure) {
-    tick_gate_.procedureBegins();
-    procedure();
-    const TickGate::Waiting waiting = tick_gate_.procedureEnds(state_.question_seconds);
-    if (ended_) {
-        return;
-    }
-    switch (waiting) {
-    case TickGate::Waiting::TimeOutQuestion:
-        runEvent([this] { Ask_Move_On(); });
-        break;
-    case TickGate::Waiting::EndOfTest:
-        Finish_Test();
-        break;
-    case TickGate::Waiting::Nothing:
-        break;
-    }
-}
-
 void Test_Nach::Show_Times() {
-    int16_t& spent = state_.sheet.question_time[state_.nav.question];
+    const int q = navigator_.question();
+    int16_t& spent = state_.sheet.question_time[q];
     if (spent < INT16_MAX) {
         ++spent;
     }
@@ -123,8 +107,7 @@ void Test_Nach::Show_Times() {
         return;
     }
     const bool per_question = setting(Setting::MinutesPerQuestion) > 0;
-    const int value =
-        per_question ? state_.sheet.question_time[state_.nav.question] : state_.question_seconds;
+    const int value = per_question ? state_.sheet.question_time[q] : clock_.questionSeconds();
     const int limit =
         (per_question ? setting(Setting::MinutesPerQuestion) : setting(Setting::MinutesPerTest)) *
         secondsPerMinute;
@@ -135,28 +118,27 @@ void Test_Nach::Show_Times() {
     } else {
         label.border = BorderStyle::Solid;
         label.autoSize = true;
-        label.text = QStringLiteral(" T: %1 s ").arg(limit - state_.question_seconds);
+        label.text = QStringLiteral(" T: %1 s ").arg(limit - clock_.questionSeconds());
     }
 }
 
 void Test_Nach::Penalty_Hold() {
-    const int hold_until = setting(Setting::PaceSeconds) * state_.nav.max_position;
-    if (state_.nav.hold_start == state_.test_seconds) {
+    const int hold_until = holdUntil(setting(Setting::PaceSeconds), navigator_.furthest());
+    const int now = clock_.testSeconds();
+    if (clock_.holdBeganNow()) {
         flashPoints();
     }
     Control& notice = screen_.Text_Dru[NoticeBox];
     notice.visible = true;
     screen_.cmdTest[ForwardButton].enabled = false;
     if (setting(Setting::CountDown) != 0) {
-        notice.text =
-            holdPrefix + QString::number(hold_until - state_.test_seconds) + QStringLiteral(" [s]");
+        notice.text = holdPrefix + QString::number(hold_until - now) + QStringLiteral(" [s]");
     } else {
-        notice.text = holdPrefix + QString::number(state_.test_seconds - state_.nav.hold_start) +
-                      u'/' + QString::number(hold_until - state_.nav.hold_start) +
-                      QStringLiteral(" [s]");
+        notice.text = holdPrefix + QString::number(now - clock_.holdStart()) + u'/' +
+                      QString::number(hold_until - clock_.holdStart()) + QStringLiteral(" [s]");
     }
-    state_.question_seconds = 0;
-    state_.sheet.question_time[state_.nav.question] = 0;
+    clock_.restartVisit();
+    state_.sheet.question_time[navigator_.question()] = 0;
     Reset_Time_Bar();
 }
 

@@ -12,18 +12,12 @@ uint8_t Test_Nach::ReportFileStatus(const QString& path) const {
 }
 
 void Test_Nach::Check_Config_File(const QString& path) {
-    if (ended_) {
-        return;
-    }
     if (ReportFileStatus(path) != 0 || QFileInfo(path).size() % configRecordSize != 0) {
         Fatal_Message(Message::MissingConfig);
     }
 }
 
 void Test_Nach::Read_Config(const QString& path) {
-    if (ended_) {
-        return;
-    }
     QFile file(path);
     // The file was found a moment ago; one that cannot be read now is as
     // unusable as a missing one.

@@ -3,18 +3,14 @@
 namespace vedalin {
 
 void Test_Nach::mnuKrajtest_Click() {
-    if (ended_) {
-        return;
-    }
     runEvent([this] { Exit_Test(); });
 }
 
 void Test_Nach::leaveOnSignal() {
-    if (ended_) {
-        return;
-    }
-    remove_marker_at_end_ = state_.drive_type == DriveFixed;
-    runEvent([this] { Finish_Test(); });
+    runEvent([this] {
+        remove_marker_at_end_ = state_.drive_type == DriveFixed;
+        Finish_Test();
+    });
 }
 
 void Test_Nach::Exit_Test() {
@@ -29,9 +25,6 @@ void Test_Nach::Exit_Test() {
 }
 
 void Test_Nach::Finish_Test() {
-    if (ended_) {
-        return;
-    }
     // The test run is over: the clock counts no more seconds, also while a
     // box about the result file waits.
     tick_gate_.finish();

@@ -6,8 +6,8 @@
 namespace vedalin {
 
 void Test_Nach::Explain_Question() {
-    const int q = state_.nav.question;
-    if (ended_ || q == 0 || state_.sheet.given_answer[q] <= 0) {
+    const int q = navigator_.question();
+    if (q == 0 || state_.sheet.given_answer[q] <= 0) {
         return;
     }
     if (setting(Setting::ExplainText) > 0 || setting(Setting::ExplainMarks) > 0 ||
@@ -44,14 +44,14 @@ void Test_Nach::Explain_Question() {
             Scroll_Picture();
             screen_.Picture_T.visible = true;
         } else if (state_.picture_mode == ExplanationPicture) {
-            state_.reveal_row = int16_t(revealRowFor(q, state_.seq_offset, state_.seq_step));
+            const QuestionSequence order = navigator_.sequence();
+            const int row = revealRowFor(q, order.offset, order.step);
             PictureContent& shown = screen_.Picture_T_content;
             shown.background = false;
             shown.draws.clear();
             Build_Permutation_Table();
             Timer1.setEnabled(false);
-            Timer2.setEnabled(true);
-            state_.reveal_step = 0;
+            reveal_.begin(row);
             Timer2_Timer();
             screen_.Picture_T.visible = true;
         }

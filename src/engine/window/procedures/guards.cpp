@@ -11,9 +11,6 @@
 namespace vedalin {
 
 void Test_Nach::Check_Drive_Type() {
-    if (ended_) {
-        return;
-    }
     state_.drive_type = host_.driveType(test_folder_);
     if (state_.drive_type != DriveFixed) {
         host_.storageWarning(storageWarningText());
@@ -21,9 +18,6 @@ void Test_Nach::Check_Drive_Type() {
 }
 
 void Test_Nach::Check_Retake_Interval() {
-    if (ended_) {
-        return;
-    }
     if (setting(Setting::ResultFile) > 0) {
         Prepare_Result_File();
     }
@@ -49,9 +43,6 @@ void Test_Nach::Check_Retake_Interval() {
 }
 
 void Test_Nach::Check_Run_Marker() {
-    if (ended_) {
-        return;
-    }
     if (state_.drive_type == DriveFixed) {
         // The check and the creation are one step: of two programs started
         // at once for this folder, only one may find no marker.

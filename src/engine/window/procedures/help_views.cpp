@@ -30,33 +30,27 @@ QString listViewText(const TestContent& content, Family family, uint8_t selector
 
 void Test_Nach::Show_Distrak_List(uint8_t selector) {
     screen_.Text_otg[InformationBox].text =
-        listViewText(content_, Family::Distrak, selector, state_.nav.question);
+        listViewText(content_, Family::Distrak, selector, navigator_.question());
 }
 void Test_Nach::Show_Wyp_List(uint8_t selector) {
     screen_.Text_otg[InformationBox].text =
-        listViewText(content_, Family::Text_wyp, selector, state_.nav.question);
+        listViewText(content_, Family::Text_wyp, selector, navigator_.question());
 }
 void Test_Nach::Show_Opis_List(uint8_t selector) {
     screen_.Text_otg[InformationBox].text =
-        listViewText(content_, Family::Text_Opis, selector, state_.nav.question);
+        listViewText(content_, Family::Text_Opis, selector, navigator_.question());
 }
 
 void Test_Nach::mnu_Test_Dis_Otgowori0_Click() {
-    if (!ended_) {
-        Show_Distrak_List(0);
-    }
+    runEvent([this] { Show_Distrak_List(0); });
 }
 
 void Test_Nach::mnu_help_Ochakw_rez_Click() {
-    if (!ended_) {
-        Show_Wyp_List(0);
-    }
+    runEvent([this] { Show_Wyp_List(0); });
 }
 
 void Test_Nach::mnu_help_dopuln_pomosh_Click() {
-    if (!ended_) {
-        Show_Opis_List(0);
-    }
+    runEvent([this] { Show_Opis_List(0); });
 }
 
 // The per-question views record that the help was used (flags 2, 3, 4).
@@ -68,46 +62,47 @@ void Test_Nach::recordHelp(int q, HelpKind kind) {
 }
 
 void Test_Nach::mnu_help_dopuln_wypros_Click() {
-    const int q = state_.nav.question;
-    if (ended_ || q == 0) {
-        return;
-    }
-    recordHelp(q, HelpKind::QuestionHelp);
-    Show_Wyp_List(uint8_t(q));
+    runEvent([this] {
+        if (const int q = navigator_.question(); q != 0) {
+            recordHelp(q, HelpKind::QuestionHelp);
+            Show_Wyp_List(uint8_t(q));
+        }
+    });
 }
 
 void Test_Nach::mnu_Test_Dis_OtgoworiN_Click() {
-    const int q = state_.nav.question;
-    if (ended_ || q == 0) {
-        return;
-    }
-    Show_Distrak_List(uint8_t(q));
-    recordHelp(q, HelpKind::AnswersHelp);
+    runEvent([this] {
+        if (const int q = navigator_.question(); q != 0) {
+            Show_Distrak_List(uint8_t(q));
+            recordHelp(q, HelpKind::AnswersHelp);
+        }
+    });
 }
 
 void Test_Nach::mnu_help_dopuln_pomoshN_Click() {
-    const int q = state_.nav.question;
-    if (ended_ || q == 0) {
-        return;
-    }
-    Show_Opis_List(uint8_t(q));
-    recordHelp(q, HelpKind::GeneralHelp);
+    runEvent([this] {
+        if (const int q = navigator_.question(); q != 0) {
+            Show_Opis_List(uint8_t(q));
+            recordHelp(q, HelpKind::GeneralHelp);
+        }
+    });
 }
 
 void Test_Nach::Form_MouseDown(int button) {
-    if (!ended_ && button == RightMouseButton) {
-        host_.popupHelpMenu();
-    }
+    runEvent([this, button] {
+        if (button == RightMouseButton) {
+            host_.popupHelpMenu();
+        }
+    });
 }
 
 void Test_Nach::mnu_help_Za_Test_Click() {
-    if (ended_) {
-        return;
-    }
-    // The last index of the instruction list is an 8-bit value: at most 256
-    // items are shown.
-    screen_.Text_otg[InformationBox].text =
-        informationText(wholeList(content_, Family::List_awtori, 1).mid(0, 256));
+    runEvent([this] {
+        // The last index of the instruction list is an 8-bit value: at most
+        // 256 items are shown.
+        screen_.Text_otg[InformationBox].text =
+            informationText(wholeList(content_, Family::List_awtori, 1).mid(0, 256));
+    });
 }
 
 } // namespace vedalin

@@ -1,25 +1,24 @@
 #include "flow/answer_keys.h"
 #include "flow/help_flags.h"
+#include "flow/navigator.h"
 #include "presentation/controls.h"
 #include "window/main_form.h"
 
 namespace vedalin {
 
 void Test_Nach::cmdTest_Click(int index) {
-    if (ended_) {
-        return;
-    }
     runEvent([this, index] {
+        const int q = navigator_.question();
         switch (index) {
         case StartHelpButton:
-            if (state_.nav.question == 0) {
+            if (q == 0) {
                 Start_Test();
             } else {
                 host_.popupHelpMenu();
             }
             break;
         case EvaluateButton:
-            if (state_.sheet.given_answer[state_.nav.question] > 0 && state_.nav.max_position > 1) {
+            if (state_.sheet.given_answer[q] > 0 && navigator_.furthest() > 1) {
                 Evaluate();
             }
             break;
@@ -32,7 +31,7 @@ void Test_Nach::cmdTest_Click(int index) {
         case ForwardButton:
             // Before the start there is no question to move on from (the
             // start itself shows the first one).
-            if (state_.nav.question != 0) {
+            if (q != 0) {
                 Next_Question();
             }
             break;
@@ -59,46 +58,56 @@ void Test_Nach::cmdTest_DblClick(int index) {
 }
 
 void Test_Nach::Otgowor_Click(int k) {
-    if (ended_ || state_.nav.question == 0 || k < 1 || k > state_.option_count) {
-        return;
-    }
-    const int q = state_.nav.question;
-    for (int slot = 1; slot <= state_.option_count; ++slot) {
-        screen_.Otgowor[slot].checked = slot == k;
-    }
-    state_.sheet.given_answer[q] = int16_t(k);
-    if (state_.sheet.attempts[q] < 255) {
-        ++state_.sheet.attempts[q];
-    }
-    if (journal_) {
-        journal_->answer(q, k, state_.option_order.mid(k - 1, 1).toInt(), state_.sheet.attempts[q]);
-    }
+    runEvent([this, k] {
+        const int q = navigator_.question();
+        if (q == 0 || k < 1 || k > state_.option_count) {
+            return;
+        }
+        for (int slot = 1; slot <= state_.option_count; ++slot) {
+            screen_.Otgowor[slot].checked = slot == k;
+        }
+        state_.sheet.given_answer[q] = int16_t(k);
+        if (state_.sheet.attempts[q] < 255) {
+            ++state_.sheet.attempts[q];
+        }
+        if (journal_) {
+            journal_->answer(q, k, state_.option_order.mid(k - 1, 1).toInt(),
+                             state_.sheet.attempts[q]);
+        }
+    });
 }
 
 void Test_Nach::Text_otg_Click(int k) {
-    if (ended_ || k < 1 || k > state_.option_count) {
-        return;
-    }
-    // A locked, hidden or removed slot takes no answer, whatever is clicked.
-    const Control& button = screen_.Otgowor[k];
-    if (button.enabled && button.visible) {
-        Otgowor_Click(k);
-    }
+    runEvent([this, k] {
+        if (k < 1 || k > state_.option_count) {
+            return;
+        }
+        // A locked, hidden or removed slot takes no answer, whatever is
+        // clicked.
+        const Control& button = screen_.Otgowor[k];
+        if (button.enabled && button.visible) {
+            Otgowor_Click(k);
+        }
+    });
 }
 
 void Test_Nach::answerByKey(QChar key) {
-    if (const std::optional<int> slot =
-            slotForKey(key, setting(Setting::OptionLabels), state_.option_count)) {
-        Text_otg_Click(*slot);
-    }
+    runEvent([this, key] {
+        if (const std::optional<int> slot =
+                slotForKey(key, setting(Setting::OptionLabels), state_.option_count)) {
+            Text_otg_Click(*slot);
+        }
+    });
 }
 
 void Test_Nach::moveByKey(bool forward) {
-    const int index = forward ? ForwardButton : BackButton;
-    const Control& button = screen_.cmdTest[index];
-    if (!ended_ && button.enabled && button.visible) {
-        cmdTest_Click(index);
-    }
+    runEvent([this, forward] {
+        const int index = forward ? ForwardButton : BackButton;
+        const Control& button = screen_.cmdTest[index];
+        if (button.enabled && button.visible) {
+            cmdTest_Click(index);
+        }
+    });
 }
 
 namespace {
@@ -112,36 +121,39 @@ bool answersLockOnReturn(const Settings& settings) {
 
 } // namespace
 
+NavigationRules Test_Nach::navigationRules() const {
+    NavigationRules rules;
+    rules.question_count = state_.question_count;
+    rules.mandatory_count = navigator_.mandatoryCount();
+    rules.auto_finish = setting(Setting::AutoFinish) > 0;
+    rules.going_back = setting(Setting::GoingBack) > 0;
+    rules.may_skip = setting(Setting::MaySkip) > 0;
+    return rules;
+}
+
 void Test_Nach::Next_Question() {
-    if (ended_) {
-        return;
-    }
-    const int q = state_.nav.question;
-    const int p = state_.nav.position;
-    if (p == state_.mandatory_count && setting(Setting::AutoFinish) > 0 &&
-        setting(Setting::GoingBack) < 1) {
+    const NavigationRules rules = navigationRules();
+    const int q = navigator_.question();
+    const int p = navigator_.position();
+    const bool answered = state_.sheet.given_answer[q] > 0;
+    switch (forwardStep(rules, p, answered)) {
+    case ForwardStep::FinishTest:
         Finish_Test();
         return;
-    }
-    if (p == state_.question_count) {
+    case ForwardStep::AtLastQuestion:
         Greska_Otgowor1(Message::LastQuestion);
         return;
+    case ForwardStep::AskLeaveUnanswered:
+        if (Greska_Otgowor1(Message::LeaveUnanswered) == MessageButton::No) {
+            return;
+        }
+        break;
+    case ForwardStep::Move:
+        break;
     }
-    if (state_.sheet.given_answer[q] <= 0 && setting(Setting::GoingBack) <= 0 &&
-        Greska_Otgowor1(Message::LeaveUnanswered) == MessageButton::No) {
-        return;
-    }
-    if (p < state_.question_count &&
-        (state_.sheet.given_answer[q] > 0 || setting(Setting::MaySkip) > 0)) {
-        state_.nav.position = int16_t(p + 1);
-    }
-    if (state_.nav.max_position < state_.nav.position) {
-        state_.nav.max_position = state_.nav.position;
-    }
-    if (state_.nav.position <= state_.question_count) {
-        Select_Question();
-    }
-    const int shown = state_.nav.question;
+    navigator_.moveTo(nextPosition(rules, p, answered));
+    Select_Question();
+    const int shown = navigator_.question();
     Restore_Choice();
     Show_Question_Picture();
     Clear_Result_Fields();
@@ -149,22 +161,20 @@ void Test_Nach::Next_Question() {
     if (state_.sheet.answer_frozen[shown]) {
         Lock_Options();
     } else if (!answersLockOnReturn(state_.config.settings) ||
-               state_.nav.position >= state_.nav.max_position ||
+               navigator_.position() >= navigator_.furthest() ||
                state_.sheet.given_answer[shown] <= 0) {
         Unlock_Options();
     } else {
         Lock_Options();
     }
-    if (setting(Setting::MinutesPerQuestion) > 0) {
-        state_.question_seconds = 0;
-    }
-    if (state_.bars[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0 &&
-        state_.nav.max_position > 1) {
+    clock_.questionShown();
+    if (!bars_.evaluationStepDrawn() && setting(Setting::ProgressBars) > 0 &&
+        navigator_.furthest() > 1) {
         Update_Progress();
     } else {
-        state_.bars[EvaluationStepDrawn] = 0;
+        bars_.setEvaluationStepDrawn(false);
     }
-    if (state_.nav.max_position > 1) {
+    if (navigator_.furthest() > 1) {
         Reset_Time_Bar();
     }
     if (state_.sheet.given_answer[shown] < 0) {
@@ -172,40 +182,33 @@ void Test_Nach::Next_Question() {
     }
     screen_.cmdTest[HintButton].enabled = true;
     if (journal_) {
-        journal_->questionShown(state_.nav.position, shown, state_.sheet.correct_answer[shown],
+        journal_->questionShown(navigator_.position(), shown, state_.sheet.correct_answer[shown],
                                 state_.sheet.help_flags[shown]);
     }
 }
 
 void Test_Nach::Previous_Question() {
-    if (ended_ || state_.nav.max_position < 2) {
+    if (!backReachable(navigator_.furthest())) {
         return;
     }
     if (setting(Setting::GoingBack) > 0) {
         Clear_Result_Fields();
-        if (state_.nav.position > 1) {
-            --state_.nav.position;
-        }
-        if (state_.nav.position > 0) {
-            Select_Question();
-        }
+        navigator_.moveTo(previousPosition(navigator_.position()));
+        Select_Question();
         Restore_Choice();
     }
     Show_Question_Picture();
-    if (!state_.sheet.answer_frozen[state_.nav.question] &&
-        (!answersLockOnReturn(state_.config.settings) ||
-         state_.sheet.given_answer[state_.nav.question] <= 0)) {
+    const int q = navigator_.question();
+    if (!state_.sheet.answer_frozen[q] &&
+        (!answersLockOnReturn(state_.config.settings) || state_.sheet.given_answer[q] <= 0)) {
         Unlock_Options();
     } else {
         Lock_Options();
     }
     Show_Question();
-    if (setting(Setting::MinutesPerQuestion) > 0) {
-        state_.question_seconds = 0;
-    }
+    clock_.questionShown();
     if (journal_) {
-        const int q = state_.nav.question;
-        journal_->questionShown(state_.nav.position, q, state_.sheet.correct_answer[q],
+        journal_->questionShown(navigator_.position(), q, state_.sheet.correct_answer[q],
                                 state_.sheet.help_flags[q]);
     }
 }
@@ -230,7 +233,7 @@ void Test_Nach::Unlock_Options() {
 }
 
 void Test_Nach::Mark_Options(MarkMode mode) {
-    const int q = state_.nav.question;
+    const int q = navigator_.question();
     if (mode == MarkAnswers) {
         const int c = state_.sheet.correct_answer[q];
         const int g = state_.sheet.given_answer[q];
@@ -249,13 +252,10 @@ void Test_Nach::Mark_Options(MarkMode mode) {
 }
 
 void Test_Nach::Remove_Wrong_Option() {
-    if (ended_ || state_.nav.question == 0) {
+    const int q = navigator_.question();
+    if (q == 0 || Greska_Otgowor1(Message::HintOffer) != MessageButton::Yes) {
         return;
     }
-    if (Greska_Otgowor1(Message::HintOffer) != MessageButton::Yes) {
-        return;
-    }
-    const int q = state_.nav.question;
     const int n = state_.option_count;
     screen_.cmdTest[HintButton].enabled = false;
     int b = q % n;

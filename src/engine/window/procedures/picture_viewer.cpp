@@ -1,4 +1,3 @@
-#include "content/reveal_table.h"
 #include "presentation/controls.h"
 #include "presentation/picture_geometry.h"
 #include "window/main_form.h"
@@ -20,22 +19,19 @@ float slotHeight(const Picture& p) {
 } // namespace
 
 void Test_Nach::Build_Permutation_Table() {
-    if (!state_.reveal_table_filled) {
-        state_.reveal_table = buildRevealTable();
-        state_.reveal_table_filled = true;
-    }
+    reveal_.fillTable();
 }
 
 void Test_Nach::Show_Question_Picture() {
     // A move to another question ends a reveal still running: the
     // explanation belongs to the question it explains, and the clock goes on
     // as after a finished reveal.
-    if (Timer2.enabled()) {
+    if (reveal_.running()) {
         Stop_Reveal();
     }
     screen_.Picture_T.visible = false;
     state_.picture_mode = NoPicture;
-    if (!(content_.pictureFlag(PictureSet::Test_GraW, state_.nav.question) > 0)) {
+    if (!(content_.pictureFlag(PictureSet::Test_GraW, navigator_.question()) > 0)) {
         return;
     }
     state_.picture_mode = QuestionPicture;
@@ -47,10 +43,11 @@ void Test_Nach::Show_Question_Picture() {
 void Test_Nach::Load_Picture() {
     const PictureSet set =
         state_.picture_mode == ExplanationPicture ? PictureSet::Test_GraO : PictureSet::Test_GraW;
-    const Picture picture = content_.picture(set, state_.nav.question);
+    const int q = navigator_.question();
+    const Picture picture = content_.picture(set, q);
     PictureContent& shown = screen_.Picture_T_content;
     shown.set = set;
-    shown.slot = state_.nav.question;
+    shown.slot = q;
     shown.background = true;
     shown.draws.clear();
     const Geometry& box = screen_.Picture_T.geometry;
@@ -85,32 +82,29 @@ void Test_Nach::Scroll_Picture() {
 }
 
 void Test_Nach::Timer2_Timer() {
-    if (ended_ || !Timer2.enabled()) {
-        return;
-    }
-    screen_.cmdTest[ForwardButton].enabled = false;
-    screen_.HScroll_T.enabled = false;
-    screen_.VScroll_T.enabled = false;
-    screen_.Picture_T.enabled = false;
-    Animate_Picture(uint8_t(state_.reveal_step));
-    ++state_.reveal_step;
-    // Also after the last step, which switched the timer off. The interval
-    // is never set back to the design's 0 (which would never fire): it
-    // follows the steps done, so the last step leaves the 2 ms every reveal
-    // starts with, and a reveal started again midway goes at the pace of
-    // its own steps, not at the pace the one before had reached.
-    Timer2.setInterval(revealInterval(state_.reveal_step));
+    runEvent([this] {
+        if (!reveal_.running()) {
+            return;
+        }
+        screen_.cmdTest[ForwardButton].enabled = false;
+        screen_.HScroll_T.enabled = false;
+        screen_.VScroll_T.enabled = false;
+        screen_.Picture_T.enabled = false;
+        Animate_Picture(uint8_t(reveal_.step()));
+        reveal_.stepDrawn();
+    });
 }
 
 void Test_Nach::Animate_Picture(uint8_t step) {
-    const Picture picture = content_.picture(PictureSet::Test_GraO, state_.nav.question);
+    const int q = navigator_.question();
+    const Picture picture = content_.picture(PictureSet::Test_GraO, q);
     const Geometry& box = screen_.Picture_T.geometry;
-    const RevealCell cell = revealCell(state_.reveal_table.row(state_.reveal_row), step);
+    const RevealCell cell = reveal_.cell(step);
     const RevealSpan column = revealSpan(slotWidth(picture), float(box.width), cell.column);
     const RevealSpan line = revealSpan(slotHeight(picture), float(box.height), cell.line);
     PictureContent& shown = screen_.Picture_T_content;
     shown.set = PictureSet::Test_GraO;
-    shown.slot = state_.nav.question;
+    shown.slot = q;
     // The scroll position does not count while the picture is revealed: the
     // grid starts right of and below the bars.
     shown.draws.push_back({{column.start, line.start, column.length, line.length},
@@ -126,7 +120,7 @@ void Test_Nach::Animate_Picture(uint8_t step) {
 }
 
 void Test_Nach::Stop_Reveal() {
-    Timer2.setEnabled(false);
+    reveal_.stop();
     Timer1.setEnabled(true);
     screen_.HScroll_T.enabled = true;
     screen_.VScroll_T.enabled = true;
@@ -134,9 +128,11 @@ void Test_Nach::Stop_Reveal() {
 }
 
 void Test_Nach::Picture_T_Click() {
-    if (!ended_ && state_.picture_mode != NoPicture) {
-        Scroll_Picture();
-    }
+    runEvent([this] {
+        if (state_.picture_mode != NoPicture) {
+            Scroll_Picture();
+        }
+    });
 }
 
 void Test_Nach::HScroll_T_Change() {
@@ -148,15 +144,19 @@ void Test_Nach::VScroll_T_Change() {
 }
 
 void Test_Nach::HScroll_T_Scroll() {
-    if (state_.picture_mode != NoPicture) {
-        HScroll_T_Change();
-    }
+    runEvent([this] {
+        if (state_.picture_mode != NoPicture) {
+            HScroll_T_Change();
+        }
+    });
 }
 
 void Test_Nach::VScroll_T_Scroll() {
-    if (state_.picture_mode != NoPicture) {
-        VScroll_T_Change();
-    }
+    runEvent([this] {
+        if (state_.picture_mode != NoPicture) {
+            VScroll_T_Change();
+        }
+    });
 }
 
 } // namespace vedalin

@@ -6,8 +6,8 @@
 namespace vedalin {
 
 void Test_Nach::Fill_Question_Texts() {
-    const int q = state_.nav.question;
-    const int p = state_.nav.position;
+    const int q = navigator_.question();
+    const int p = navigator_.position();
     screen_.Text_otg[QuestionBox].text =
         QStringLiteral(" %1. ").arg(p) + content_.item(Family::Text_wyp, q, 1);
     screen_.Text_otg[QuestionBox].tooltip =
@@ -34,11 +34,11 @@ void Test_Nach::Fill_Question_Texts() {
         }
     }
     screen_.Text_Dru[CounterBox].text =
-        QStringLiteral("№%1/%2/%3").arg(p).arg(state_.nav.max_position).arg(state_.question_count);
+        QStringLiteral("№%1/%2/%3").arg(p).arg(navigator_.furthest()).arg(state_.question_count);
 }
 
 void Test_Nach::Restore_Choice() {
-    const int q = state_.nav.question;
+    const int q = navigator_.question();
     for (int k = 1; k <= state_.option_count; ++k) {
         screen_.Otgowor[k].checked = false;
     }
@@ -49,7 +49,7 @@ void Test_Nach::Restore_Choice() {
 }
 
 void Test_Nach::Show_Question() {
-    const int q = state_.nav.question;
+    const int q = navigator_.question();
     screen_.cmdTest[StartHelpButton].enabled = false;
     screen_.cmdTest[StartHelpButton].visible = false;
     if (setting(Setting::ExplainText) > 0 && content_.itemCount(Family::Text_Opis, q) >= 1) {

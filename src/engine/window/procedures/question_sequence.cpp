@@ -1,5 +1,6 @@
 #include "flow/question_sequence.h"
 
+#include "flow/navigator.h"
 #include "flow/option_order.h"
 #include "window/main_form.h"
 
@@ -13,30 +14,27 @@ void Test_Nach::Generate_Sequence() {
     }
     Shuffle_Options();
     const auto random = [this] { return host_.random(); };
+    // The authored order unless the questions are shuffled or begin
+    // elsewhere.
+    QuestionSequence order{0, 1};
     if (setting(Setting::ShuffledQuestions) != 0) {
-        state_.seq_offset = uint8_t(primeDraw(host_.random()));
-        state_.seq_step = uint8_t(drawStep(state_.question_count, random));
-    } else {
-        state_.seq_offset = 0;
-        state_.seq_step = 1;
+        order.offset = uint8_t(primeDraw(host_.random()));
+        order.step = uint8_t(drawStep(state_.question_count, random));
     }
     if (setting(Setting::FirstQuestion) > 1) {
         // An offset past 255 does not fit its 8 bits; its remainder gives the
         // same rotation.
         const int offset = setting(Setting::FirstQuestion) - 1;
-        state_.seq_offset = uint8_t(offset > 255 ? offset % state_.question_count : offset);
-        state_.seq_step = 1;
+        order.offset = uint8_t(offset > 255 ? offset % state_.question_count : offset);
+        order.step = 1;
     }
+    navigator_.setSequence(order);
 }
 
 void Test_Nach::Position_To_Question() {
     Mark_Options(ClearMarks);
-    if (setting(Setting::FirstQuestion) > 1 || setting(Setting::ShuffledQuestions) != 0) {
-        state_.nav.question = int16_t(questionAtPosition(state_.nav.position, state_.seq_offset,
-                                                         state_.seq_step, state_.question_count));
-    } else {
-        state_.nav.question = state_.nav.position;
-    }
+    // In the authored order, (0, 1), the position is the question.
+    navigator_.showQuestionAtPosition();
 }
 
 void Test_Nach::Select_Question() {

@@ -9,7 +9,6 @@ namespace vedalin {
 
 namespace {
 
-constexpr int minMandatory = 5;
 // The start counts position 0 as answered, so the first step forward asks
 // nothing.
 constexpr int16_t startAnswered = 7;
@@ -108,12 +107,8 @@ void Test_Nach::Start_Test() {
 
 void Test_Nach::Poema_Nastrojki() {
     Default_Grade_Scale();
-    const int mandatory = setting(Setting::MandatoryQuestions);
-    state_.mandatory_count =
-        uint8_t(mandatory > minMandatory ? std::min(mandatory, 255) : minMandatory);
-    if (setting(Setting::MandatoryQuestions) > state_.question_count) {
-        state_.mandatory_count = state_.question_count;
-    }
+    navigator_.start(state_.question_count,
+                     mandatoryCount(setting(Setting::MandatoryQuestions), state_.question_count));
     screen_.form.caption = headerItem(content_, HeaderSubject);
     Generate_Sequence();
     for (int i = 0; i <= state_.question_count; ++i) {

@@ -60,7 +60,7 @@ void Test_Nach::Write_Result_Header() {
 
 bool Test_Nach::Write_Results() {
     // The run has begun once a question has been shown.
-    if (state_.nav.max_position < 1 || setting(Setting::ResultFile) < 1) {
+    if (navigator_.furthest() < 1 || setting(Setting::ResultFile) < 1) {
         return true;
     }
     Prepare_Result_File();
@@ -70,9 +70,8 @@ bool Test_Nach::Write_Results() {
     // student stands when leaving: after going back, "Оцени" counts up to the
     // current position, but the teacher's record must not drop the answers
     // given further on.
-    state_.nav.percent =
-        percentUpTo(std::max<int>(state_.nav.max_position, state_.mandatory_count));
-    screen_.Text_Dru[PercentBox].text = numberText(state_.nav.percent) + u'%';
+    state_.percent = percentUpTo(std::max(navigator_.furthest(), navigator_.mandatoryCount()));
+    screen_.Text_Dru[PercentBox].text = numberText(state_.percent) + u'%';
     Show_Grade();
 
     // The run's lines go into Windows-1251 together, through one converter.
@@ -81,7 +80,6 @@ bool Test_Nach::Write_Results() {
         separator);
     const QStringList who = registrationFields(state_, screen_);
     for (int g = 1; g <= state_.question_count; ++g) {
-        state_.nav.question = int16_t(g);
         Advance_Result_Bar();
         if (state_.sheet.given_answer[g] < 0) {
             continue;
@@ -136,9 +134,9 @@ void Test_Nach::openJournal() {
     r.time = run_started_at_.toString(QStringLiteral("HH:mm:ss"));
     r.option_order = state_.option_order;
     r.question_count = state_.question_count;
-    r.mandatory_count = state_.mandatory_count;
-    r.seq_offset = state_.seq_offset;
-    r.seq_step = state_.seq_step;
+    r.mandatory_count = navigator_.mandatoryCount();
+    r.seq_offset = navigator_.sequence().offset;
+    r.seq_step = navigator_.sequence().step;
     r.hint_penalty = setting(Setting::HintPenalty);
     for (int q = 1; q <= state_.question_count; ++q) {
         r.keys << keyItem(content_, q);

@@ -8,8 +8,8 @@ namespace vedalin {
 int16_t Test_Nach::percentUpTo(int upper_position) const {
     ScoringInput in;
     in.upper_position = upper_position;
-    in.seq_offset = state_.seq_offset;
-    in.seq_step = state_.seq_step;
+    in.seq_offset = navigator_.sequence().offset;
+    in.seq_step = navigator_.sequence().step;
     in.question_count = state_.question_count;
     in.hint_penalty = setting(Setting::HintPenalty);
     in.sheet = &state_.sheet;
@@ -17,35 +17,37 @@ int16_t Test_Nach::percentUpTo(int upper_position) const {
 }
 
 void Test_Nach::Evaluate() {
-    if (state_.nav.position < 1) {
+    const int position = navigator_.position();
+    if (position < 1) {
         return;
     }
-    state_.nav.percent = percentUpTo(std::max<int>(state_.nav.position, state_.mandatory_count));
+    state_.percent = percentUpTo(std::max(position, navigator_.mandatoryCount()));
 
-    if (state_.bars[EvaluationStepDrawn] < 1 && setting(Setting::ProgressBars) > 0) {
-        state_.bars[EvaluationStepDrawn] = 1;
+    if (!bars_.evaluationStepDrawn() && setting(Setting::ProgressBars) > 0) {
+        bars_.setEvaluationStepDrawn(true);
         Update_Progress();
     } else {
-        state_.bars[EvaluationStepDrawn] = 0;
+        bars_.setEvaluationStepDrawn(false);
     }
     const bool shown = setting(Setting::Evaluation) > 0;
     screen_.Text_Dru[PercentBox].visible = shown;
     screen_.Text_Dru[GradeBox].visible = shown;
-    if (state_.nav.position >= state_.mandatory_count) {
-        screen_.Text_Dru[PercentBox].text = numberText(state_.nav.percent) + u'%';
+    if (position >= navigator_.mandatoryCount()) {
+        screen_.Text_Dru[PercentBox].text = numberText(state_.percent) + u'%';
         Show_Grade();
     }
-    if (state_.sheet.given_answer[state_.nav.question] > 0) {
+    const int q = navigator_.question();
+    if (state_.sheet.given_answer[q] > 0) {
         Lock_Options();
         // Frozen for the rest of the run, as after an explanation.
-        state_.sheet.answer_frozen[state_.nav.question] = true;
+        state_.sheet.answer_frozen[q] = true;
     }
 }
 
 void Test_Nach::Show_Grade() {
     const ConfigContents& scale = state_.config;
     screen_.Text_Dru[GradeBox].text =
-        gradeFor(state_.nav.percent, scale.grade_limit, scale.grade_text, scale.grade_count);
+        gradeFor(state_.percent, scale.grade_limit, scale.grade_text, scale.grade_count);
 }
 
 void Test_Nach::Default_Grade_Scale() {
