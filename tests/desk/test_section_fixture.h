@@ -26,9 +26,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <memory>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vedalin::testing {
 

@@ -56,11 +56,11 @@ public:
         while (it.hasNext()) {
             const QString name = it.next();
             QFile f(name);
-            files.insert(name, f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
-                                       QFileInfo(name).isFile() && !QFileInfo(name).isSymLink()
-                                   ? QCryptographicHash::hash(f.read(1 << 20),
-                                                              QCryptographicHash::Sha256)
-                                   : QByteArray("other"));
+            files.insert(name,
+                         f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+                                 QFileInfo(name).isFile() && !QFileInfo(name).isSymLink()
+                             ? QCryptographicHash::hash(f.read(1 << 20), QCryptographicHash::Sha256)
+                             : QByteArray("other"));
         }
         return files;
     }
@@ -116,8 +116,7 @@ TEST_F(TestDesk, ABankTypedIntoTheDialogListsItsQuestionsAndTheOnesLeftOut) {
         QTableView* left_out = page->leftOutList();
         ASSERT_EQ(left_out->model()->rowCount(), c.left_out);
         EXPECT_EQ(cell(left_out, 0, LeftOutModel::LineColumn), QString::number(c.first_line));
-        EXPECT_EQ(cell(left_out, 0, LeftOutModel::OrdinalColumn),
-                  QString::number(c.first_ordinal));
+        EXPECT_EQ(cell(left_out, 0, LeftOutModel::OrdinalColumn), QString::number(c.first_ordinal));
         EXPECT_EQ(cell(left_out, 0, LeftOutModel::ReasonColumn), c.first_reason);
         // The check ran and found nothing wrong in these banks' questions.
         for (int row = 0; row < c.questions; ++row) {
@@ -187,17 +186,14 @@ TEST_F(TestDesk, AQuestionEditedByKeysIsSavedThroughTheContentLibrary) {
     ASSERT_EQ(keyboard(), editor->textBox());
     QTest::keyClick(editor->textBox(), Qt::Key_A, Qt::ControlModifier);
     typeText(editor->textBox(), u"Колко са планетите?"_s);
-    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key_3, u"3"_s,
-                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key_3, u"3"_s, Qt::AltModifier);
     // The button's key clicks it as a click would, after its press shows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->rightButton(2)->isChecked(); }));
-    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(u'Ж'), u"ж"_s,
-                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(u'Ж'), u"ж"_s, Qt::AltModifier);
     ASSERT_EQ(keyboard(), editor->weightBox());
     QTest::keyClick(editor->weightBox(), Qt::Key_A, Qt::ControlModifier);
     typeText(editor->weightBox(), u"2.5"_s);
-    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(u'Б'), u"б"_s,
-                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(u'Б'), u"б"_s, Qt::AltModifier);
     ASSERT_EQ(keyboard(), editor->explanationBox());
     QTest::keyClick(editor->explanationBox(), Qt::Key_A, Qt::ControlModifier);
     typeText(editor->explanationBox(), u"Осем."_s);
@@ -290,8 +286,7 @@ TEST_F(TestDesk, QuestionsAddedAndRemovedKeepTheirPicturesAndFlags) {
     // The first question goes, after the question asked is answered "Да".
     clickRow(page->questionList(), 0);
     answerBox(QMessageBox::Yes);
-    QTest::keyClick(keyboard(), Qt::Key_Delete,
-                    Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(keyboard(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(page->questionList()->model()->rowCount(), 5);
 
     QTest::keyClick(keyboard(), Qt::Key_S, Qt::ControlModifier);
@@ -301,8 +296,8 @@ TEST_F(TestDesk, QuestionsAddedAndRemovedKeepTheirPicturesAndFlags) {
     EXPECT_EQ(file.header.questions, u"5"_s);
     ASSERT_EQ(file.questions.size(), 5);
     EXPECT_EQ(file.questions[0].text, u"Нов въпрос?"_s);
-    EXPECT_EQ(file.questions[0].options, (QStringList{u"отговор 1"_s, u"отговор 2"_s,
-                                                      u"отговор 3"_s}));
+    EXPECT_EQ(file.questions[0].options,
+              (QStringList{u"отговор 1"_s, u"отговор 2"_s, u"отговор 3"_s}));
     EXPECT_EQ(file.questions[1].text, u"Колко планети има Слънчевата система?"_s);
     // The explanation picture stayed with its question, now the second.
     EXPECT_EQ(file.pictures.question_flags,
@@ -347,7 +342,8 @@ TEST_F(TestDesk, WhatIsNotABankIsRefusedInBulgarianAndTheTestOpenStays) {
          u"empty.gift: програмата може да зададе 0 от въпросите във файла, а един тест има "
          u"поне 5."_s},
         {"link.gift", u"link.gift е символна връзка и не се отваря."_s},
-        {"fifo.gift", u"fifo.gift не е обикновен файл (папка, устройство или FIFO) и не се чете."_s},
+        {"fifo.gift",
+         u"fifo.gift не е обикновен файл (папка, устройство или FIFO) и не се чете."_s},
         {"huge.xml", u"huge.xml е по-голям от 64 MiB и не се чете."_s},
         {"no-test", u"в папката няма файл .toml със съдържанието на тест"_s, true},
         {"bad-toml/T.toml", u"T.toml:1: грешка в записа на TOML"_s},

@@ -53,10 +53,18 @@ ScreenModel questionScreen(const PreviewQuestion& question, int option_count, in
         s.Text_otg[slot].visible = false;
         s.Otgowor[slot].visible = false;
     }
+    // The look the window applies at its start: every text box in the
+    // question box's colours and the appearance list's size, the frame of
+    // the option buttons in the window's colour.
     const double font_size = s.List_font.value(appearance_item::fontSize).toDouble();
+    const Color text_background = s.Text_otg[QuestionBox].backColor;
+    const Color text_colour = s.Text_otg[QuestionBox].foreColor;
     for (Control& box : s.Text_otg) {
+        box.backColor = text_background;
+        box.foreColor = text_colour;
         box.font.size = font_size;
     }
+    s.Frame1.backColor = s.form.backColor;
     // The test begun: the options can be chosen, none is, none is marked.
     for (int k = firstSlot; k <= option_count; ++k) {
         s.Otgowor[k].enabled = true;
