@@ -253,6 +253,13 @@ TEST_F(TestDesk, ABanksTestIsSavedAsANewFolderAndPacked) {
     // with it.
     EXPECT_TRUE(QFile::exists(folder + u"/pictures/q6.gif"_s));
     EXPECT_TRUE(QFile::exists(folder + u"/BANK.cfg.toml"_s));
+    // The question chosen stays chosen and is edited in its new place.
+    click(page->editor()->textBox());
+    QTest::keyClick(keyboard(), Qt::Key_A, Qt::ControlModifier);
+    typeText(keyboard(), u"Колко е 3 + 3?"_s);
+    EXPECT_EQ(cell(page->questionList(), 0, QuestionListModel::TextColumn), u"Колко е 3 + 3?"_s);
+    QTest::keyClick(keyboard(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readContentFolder(folder).file->questions[0].text, u"Колко е 3 + 3?"_s);
 
     const QString program = out.filePath(u"math-program"_s);
     answerFileDialog(program);
@@ -262,7 +269,7 @@ TEST_F(TestDesk, ABanksTestIsSavedAsANewFolderAndPacked) {
         << page->statusLabel()->text().toStdString();
     const PackReading packed = readProgramPack(program);
     ASSERT_EQ(packed.state, PackReading::State::Packed);
-    EXPECT_EQ(packed.content->item(Family::Text_wyp, 1, 1), u"Колко е 2 + 2?"_s);
+    EXPECT_EQ(packed.content->item(Family::Text_wyp, 1, 1), u"Колко е 3 + 3?"_s);
     EXPECT_TRUE(QFileInfo(program).isExecutable());
 }
 

@@ -181,9 +181,9 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     connect(editor_, &QuestionEditor::pictureRemoved, this, &TestPage::removePicture);
     connect(labels_, &QComboBox::currentIndexChanged, this, [this] { showPreview(); });
     connect(stop_, &QPushButton::clicked, work_, &TestWork::stop);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, work_, &TestWork::stop);
+    stop_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop_key_->setContext(Qt::WindowShortcut);
+    connect(stop_key_, &QShortcut::activated, work_, &TestWork::stop);
     connect(work_, &TestWork::progressed, this, [this](int done, int total, const QString& what) {
         progress_->setRange(0, total);
         progress_->setValue(done);
@@ -240,8 +240,10 @@ void TestPage::buildActions(QWidget* bar) {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), remove},
     };
     for (const auto& [key, target] : keys) {
+        // From anywhere in the window while the page is in front (a
+        // shortcut of a hidden page does not fire).
         auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, target, [target = target] {
             if (target->isEnabled()) {
                 target->click();
@@ -264,6 +266,8 @@ bool TestPage::busy() const {
 
 void TestPage::updateActions() {
     const bool idle = !work_->busy();
+    // Escape stops the work, and is the window's own the rest of the time.
+    stop_key_->setEnabled(!idle);
     open_->setEnabled(idle);
     open_folder_->setEnabled(idle);
     for (QPushButton* b : std::as_const(needs_test_)) {
@@ -595,9 +599,9 @@ bool TestPage::saveAs() {
         return false;
     }
     saving.source = QDir(saving.folder).filePath(saving.toml_name);
+    // The same test in its new place: the list and the question chosen stay.
     document_ = saving;
     saved_ = document_;
-    question_model_->reset(&*document_);
     updateTitle();
     say(u"Тестът е записан в %1."_s.arg(QDir::toNativeSeparators(document_->folder)));
     return true;

@@ -14,6 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 class QTableView;
 
 namespace vedalin::desk {
@@ -108,6 +109,7 @@ private:
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* stop_ = nullptr;
+    QShortcut* stop_key_ = nullptr;
     QList<QPushButton*> needs_test_;
     QPushButton* open_ = nullptr;
     QPushButton* open_folder_ = nullptr;
