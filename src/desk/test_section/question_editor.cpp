@@ -87,6 +87,7 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent) {
     weight_check_ = new QLabel(this);
     weight_check_->setAccessibleName(u"Проверка на тежестта"_s);
     weight_check_->setStyleSheet(u"color: #b00020"_s);
+    weight_check_->setWordWrap(true);
     auto* weight_row = new QHBoxLayout;
     weight_row->addWidget(weight_);
     weight_row->addWidget(weight_check_, 1);
@@ -106,10 +107,15 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent) {
     choose_picture_->setAccessibleName(u"Избери картинка на въпроса"_s);
     remove_picture_ = new QPushButton(u"Ма&хни картинката"_s, this);
     remove_picture_->setAccessibleName(u"Махни картинката на въпроса"_s);
-    auto* picture_row = new QHBoxLayout;
-    picture_row->addWidget(picture_, 1);
-    picture_row->addWidget(choose_picture_);
-    picture_row->addWidget(remove_picture_);
+    // The picture's name above its buttons: the form stays narrow.
+    picture_->setWordWrap(true);
+    auto* picture_row = new QVBoxLayout;
+    auto* picture_buttons = new QHBoxLayout;
+    picture_buttons->addWidget(choose_picture_);
+    picture_buttons->addWidget(remove_picture_);
+    picture_buttons->addStretch();
+    picture_row->addWidget(picture_);
+    picture_row->addLayout(picture_buttons);
     form->addRow(u"Картинка:"_s, picture_row);
     layout->addLayout(form);
     layout->addStretch();

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -151,9 +152,12 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     // The lists narrow, the form beside them, the student's view the rest:
     // at 1920 x 1080 it shows whole, on a smaller screen it scrolls.
     sides->setStretchFactor(0, 0);
-    sides->setStretchFactor(1, 1);
-    sides->setStretchFactor(2, 2);
-    sides->setSizes({300, 420, preview_->width()});
+    sides->setStretchFactor(1, 0);
+    sides->setStretchFactor(2, 1);
+    sides_ = sides;
+    editor_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_area->setMinimumWidth(editor_->minimumSizeHint().width() +
+                                 editor_area->verticalScrollBar()->sizeHint().width());
     layout->addWidget(sides, 1);
 
     auto* status_row = new QHBoxLayout;
@@ -199,6 +203,20 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
 }
 
 TestPage::~TestPage() = default;
+
+void TestPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sized_) {
+        return;
+    }
+    sized_ = true;
+    // The lists and the form at the widths they want, the student's view
+    // the rest (whole where the window is wide enough, else it scrolls).
+    constexpr int listsWidth = 280;
+    constexpr int formWidth = 400;
+    const int form = std::max(formWidth, sides_->widget(1)->minimumWidth());
+    sides_->setSizes({listsWidth, form, std::max(1, sides_->width() - listsWidth - form)});
+}
 
 void TestPage::buildActions(QWidget* bar) {
     auto* row = new QHBoxLayout(bar);

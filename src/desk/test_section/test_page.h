@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QShortcut;
+class QSplitter;
 class QTableView;
 
 namespace vedalin::desk {
@@ -56,6 +57,9 @@ public:
     QTableView* messageList() const { return messages_view_; }
     QLabel* statusLabel() const { return status_; }
     bool busy() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 Q_SIGNALS:
     // Opened, checked or packed: the work asked for is done.
@@ -110,6 +114,8 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* stop_ = nullptr;
     QShortcut* stop_key_ = nullptr;
+    QSplitter* sides_ = nullptr;
+    bool sized_ = false;
     QList<QPushButton*> needs_test_;
     QPushButton* open_ = nullptr;
     QPushButton* open_folder_ = nullptr;
