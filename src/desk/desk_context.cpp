@@ -10,7 +10,7 @@ QString DeskContext::defaultLabFolder() {
 }
 
 DeskContext::DeskContext(QString lab_folder, QObject* parent)
-    : QObject(parent), lab_folder_(std::move(lab_folder)) {}
+    : QObject(parent), lab_folder_(QDir::cleanPath(lab_folder)), last_folder_(QDir::homePath()) {}
 
 void DeskContext::setLabFolder(const QString& folder) {
     const QString cleaned = QDir::cleanPath(folder);

@@ -32,6 +32,18 @@ QString plainTitle(const QString& title) {
     return plain;
 }
 
+QMessageBox::StandardButton askAboutUnsaved(QWidget* parent, const QString& what,
+                                            const QString& before) {
+    QMessageBox box(QMessageBox::Warning, deskTitle,
+                    QStringLiteral("%1 има незаписани промени.").arg(what),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText(QStringLiteral("Да бъдат ли записани, %1?").arg(before));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setAccessibleName(QStringLiteral("Незаписани промени"));
+    return QMessageBox::StandardButton(box.exec());
+}
+
 DeskWindow::DeskWindow(Sections sections, QWidget* parent)
     : QMainWindow(parent), sections_(std::move(sections)) {
     setWindowTitle(deskTitle);
@@ -125,16 +137,10 @@ bool DeskWindow::mayClose() {
             continue;
         }
         tabs_->setCurrentIndex(int(i));
-        QMessageBox box(QMessageBox::Warning, deskTitle,
-                        QStringLiteral("В раздела „%1“ има незаписани промени.")
-                            .arg(plainTitle(section.title())),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.setInformativeText(QStringLiteral("Да бъдат ли записани, преди програмата да се "
-                                              "затвори?"));
-        box.setDefaultButton(QMessageBox::Save);
-        box.setEscapeButton(QMessageBox::Cancel);
-        box.setAccessibleName(QStringLiteral("Незаписани промени"));
-        switch (box.exec()) {
+        const QMessageBox::StandardButton answer =
+            askAboutUnsaved(this, QStringLiteral("В раздела „%1“").arg(plainTitle(section.title())),
+                            QStringLiteral("преди програмата да се затвори"));
+        switch (answer) {
         case QMessageBox::Save:
             if (!section.save()) {
                 return false;

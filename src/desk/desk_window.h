@@ -3,6 +3,7 @@
 #include "sections.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 class QTabWidget;
 
@@ -13,6 +14,11 @@ inline const QString deskTitle = QStringLiteral("Ведалин – учител
 
 // A title as it reads, without its mnemonic's "&".
 QString plainTitle(const QString& title);
+
+// Asks what becomes of unsaved work before it would be lost: Save, Discard
+// or Cancel (also Escape). what names the work: "В раздела „Настройки“".
+QMessageBox::StandardButton askAboutUnsaved(QWidget* parent, const QString& what,
+                                            const QString& before);
 
 // The teacher's window: a tab for each section, the menu of what applies to
 // every section (save the one in front, go to a section, quit), and a

@@ -1,6 +1,7 @@
 #include "sections.h"
 
 #include "lab_section.h"
+#include "lesson/lesson_section.h"
 #include "settings_section.h"
 #include "test_section.h"
 
@@ -20,6 +21,7 @@ constexpr MakeSection sections[] = {
     make<SettingsSection>,
     make<TestSection>,
     make<LabSection>,
+    make<LessonSection>,
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "desk_window.h"
 #include "on_screen.h"
 #include "sections.h"
+#include "settings_form.h"
+#include "settings_section.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -89,7 +92,8 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ведалин – учител"));
     ASSERT_GE(tabTexts(window).size(), 2);
     EXPECT_EQ(tabTexts(window).first(), QStringLiteral("Настройки"));
-    EXPECT_EQ(tabTexts(window).last(), QStringLiteral("Лаборатория"));
+    const int lab = int(tabTexts(window).indexOf(QStringLiteral("Лаборатория")));
+    ASSERT_GT(lab, 0);
 
     // Alt and the tab's underlined letter, to whatever has the keyboard.
     QTest::sendKeyEvent(QTest::Click, keyboardOwner(window), Qt::Key(u'Л'), QStringLiteral("л"),
@@ -100,8 +104,7 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
 
     // A click on a tab where the bar draws it.
     auto* bar = window.findChild<QTabBar*>();
-    const int last = bar->count() - 1;
-    clickAt(bar->mapToGlobal(bar->tabRect(last).center()));
+    clickAt(bar->mapToGlobal(bar->tabRect(lab).center()));
     EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
 }
 
@@ -149,11 +152,17 @@ TEST_F(DeskFrame, NothingUnsavedClosesWithoutAQuestion) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A box that would ask is answered (and counted) by a watch that ends
+    // with the test, so that no answer is left for a later box.
     bool asked = false;
-    whenABoxIsUp([&](QWidget* box) {
-        asked = true;
-        box->close();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            asked = true;
+            box->close();
+        }
     });
+    watch.start(10);
     window.close();
     EXPECT_FALSE(window.isVisible());
     QTest::qWait(50);
@@ -164,13 +173,20 @@ TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
     DeskWindow window(makeSections(context));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Every section's controls, those made after the first frame too.
+    for (const std::unique_ptr<DeskSection>& section : window.sections()) {
+        if (auto* settings = dynamic_cast<SettingsSection*>(section.get())) {
+            QTRY_VERIFY(settings->form()->built());
+        }
+    }
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         // Qt names the parts of its composite controls (a spin box's line,
         // a tab widget's bar) qt_…: the control they belong to has the name.
+        // The lists a choice opens are the choice's too.
         if ((widget->focusPolicy() & Qt::TabFocus) == 0 ||
-            widget->objectName().startsWith(QStringLiteral("qt_"))) {
+            widget->objectName().startsWith(QStringLiteral("qt_")) || widget->window() != &window) {
             continue;
         }
         if (!widget->accessibleName().contains(cyrillic)) {

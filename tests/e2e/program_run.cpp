@@ -10,13 +10,26 @@ constexpr int waitMs = 15000;
 
 } // namespace
 
-ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program) {
+ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& program,
+                       const QProcessEnvironment& extra) {
+    start(x, program, {QStringLiteral("--folder"), folder}, extra);
+}
+
+ProgramRun::ProgramRun(const XServer& x, const QString& program, const QStringList& arguments) {
+    start(x, program, arguments);
+}
+
+void ProgramRun::start(const XServer& x, const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& extra) {
     QProcessEnvironment env = x.environment();
+    for (const QString& name : extra.keys()) {
+        env.insert(name, extra.value(name));
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     endWithThisProcess(process_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {QStringLiteral("--folder"), folder});
+    process_.start(program, arguments);
     started_ = process_.waitForStarted(waitMs);
 }
 

@@ -174,9 +174,10 @@ void XServer::altDrag(QPoint from, QPoint to, int button) const {
 
 QList<WindowId> XServer::visibleWindows() const {
     // Finding nothing is an answer too (exit status 1).
-    const ToolRun search = runTool(environment(), QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--class"), QStringLiteral("^vedalin$")});
+    const ToolRun search =
+        runTool(environment(), QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--class"), QStringLiteral("^vedalin(-desk)?$")});
     QList<WindowId> windows;
     for (const QByteArray& line : search.out.split('\n')) {
         bool ok = false;

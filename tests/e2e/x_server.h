@@ -57,7 +57,8 @@ public:
     // gesture to move (left button) or resize (right button) a window.
     void altDrag(QPoint from, QPoint to, int button) const;
 
-    // The program's windows that are on the screen now.
+    // The windows of the program and of the teacher's desk that are on the
+    // screen now.
     QList<WindowId> visibleWindows() const;
     // A property of a window as xprop prints it, the part after " = ";
     // empty when the window does not have it.

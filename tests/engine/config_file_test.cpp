@@ -2,6 +2,7 @@
 #include "base/version.h"
 #include "config/config_reader.h"
 #include "config/scramblers.h"
+#include "config/settings_index.h"
 #include "content_fixtures.h"
 #include "platform/windows1251.h"
 #include "presentation/controls.h"
@@ -10,9 +11,12 @@
 #include "scripted_host.h"
 #include "window/main_form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 using namespace vedalin;
 using vedalin::testing::RunSetup;
@@ -53,6 +57,39 @@ struct FileBuilder {
 };
 
 } // namespace
+
+// Each setting the program reads stands once in the index, in the order of
+// its group, with its label, what it does and named values within its bounds.
+TEST(SettingsIndex, EverySettingOnceUnderItsGroupWithItsTexts) {
+    const std::span<const SettingInfo> index = settingsIndex();
+    const std::span<const SettingGroupInfo> groups = settingGroups();
+    std::set<int> seen;
+    size_t group = 0;
+    for (const SettingInfo& info : index) {
+        SCOPED_TRACE(info.name);
+        EXPECT_TRUE(seen.insert(int(info.setting)).second);
+        EXPECT_EQ(settingByName(info.name), &info);
+        while (group < groups.size() && groups[group].group != info.group) {
+            ++group;
+        }
+        EXPECT_LT(group, groups.size()) << "out of its group's place";
+        EXPECT_GT(std::strlen(info.label), 0u);
+        EXPECT_GT(std::strlen(info.meaning), 0u);
+        EXPECT_LE(info.min, info.max);
+        for (const SettingChoice& c : info.choices) {
+            EXPECT_GE(c.value, info.min);
+            EXPECT_LE(c.value, info.max);
+        }
+    }
+    // Every group has settings: none is shown empty.
+    for (const SettingGroupInfo& g : groups) {
+        EXPECT_TRUE(std::any_of(index.begin(), index.end(), [&](const SettingInfo& i) {
+            return i.group == g.group;
+        })) << g.title;
+    }
+    // The settings the engine names, no more and no fewer.
+    EXPECT_EQ(seen.size(), 29u);
+}
 
 TEST(Scramblers, FieldRoundTripsEveryCodeButTheWrapValue) {
     QByteArray all;

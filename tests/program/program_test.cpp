@@ -340,10 +340,12 @@ struct TwoStarts {
     Program programs[2];
 };
 
-// Which of the two holds the marker open (seen twice in a row: another start
-// looks at the marker only for a moment): 0 or 1, 2 when both do, -1 when
-// neither does in time.
+// Which of the two holds the marker open (seen in a row for a tenth of a
+// second: another start looks at the marker only for a moment, which on a
+// loaded machine may outlast a poll or two): 0 or 1, 2 when both do, -1
+// when neither does in time.
 int markerHolder(TwoStarts& two) {
+    constexpr int pollsInARow = 10;
     int holder = -1;
     for (int waited = 0, seen = 0; waited < waitMs; waited += 10) {
         const bool holds[] = {two.programs[0].holdsOpen(two.lab.marker),
@@ -351,7 +353,7 @@ int markerHolder(TwoStarts& two) {
         const int now = holds[0] && holds[1] ? 2 : holds[0] ? 0 : holds[1] ? 1 : -1;
         seen = now >= 0 && now == holder ? seen + 1 : 1;
         holder = now;
-        if (holder >= 0 && seen == 2) {
+        if (holder >= 0 && seen == pollsInARow) {
             return holder;
         }
         QThread::msleep(10);

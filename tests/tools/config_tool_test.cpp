@@ -4,10 +4,12 @@
 #include "config/config_reader.h"
 #include "config_commands.h"
 #include "config_toml.h"
+#include "readable_config.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -105,8 +107,15 @@ TEST(ConfigTool, DumpReadsBackAsTheSameFile) {
     ASSERT_TRUE(result.source);
     const QByteArray file = writeConfigFile(*result.source);
     const QString dumped = dumpConfigFile(file, QStringLiteral("T.CFG"), mat7).text;
+    // Each setting under its label and what it does, its value's meaning after it.
+    EXPECT_TRUE(dumped.contains(
+        QStringLiteral("\n# Помощ: помощта към въпросите; решава и дали всяка работа заменя файла "
+                       "с резултати\n")));
+    EXPECT_TRUE(dumped.contains(QStringLiteral(
+        "\nhelp = -1  # без помощ; всяка работа добавя своите редове към файла с резултати\n")));
+    EXPECT_TRUE(dumped.contains(QStringLiteral("\noption_labels = 10  # i) ii) iii)\n")));
     EXPECT_TRUE(
-        dumped.contains(QStringLiteral("help = -1  # settings[%1]").arg(int(Setting::Help))));
+        dumped.contains(QStringLiteral("\nresult_file_number = -12  # няма файл с резултати\n")));
     EXPECT_TRUE(dumped.contains(QStringLiteral("words = \"Среден\"")));
     const ConfigTomlResult again = readSource(dumped);
     ASSERT_TRUE(again.source) << again.errors.join(u'\n').toStdString();
@@ -160,6 +169,9 @@ TEST(ConfigTool, RefusesAFileTheBuiltProgramWouldRefuse) {
     const SourceEdit cases[] = {
         {"version = \"$VERSION\"", "version = \"0.99\"",
          "T.cfg.toml: version: „0.99“: програмата чете само файлове с версия „$VERSION“"},
+        // An empty version is no version the program reads either.
+        {"version = \"$VERSION\"", "version = \"\"",
+         "T.cfg.toml: version: „“: програмата чете само файлове с версия „$VERSION“"},
         {"test_code = \"МАТ_7\"", "test_code = \"ФИЗ_8\"",
          "T.cfg.toml: test_code: „ФИЗ_8“: програмата, с която е компилиран vedalin-cfg, дава "
          "вградения тест „МАТ_7“; за програма, направена с vedalin-pack, посочете --program "
@@ -243,10 +255,11 @@ TEST(ConfigTool, WarnsWhenBothTimeLimitsAreSet) {
     ASSERT_TRUE(result.source);
     EXPECT_EQ(result.warnings,
               QStringList{QStringLiteral(
-                  "T.cfg.toml: settings.minutes_per_test: с minutes_per_question часовникът "
-                  "тръгва отначало при всяко преминаване: тестът като цяло няма ограничение на "
-                  "времето; работата свършва, когато едно посещение на въпрос продължи повече от "
-                  "1 мин, а с may_skip въпросът дали да се продължи идва след 1 мин, не след 3")});
+                  "T.cfg.toml: settings.minutes_per_test: с „Време за въпрос“ "
+                  "(minutes_per_question) часовникът тръгва отначало при всяко преминаване: "
+                  "тестът като цяло няма ограничение на времето; работата свършва, когато едно "
+                  "посещение на въпрос продължи повече от 1 мин, а с „Въпрос може да остане без "
+                  "отговор“ (may_skip) въпросът дали да се продължи идва след 1 мин, не след 3")});
 }
 
 TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
@@ -477,5 +490,46 @@ TEST(ConfigLibrary, TheCommandLinePrintsWhatItSays) {
         EXPECT_EQ(run.out.toStdString(), text.toStdString()) << c.what;
         EXPECT_EQ(run.err.toStdString(), err.toStdString()) << c.what;
         EXPECT_TRUE(folder.read(QStringLiteral("OUT.CFG")) == written) << c.what;
+    }
+}
+
+// The sample configurations say what each setting does in the one text the
+// settings index holds: after their own heading, each is exactly what the
+// tools write for its settings. A sample that is not is written out beside
+// the build, to be copied over it.
+TEST(ConfigTool, TheSampleConfigurationsAreWrittenFromTheSettingsIndex) {
+    const struct {
+        const char* folder;
+        const char* code;
+        int questions;
+    } samples[] = {
+        {VEDALIN_IN_OHRA_DIR, "IN_OHRA", 23},
+        {VEDALIN_SHOWCASE_DIR, "SHOWCASE", 8},
+    };
+    for (const auto& sample : samples) {
+        const QString code = QString::fromLatin1(sample.code);
+        const QString path =
+            QStringLiteral("%1/%2.cfg.toml").arg(QLatin1String(sample.folder), code);
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const ConfigTomlResult read =
+            readConfigToml(path, {ConfigTarget::Kind::BuiltIn, {}, code, sample.questions});
+        ASSERT_TRUE(read.source) << read.errors.join(u'\n').toStdString();
+        // The heading: the comment lines before the first key.
+        const qsizetype body = text.indexOf(QStringLiteral("\ntest_code = "));
+        ASSERT_GT(body, 0);
+        QString heading = text.left(body + 1);
+        ASSERT_TRUE(heading.startsWith(u'#'));
+        const QString expected = heading + configTomlText(*read.source);
+        if (text != expected) {
+            const QString written = QDir::current().filePath(code + QStringLiteral(".cfg.toml"));
+            QFile out(written);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(expected.toUtf8());
+            ADD_FAILURE() << "the sample is not as the settings index writes it; see "
+                          << written.toStdString();
+        }
     }
 }

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -20,8 +22,10 @@ struct CompileRun {
     QByteArray compiled;
 };
 
-// Compiles the good fixture with one text replaced.
-CompileRun compileVariant(const QString& from, const QString& to) {
+// Compiles the good fixture with one text replaced; prepare may change its
+// files first.
+CompileRun compileVariant(const QString& from, const QString& to,
+                          const std::function<void(const QDir&)>& prepare = {}) {
     QTemporaryDir dir;
     QFile source(fixture + QStringLiteral("/GOOD.toml"));
     EXPECT_TRUE(source.open(QIODevice::ReadOnly));
@@ -35,6 +39,9 @@ CompileRun compileVariant(const QString& from, const QString& to) {
     for (const QString& picture :
          {QStringLiteral("title.gif"), QStringLiteral("title.png"), QStringLiteral("title.jpg")}) {
         QFile::copy(fixture + u'/' + picture, dir.filePath(picture));
+    }
+    if (prepare) {
+        prepare(QDir(dir.path()));
     }
 
     const QString out = dir.filePath(QStringLiteral("content.bin"));
@@ -124,4 +131,21 @@ TEST(ContentCompiler, TakesPngAndJpegPicturesAtTheirOwnSize) {
         // Carried as PNG, whatever it came as.
         EXPECT_TRUE(picture.image.startsWith("\x89PNG")) << c.file;
     }
+}
+
+TEST(ContentCompiler, KeepsAPicturesDescriptionForAScreenReader) {
+    const QString description = QStringLiteral("Схема на атом: ядро и три електрона");
+    const CompileRun run =
+        compileVariant(QStringLiteral("title = \"title.gif\""),
+                       QStringLiteral("title = \"described.png\""), [&](const QDir& dir) {
+                           QImage image(dir.filePath(QStringLiteral("title.png")));
+                           image.setText(QStringLiteral("Description"), description);
+                           ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("described.png"))));
+                       });
+    ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
+    const std::optional<TestContent> content = TestContent::deserialize(run.compiled);
+    ASSERT_TRUE(content);
+    const QImage carried =
+        QImage::fromData(content->picture(PictureSet::Test_GraW, 0).image, "PNG");
+    EXPECT_EQ(carried.text(QStringLiteral("Description")), description);
 }

@@ -91,4 +91,15 @@ QString Option_Label(int style, int slot) {
     return text.leftJustified(labelWidth, u' ', true);
 }
 
+QString spokenLabel(int style, int slot) {
+    if (style == BlankLabel || style == DashLabel || style == StarLabel) {
+        return QString::number(slot);
+    }
+    QString word = Option_Label(style, slot).trimmed();
+    while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
+        word.chop(1);
+    }
+    return word;
+}
+
 } // namespace vedalin

@@ -35,4 +35,10 @@ enum OptionLabelStyle : int {
 // student can still tell the options apart.
 QString Option_Label(int style, int slot);
 
+// The label of slot k as a screen reader says it: its letter, numeral or
+// digit without the stop or bracket; the slot's number for the styles that
+// show none (a blank, a dash, a star), so that the student still hears which
+// key chooses it.
+QString spokenLabel(int style, int slot);
+
 } // namespace vedalin

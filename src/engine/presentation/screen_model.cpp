@@ -74,6 +74,14 @@ void designTextBoxes(ScreenModel& s) {
     Control& info = s.Text_otg[InformationBox];
     info = control(indexed("Text_otg", 7), ControlKind::TextBox, {3700, 4800, 7600, 1700});
     info.font.italic = true;
+    // A screen reader names the boxes by what they hold; the question box
+    // and the answers get the question's number and the answers' labels
+    // when a question is shown.
+    question.accessibleName = QStringLiteral("Въпрос");
+    for (int k = 1; k <= 6; ++k) {
+        s.Text_otg[k].accessibleName = QStringLiteral("Отговор %1").arg(k);
+    }
+    info.accessibleName = QStringLiteral("Информация");
     for (int k = 0; k <= 7; ++k) {
         Control& box = s.Text_otg[k];
         box.multiLine = true;
@@ -90,6 +98,7 @@ void designOptionButtons(ScreenModel& s) {
     s.Frame1 = control(QStringLiteral("Frame1"), ControlKind::Frame, {1000, 800, 480, 3800});
     s.Frame1.backColor = s.form.backColor;
     s.Frame1.foreColor = s.form.foreColor;
+    s.Frame1.accessibleName = QStringLiteral("Отговори");
     const int tops[] = {150, 850, 1450, 2050, 2700, 3350};
     for (int k = 1; k <= 6; ++k) {
         Control& button = s.Otgowor[k] =
@@ -99,6 +108,7 @@ void designOptionButtons(ScreenModel& s) {
         button.backColor = rgb(224, 224, 224);
         button.foreColor = systemButtonTextColor;
         button.tooltip = QStringLiteral("За въвеждане номера на правилния отговор ");
+        button.accessibleName = QStringLiteral("Отговор %1").arg(k);
     }
 }
 
@@ -154,6 +164,9 @@ void designCommandButtons(ScreenModel& s) {
     }
     s.cmdTest[BackButton].picture = QStringLiteral("arrow_back");
     s.cmdTest[ForwardButton].picture = QStringLiteral("arrow_forward");
+    // The arrows show a picture only; the others are named by their captions.
+    s.cmdTest[BackButton].accessibleName = QStringLiteral("Предишен въпрос");
+    s.cmdTest[ForwardButton].accessibleName = QStringLiteral("Следващ въпрос");
     s.cmdTest[HintButton].visible = false;
     s.cmdTest[HintButton].font.size = 24;
     s.cmdTest[HintButton].font.bold = true;
@@ -164,31 +177,40 @@ void designRegistration(ScreenModel& s) {
         Geometry geometry;
         const char* text;
         const char* tooltip;
+        const char* spoken;
     };
+    // The registration boxes are spoken by the words the notice under them
+    // asks for them with; the other boxes by what they show.
     const Design designs[] = {
         {{3650, 7050, 4300, 400},
          "",
-         "Необходимо е да въведете името си във формат: Име Презиме Фамилия"},
+         "Необходимо е да въведете името си във формат: Име Презиме Фамилия",
+         "Име, презиме, фамилия"},
         {{5200, 6600, 1200, 400},
          "№ въпрос",
-         "Текущ номер въпрос/ достигнат максимален номер въпрос/ общ брой въпроси в теста"},
+         "Текущ номер въпрос/ достигнат максимален номер въпрос/ общ брой въпроси в теста",
+         "№ въпрос"},
         {{6480, 6600, 600, 400},
          "%",
          "Процент успеваемост - съотношение между броя правилни отговора/ броя зададени или "
-         "задължителни въпроса"},
+         "задължителни въпроса",
+         "Процент успеваемост"},
         {{7150, 6600, 1600, 400},
          "Оценка",
          "Текуща оценка - формирането й е в съответствие с получения процент правилни "
-         "отговора/брой преминати въпроса"},
+         "отговора/брой преминати въпроса",
+         "Оценка"},
         {{3650, 7500, 6300, 400},
          "/Трябва да се въведат Име, презиме, фамилия;    №;    клас/",
-         ""},
+         "",
+         "Указание"},
     };
     for (int i = 0; i < 5; ++i) {
         Control& box = s.Text_Dru[i] =
             control(indexed("Text_Dru", i), ControlKind::TextBox, designs[i].geometry);
         box.text = QString::fromUtf8(designs[i].text);
         box.tooltip = QString::fromUtf8(designs[i].tooltip);
+        box.accessibleName = QString::fromUtf8(designs[i].spoken);
         box.backColor = systemWindowColor;
         box.foreColor = systemWindowTextColor;
         if (i > 0) {
@@ -215,6 +237,8 @@ void designRegistration(ScreenModel& s) {
     }
     grade.tooltip = QStringLiteral(
         "Необходимо е да въведете и/или изберете (с плъзгача) и посочите (с курсора) клас");
+    number.accessibleName = QStringLiteral("№");
+    grade.accessibleName = QStringLiteral("клас");
     for (Control& combo : s.klas) {
         combo.backColor = systemWindowColor;
         combo.foreColor = systemWindowTextColor;
@@ -235,6 +259,7 @@ void designLabels(ScreenModel& s) {
     }
     s.Label1[TimeDisplay].text = QStringLiteral("  ");
     s.Label1[TimeDisplay].alignment = Alignment::Center;
+    s.Label1[TimeDisplay].accessibleName = QStringLiteral("Време");
     s.Label1[FontCaption].text = QStringLiteral("Избор на шрифт");
     s.Label1[FontCaption].enabled = false;
     s.Label1[ProgressLegend].tooltip =
@@ -243,6 +268,8 @@ void designLabels(ScreenModel& s) {
                        "неверни");
     s.Label1[ProgressLegend].transparent = true;
     s.Label1[TimeBarLegend].transparent = true;
+    s.Label1[ProgressLegend].accessibleName = QStringLiteral("Лента на отговорите");
+    s.Label1[TimeBarLegend].accessibleName = QStringLiteral("Лента на времето");
 }
 
 void designBars(ScreenModel& s) {
@@ -251,15 +278,40 @@ void designBars(ScreenModel& s) {
         ShapeKind shape;
         BorderStyle border;
         Color fill;
+        const char* spoken;
     };
     const Design designs[] = {
-        {{300, 500, 200, 4100}, ShapeKind::Circle, BorderStyle::Solid, 0x0000C0C0},
-        {{300, 4580, 200, 20}, ShapeKind::Oval, BorderStyle::Solid, 0x00E0E0E0},
-        {{11500, 6400, 250, 20}, ShapeKind::Rectangle, BorderStyle::None, 0x000000C0},
-        {{11500, 6400, 250, 20}, ShapeKind::Rectangle, BorderStyle::None, 0x0000C000},
-        {{11500, 400, 250, 6000}, ShapeKind::Rectangle, BorderStyle::None, 0x00FFFFFF},
-        {{3720, 7950, 6600, 195}, ShapeKind::Oval, BorderStyle::Dotted, 0x000000C0},
-        {{3720, 7950, 20, 200}, ShapeKind::Oval, BorderStyle::Solid, 0x0000C000},
+        {{300, 500, 200, 4100},
+         ShapeKind::Circle,
+         BorderStyle::Solid,
+         0x0000C0C0,
+         "Оставащо време"},
+        {{300, 4580, 200, 20}, ShapeKind::Oval, BorderStyle::Solid, 0x00E0E0E0, "Изтекло време"},
+        {{11500, 6400, 250, 20},
+         ShapeKind::Rectangle,
+         BorderStyle::None,
+         0x000000C0,
+         "Грешни отговори"},
+        {{11500, 6400, 250, 20},
+         ShapeKind::Rectangle,
+         BorderStyle::None,
+         0x0000C000,
+         "Верни отговори"},
+        {{11500, 400, 250, 6000},
+         ShapeKind::Rectangle,
+         BorderStyle::None,
+         0x00FFFFFF,
+         "Оставащи въпроси"},
+        {{3720, 7950, 6600, 195},
+         ShapeKind::Oval,
+         BorderStyle::Dotted,
+         0x000000C0,
+         "Незаписани резултати"},
+        {{3720, 7950, 20, 200},
+         ShapeKind::Oval,
+         BorderStyle::Solid,
+         0x0000C000,
+         "Записани резултати"},
     };
     for (int i = 0; i < 7; ++i) {
         Control& bar = s.Shape_Lenta[i] =
@@ -269,6 +321,7 @@ void designBars(ScreenModel& s) {
         bar.border = designs[i].border;
         bar.backColor = designs[i].fill;
         bar.foreColor = rgb(0, 0, 0);
+        bar.accessibleName = QString::fromUtf8(designs[i].spoken);
     }
 }
 
@@ -278,11 +331,15 @@ void designPicture(ScreenModel& s) {
     s.Picture_T.tooltip = QStringLiteral(" За да разгледате съдържанието на графиката посредством "
                                          "курсора преместете  плъзгачите  ");
     s.Picture_T.backColor = systemButtonFaceColor;
+    // The shell speaks a picture by its own description, where it has one.
+    s.Picture_T.accessibleName = QStringLiteral("Картина към въпроса");
     s.HScroll_T =
         control(QStringLiteral("HScroll_T"), ControlKind::HScrollBar, {150, 1, 3250, 150});
     s.VScroll_T =
         control(QStringLiteral("VScroll_T"), ControlKind::VScrollBar, {1, 100, 150, 3250});
     s.HScroll_T.container = s.VScroll_T.container = s.Picture_T.name;
+    s.HScroll_T.accessibleName = QStringLiteral("Хоризонтален плъзгач на картината");
+    s.VScroll_T.accessibleName = QStringLiteral("Вертикален плъзгач на картината");
 }
 
 void designMenus(ScreenModel& s) {

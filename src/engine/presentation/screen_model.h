@@ -101,6 +101,11 @@ struct Control {
     bool transparent = false; // labels drawn without a background
     bool autoSize = false;    // labels sized to their text
     Cursor cursor = Cursor::Arrow;
+    // What a screen reader says of the control, in the window's own words:
+    // its name (empty: the caption or text it shows, where it has one) and a
+    // description (empty: the tooltip).
+    QString accessibleName;
+    QString accessibleDescription;
     bool operator==(const Control&) const = default;
 };
 

@@ -9,9 +9,11 @@
 #include "widgets/message_box.h"
 #include "widgets/picture_box.h"
 #include "widgets/shape_widget.h"
+#include "widgets/spoken.h"
 #include "widgets/window_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -36,6 +38,8 @@ namespace vedalin::qt {
 MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       engine_(engine), host_(host), twips_(screenDpi()) {
+    screen_reader_ = QAccessible::isActive();
+    QAccessible::installActivationObserver(this);
     surface_ = new QWidget(this);
     surface_->setAutoFillBackground(true);
     setCentralWidget(surface_);
@@ -46,6 +50,7 @@ MainWindow::MainWindow(Test_Nach& engine, QtHost* host, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    QAccessible::removeActivationObserver(this);
     if (host_ != nullptr) {
         host_->attachWindow(nullptr);
     }
@@ -145,9 +150,14 @@ void MainWindow::build() {
     }
     made_ = true;
     holding_ = false;
+    // The question box takes the keyboard for a screen reader; Tab goes on
+    // from it, as from any control.
+    static_cast<QPlainTextEdit*>(widgets_.value(engine_.screen().Text_otg[QuestionBox].name))
+        ->setTabChangesFocus(true);
     orderTabStops();
     render();
     flash_ = new FlashOverlay(surface_);
+    announcer_ = new Announcer(surface_);
     connectEvents();
 }
 
@@ -337,7 +347,21 @@ bool MainWindow::keyPressed(QWidget* target, QKeyEvent* key) {
     if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
         if (text.size() == 1 && text[0].isLetterOrNumber()) {
             const QChar typed = text[0];
+            const auto chosen = [this] {
+                int k = 0;
+                for (int i = 1; i < int(engine_.screen().Otgowor.size()); ++i) {
+                    k = engine_.screen().Otgowor[i].checked ? i : k;
+                }
+                return k;
+            };
+            const int before = chosen();
             forward([this, typed] { engine_.answerByKey(typed); });
+            // The answer chosen by its key takes the keyboard, so that a
+            // screen reader says which it is and that it is chosen.
+            const int now = chosen();
+            if (screen_reader_ && now != 0 && now != before && !engine_.ended()) {
+                widgets_.value(engine_.screen().Otgowor[now].name)->setFocus(Qt::OtherFocusReason);
+            }
             return true;
         }
     }
@@ -482,6 +506,48 @@ void MainWindow::render() {
     static_cast<PictureBox*>(widgets_.value(screen.Picture_T.name))
         ->setContent(screen.Picture_T_content, twips_.pixelsPerTwip());
     renderMenus(first);
+    tellChanges(first);
+}
+
+void MainWindow::tellChanges(bool first) {
+    const ScreenModel& screen = engine_.screen();
+    const Control& question = screen.Text_otg[QuestionBox];
+    const QString shown = question.accessibleName + u'\n' + question.text;
+    if (shown != told_question_) {
+        told_question_ = shown;
+        if (!first) {
+            questionShown();
+        }
+    }
+    const Control& time = screen.Label1[TimeDisplay];
+    const QString warning = time.visible ? time.accessibleDescription : QString();
+    if (warning != told_warning_) {
+        told_warning_ = warning;
+        if (!warning.isEmpty()) {
+            announcer_->announce(warning);
+        }
+    }
+}
+
+void MainWindow::questionShown() {
+    if (!screen_reader_) {
+        return;
+    }
+    QWidget* box = widgets_.value(engine_.screen().Text_otg[QuestionBox].name);
+    if (!box->isVisible()) {
+        return;
+    }
+    // The box shows no cue of the keyboard (it is not in the Tab cycle, and
+    // Tab goes on from it to the answers). Where it has the keyboard already
+    // the reader is told again that it is there, with its new name and text.
+    if (box->hasFocus()) {
+        if (QApplication::activeModalWidget() == nullptr) {
+            QAccessibleEvent focus(box, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        return;
+    }
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::renderMenus(bool first) {

@@ -7,6 +7,7 @@
 #include "window/host.h"
 #include "window/main_form.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QMainWindow>
 #include <QSize>
@@ -20,13 +21,21 @@ class QTimer;
 
 namespace vedalin::qt {
 
+class Announcer;
 class QtHost;
 
 // Draws the engine's screen model with one widget per control and forwards
 // every event to the engine procedure of the same name. It decides nothing.
 // It is the window the engine asks for its boxes, timers, flash, help menu
 // and colour dialog (WindowPort), through the production host.
-class MainWindow : public QMainWindow, public WindowPort {
+//
+// While a screen reader listens (Qt's accessibility is active), it also
+// tells what changed that a student who cannot see the screen would have to
+// hunt for: after each move the keyboard goes to the question box (which
+// shows no cue of it), so the reader reads the new question; an answer
+// chosen by its key takes the keyboard; the time running low is announced.
+// Without one the keyboard stays where the student left it.
+class MainWindow : public QMainWindow, public WindowPort, public QAccessible::ActivationObserver {
 public:
     // host: the platform host the engine talks to, when it is the Qt one; the
     // window attaches itself to it (and detaches when it goes). Without it
@@ -64,6 +73,8 @@ public:
     void flashPoints(const std::vector<FlashPoint>& points, int pen_width) override;
 
     FlashOverlay* flashOverlay() const { return flash_; }
+    const Announcer* announcer() const { return announcer_; }
+    void accessibilityActiveChanged(bool active) override { screen_reader_ = active; }
     // Shows the window maximised, filling the available area of its screen
     // also where no window manager maximises it.
     void showFilled();
@@ -103,6 +114,10 @@ private:
     // Every menu item when first, else those that changed.
     void renderMenus(bool first);
     bool keyPressed(QWidget* target, QKeyEvent* key);
+    // What the drawing just changed, told to a screen reader: another
+    // question on screen, the time running low.
+    void tellChanges(bool first);
+    void questionShown();
 
     Test_Nach& engine_;
     QtHost* host_ = nullptr;
@@ -119,6 +134,11 @@ private:
     // window system tells it; its click goes to cmdTest_DblClick.
     QWidget* double_clicked_ = nullptr;
     FlashOverlay* flash_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    // A screen reader listens; what the window last told it.
+    bool screen_reader_ = false;
+    QString told_question_;
+    QString told_warning_;
     std::unique_ptr<QTimer> timer1_;
     std::unique_ptr<QTimer> timer2_;
     DrawnScreen drawn_;

@@ -2,6 +2,7 @@
 
 #include "widgets/control_widgets.h"
 #include "widgets/shape_widget.h"
+#include "widgets/spoken.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -57,6 +58,12 @@ void renderPlacementAndLook(QWidget* widget, const Control& c, const Control* be
     }
     if (changed(c, before, &Control::tooltip)) {
         widget->setToolTip(c.tooltip);
+    }
+    if (changed(c, before, &Control::accessibleName)) {
+        setSpokenName(widget, c.accessibleName);
+    }
+    if (changed(c, before, &Control::accessibleDescription)) {
+        setSpokenDescription(widget, c.accessibleDescription);
     }
     if (changed(c, before, &Control::enabled)) {
         widget->setEnabled(c.enabled);

@@ -4,6 +4,7 @@
 #include "widgets/option_button.h"
 #include "widgets/shape_widget.h"
 #include "widgets/shell.h"
+#include "widgets/spoken.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
@@ -56,13 +57,17 @@ QWidget* newControlWidget(const Control& control, QWidget* parent) {
             auto* box = new QPlainTextEdit(parent);
             box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // Its bars are spoken as parts of the box, which is named.
+            box->verticalScrollBar()->setAccessibleName(QStringLiteral("Вертикален плъзгач"));
+            box->horizontalScrollBar()->setAccessibleName(QStringLiteral("Хоризонтален плъзгач"));
             return box;
         }
         return new QLineEdit(parent);
     case ControlKind::OptionButton:
         return new OptionButton(parent);
     case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
+        installSpokenControls();
+        auto* frame = new GroupFrame(parent);
         frame->setFrameShape(QFrame::NoFrame);
         return frame;
     }
@@ -70,7 +75,8 @@ QWidget* newControlWidget(const Control& control, QWidget* parent) {
     case ControlKind::PictureButton:
         return new CommandButton(parent);
     case ControlKind::ComboBox:
-        return new QComboBox(parent);
+        installSpokenControls();
+        return new ComboBox(parent);
     case ControlKind::Label: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);

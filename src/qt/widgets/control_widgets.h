@@ -3,7 +3,9 @@
 #include "presentation/screen_model.h"
 #include "widgets/twips.h"
 
+#include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QString>
 
 class QWidget;
@@ -12,6 +14,21 @@ namespace vedalin::qt {
 
 // What the window and the colour dialog share in drawing a model's
 // controls: the widget of each kind of control, its colours, its font.
+
+// A combo box of a model's control: Qt's own, except that a screen reader
+// hears it by the name the model gives it (Qt names a combo box by the text
+// it holds, which is its value).
+class ComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+};
+
+// A frame of a model's control: a screen reader hears it as the group of
+// what it holds (the answers' buttons), named by the model.
+class GroupFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+};
 
 QFont toQFont(const FontModel& model);
 // The model's line breaks (CR LF) as the widgets take them.

@@ -2,6 +2,7 @@
 
 #include "widgets/command_button.h"
 #include "widgets/focus_cue.h"
+#include "widgets/spoken.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -19,6 +20,7 @@ constexpr int indicatorMargin = 1;
 } // namespace
 
 OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent) {
+    installSpokenControls();
     // The model decides which option is selected.
     setAutoExclusive(false);
     // Its background is the control's colour, as other controls show

@@ -1,7 +1,9 @@
 #include "widgets/picture_box.h"
 
 #include "presentation/picture_geometry.h"
+#include "widgets/spoken.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,7 @@ int picturePixels(int twips) {
 
 PictureBox::PictureBox(const TestContent& content, QWidget* parent)
     : QFrame(parent), content_(content) {
+    installSpokenControls();
     // A sunken border two pixels wide: the box's inner size is its outer
     // size less the border, 60 twips in all.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -70,9 +73,23 @@ void PictureBox::setContent(const PictureContent& content, double pixels_per_twi
     if (content == shown_ && pixels_per_twip == pixels_per_twip_) {
         return;
     }
+    const bool other_picture = content.set != shown_.set || content.slot != shown_.slot ||
+                               content.background != shown_.background ||
+                               content.draws.empty() != shown_.draws.empty();
     shown_ = content;
     pixels_per_twip_ = pixels_per_twip;
     update();
+    if (other_picture && QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+}
+
+QString PictureBox::shownDescription() {
+    if (!shown_.background && shown_.draws.empty()) {
+        return {};
+    }
+    return image(shown_.set, shown_.slot).text(QStringLiteral("Description")).simplified();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

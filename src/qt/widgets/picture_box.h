@@ -35,6 +35,11 @@ public:
     // The box's inner area, inside its border: the scroll bars sit there and
     // the picture is drawn there, both from its top-left corner.
     QWidget* inner() const { return inner_; }
+    // The description the picture it shows carries (a PNG's "Description"
+    // text), for a screen reader; empty when it has none or nothing is
+    // shown. Asked only by a screen reader, so the picture is decoded for
+    // it then.
+    QString shownDescription();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,9 @@
 #include "content/header.h"
 #include "content_writer.h"
 #include "platform/windows1251.h"
+#include "readable_config.h"
 #include "shown_text_checks.h"
+#include "starting_config.h"
 #include "toml_string.h"
 
 #include <QDir>
@@ -185,64 +187,12 @@ contentFile(const QList<const BankQuestion*>& kept, const QList<int>& ordinals,
 // stay in their order when the bank keeps the order of a question's options
 // (an option such as "всички изброени"), the weights show when they differ.
 QString configToml(const QString& code, int questions, bool weights_differ, bool fixed_order) {
-    QString t;
-    t += u"# Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG.\n"_s.arg(
-        code);
-    t += u"# Какво значи всяка настройка, показва vedalin-cfg dump %1.CFG.\n\n"_s.arg(code);
-    t += u"test_code = %1\n"_s.arg(tomlString(code));
-    t += u"version = %1\n\n"_s.arg(tomlString(QString(programVersion)));
-    t += u"[settings]\n"_s;
-    const struct {
-        const char* name;
-        int value;
-    } settings[] = {
-        {"shuffled_questions", 1},
-        {"shuffled_answers", fixed_order ? 0 : 1},
-        {"going_back", 1},
-        {"evaluation", 1},
-        {"explain_marks", 1},
-        {"explain_text", 1},
-        {"may_skip", 1},
-        {"penalty_hold", 0},
-        {"auto_finish", 0},
-        {"time_label", 1},
-        {"weight_tooltip", weights_differ ? 1 : 0},
-        {"help", 1},
-        {"time_bar", 1},
-        {"count_down", 1},
-        {"progress_bars", 1},
-        {"colour_font_menu", 1},
-        {"animated_picture", 1},
-        {"registration_required", 1},
-        {"hint", 1},
-        {"first_question", 1},
-        {"mandatory_questions", questions},
-        {"result_file_number", 0},
-        {"minutes_per_question", 2},
-        {"minutes_per_test", 0},
-        {"pace_seconds", 10},
-        {"result_file", 1},
-        {"retake_interval", 0},
-        {"option_labels", 7},
-        {"hint_penalty", 10},
-    };
-    for (const auto& s : settings) {
-        t += u"%1 = %2\n"_s.arg(QLatin1StringView(s.name)).arg(s.value);
-    }
-    t += u"\n# Скалата: оценката на един процент е последният ред, чиято граница той достига; "
-         u"под първата граница програмата дава „Слаб (2.00)“.\n"_s;
-    const struct {
-        int limit;
-        const char* words;
-    } grades[] = {{50, "Среден (3.00)"},
-                  {65, "Добър (4.00)"},
-                  {80, "Много добър (5.00)"},
-                  {90, "Отличен (6.00)"}};
-    for (const auto& g : grades) {
-        t += u"\n[[grade]]\nlimit = %1\nwords = %2\n"_s.arg(g.limit).arg(
-            tomlString(QString::fromUtf8(g.words)));
-    }
-    return t;
+    ConfigSource source = startingConfig(code, questions);
+    source.settings.insert(Setting::ShuffledAnswers, fixed_order ? 0 : 1);
+    source.settings.insert(Setting::WeightTooltip, weights_differ ? 1 : 0);
+    return configTomlText(
+        source, {u"Настройки на теста %1 за начало: от тях vedalin-cfg write прави файла %1.CFG; "
+                 u"променят се и в прозореца на учителя vedalin-desk."_s.arg(code)});
 }
 
 } // namespace

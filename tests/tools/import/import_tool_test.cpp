@@ -321,9 +321,11 @@ TEST(ImportTool, TheStartingConfigurationIsOneTheConfigurationToolWrites) {
         QStringList settings;
     } cases[] = {
         {u"bank.gift"_s,
-         {u"shuffled_answers = 1 "_s, u"weight_tooltip = 0 "_s, u"mandatory_questions = 7 "_s}},
+         {u"\nshuffled_answers = 1\n"_s, u"\nweight_tooltip = 0\n"_s,
+          u"\nmandatory_questions = 7\n"_s}},
         {u"bank.xml"_s,
-         {u"shuffled_answers = 0 "_s, u"weight_tooltip = 1 "_s, u"mandatory_questions = 5 "_s}},
+         {u"\nshuffled_answers = 0\n"_s, u"\nweight_tooltip = 1\n"_s,
+          u"\nmandatory_questions = 5\n"_s}},
     };
     for (const auto& c : cases) {
         const auto imported = importBank(fixtures + c.bank);

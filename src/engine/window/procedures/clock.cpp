@@ -1,4 +1,5 @@
 #include "presentation/controls.h"
+#include "timing/time_warning.h"
 #include "window/main_form.h"
 
 #include <cmath>
@@ -112,14 +113,21 @@ void Test_Nach::Show_Times() {
         (per_question ? setting(Setting::MinutesPerQuestion) : setting(Setting::MinutesPerTest)) *
         secondsPerMinute;
     Control& label = screen_.Label1[TimeDisplay];
+    int left = 0;
     if (setting(Setting::CountDown) == 0) {
         label.border = BorderStyle::None;
         label.text = QStringLiteral(" t: %1/%2 s ").arg(value).arg(limit);
+        left = limit - value;
     } else {
         label.border = BorderStyle::Solid;
         label.autoSize = true;
-        label.text = QStringLiteral(" T: %1 s ").arg(limit - clock_.questionSeconds());
+        left = limit - clock_.questionSeconds();
+        label.text = QStringLiteral(" T: %1 s ").arg(left);
     }
+    // A label is spoken by its name alone: the word, then what it shows; and
+    // the time running low, as the label shows it.
+    label.accessibleName = QStringLiteral("Време: ") + label.text.trimmed();
+    label.accessibleDescription = timeWarning(limit, left);
 }
 
 void Test_Nach::Penalty_Hold() {

@@ -237,16 +237,20 @@ void Test_Nach::Mark_Options(MarkMode mode) {
     if (mode == MarkAnswers) {
         const int c = state_.sheet.correct_answer[q];
         const int g = state_.sheet.given_answer[q];
+        // A screen reader says what the marks show.
         if (c > 0 && c <= state_.option_count) {
             screen_.Text_otg[c].font.bold = true;
+            screen_.Otgowor[c].accessibleDescription = QStringLiteral("Верен отговор");
             if (g != c && g > 0 && g <= state_.option_count) {
                 screen_.Text_otg[g].font.underline = true;
+                screen_.Otgowor[g].accessibleDescription = QStringLiteral("Грешен отговор");
             }
         }
     } else if (mode == ClearMarks) {
         for (int k = 1; k <= state_.option_count; ++k) {
             screen_.Text_otg[k].font.bold = false;
             screen_.Text_otg[k].font.underline = false;
+            screen_.Otgowor[k].accessibleDescription.clear();
         }
     }
 }
@@ -270,6 +274,7 @@ void Test_Nach::Remove_Wrong_Option() {
     }
     screen_.Text_otg[b].font.underline = true;
     screen_.Otgowor[b].enabled = false;
+    screen_.Otgowor[b].accessibleDescription = QStringLiteral("Премахнат с подсказката");
     state_.sheet.hint_used[q] = 1;
     useHelp(state_.sheet.help_flags[q], HelpKind::Hint);
     if (journal_) {

@@ -10,6 +10,9 @@ void Test_Nach::Fill_Question_Texts() {
     const int p = navigator_.position();
     screen_.Text_otg[QuestionBox].text =
         QStringLiteral(" %1. ").arg(p) + content_.item(Family::Text_wyp, q, 1);
+    // The number a screen reader says is the one the box shows.
+    screen_.Text_otg[QuestionBox].accessibleName =
+        QStringLiteral("Въпрос %1 от %2").arg(p).arg(state_.question_count);
     screen_.Text_otg[QuestionBox].tooltip =
         setting(Setting::WeightTooltip) > 0
             ? QStringLiteral("Относителната тежест на въпроса при оценяване е ") +
@@ -27,8 +30,12 @@ void Test_Nach::Fill_Question_Texts() {
     const std::optional<double> key = strictNumber(keyItem(content_, q));
     for (int k = 1; k <= state_.option_count; ++k) {
         const int d = state_.option_order.at(k - 1).digitValue();
-        screen_.Text_otg[k].text =
-            Option_Label(setting(Setting::OptionLabels), k) + content_.item(Family::Distrak, q, d);
+        const int style = setting(Setting::OptionLabels);
+        const QString option = content_.item(Family::Distrak, q, d);
+        screen_.Text_otg[k].text = Option_Label(style, k) + option;
+        const QString label = spokenLabel(style, k);
+        screen_.Text_otg[k].accessibleName = QStringLiteral("Отговор ") + label;
+        screen_.Otgowor[k].accessibleName = label + QStringLiteral(". ") + option.simplified();
         if (key && *key == d) {
             state_.sheet.correct_answer[q] = int16_t(k);
         }
