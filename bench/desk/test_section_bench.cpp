@@ -155,7 +155,7 @@ ShownDesk& openTest() {
     return *shown;
 }
 
-// From a question chosen in the list (Down, Home after the last) to its
+// From a question chosen in the list (Down, Ctrl+Home after the last) to its
 // preview drawn where the teacher sees it; each question's picture decoded
 // when it is first shown (in the first round through the test).
 void BM_QuestionPreview(benchmark::State& state) {
@@ -163,14 +163,21 @@ void BM_QuestionPreview(benchmark::State& state) {
     QTableView* list = desk.page->questionList();
     auto* area = qobject_cast<QScrollArea*>(desk.page->preview()->parentWidget()->parentWidget());
     list->setFocus();
+    int unchanged = 0;
     for (auto _ : state) {
-        const bool last = desk.page->currentQuestion() + 1 >= list->model()->rowCount();
-        QTest::keyClick(list, last ? Qt::Key_Home : Qt::Key_Down);
+        const int before = desk.page->currentQuestion();
+        const bool last = before + 1 >= list->model()->rowCount();
+        QTest::keyClick(list, last ? Qt::Key_Home : Qt::Key_Down,
+                        last ? Qt::ControlModifier : Qt::NoModifier);
         if (area != nullptr) {
             area->viewport()->repaint();
         } else {
             desk.page->preview()->repaint();
         }
+        unchanged += desk.page->currentQuestion() == before ? 1 : 0;
+    }
+    if (unchanged > 0) {
+        state.SkipWithError("a key did not choose another question");
     }
     if (desk.page->document()->questionCount() != 69) {
         state.SkipWithError("the test is not open");

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <sys/stat.h>
@@ -431,4 +432,44 @@ TEST_F(TestDesk, APictureThatIsNotOneOrTooLargeIsRefusedAndNothingChanges) {
     EXPECT_TRUE(page->preview()->control(u"Picture_T"_s)->isVisible());
     EXPECT_TRUE(page->hasUnsavedChanges());
     EXPECT_EQ(folder.state(), on_disk);
+}
+
+TEST_F(TestDesk, EveryKeyOfThePageIsItsOwn) {
+    // Alt and a letter: the page's buttons and labels, the window's tabs and
+    // menus, none taken twice (a key taken twice only moves between them).
+    QStringList taken;
+    const auto key = [&](const QString& text, const QString& whose) {
+        const qsizetype at = text.indexOf(u'&');
+        if (at >= 0 && at + 1 < text.size()) {
+            taken << text.mid(at + 1, 1).toLower() + u" ("_s + whose + u")"_s;
+        }
+    };
+    for (const QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(page)) {
+            key(b->text(), b->text());
+        }
+    }
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            key(label->text(), label->text());
+        }
+    }
+    for (const std::unique_ptr<DeskSection>& section : window.sections()) {
+        key(section->title(), section->title());
+    }
+    for (const QAction* menu : window.menuBar()->actions()) {
+        key(menu->text(), menu->text());
+    }
+    QStringList letters;
+    for (const QString& t : taken) {
+        letters << t.left(1);
+    }
+    QStringList twice;
+    for (const QString& t : taken) {
+        if (letters.count(t.left(1)) > 1) {
+            twice << t;
+        }
+    }
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(u", "_s).toStdString();
+    EXPECT_GE(taken.size(), 20);
 }

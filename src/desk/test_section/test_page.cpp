@@ -119,7 +119,7 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
 
     auto* lists = new QSplitter(Qt::Vertical, this);
     lists->addWidget(labelled(u"Въпро&си:"_s, questions_, lists));
-    lists->addWidget(labelled(u"Проп&уснати при вноса:"_s, left_out_, lists));
+    lists->addWidget(labelled(u"Изв&ън теста (пропуснати при вноса):"_s, left_out_, lists));
     lists->setStretchFactor(0, 3);
     lists->setStretchFactor(1, 1);
 
