@@ -189,7 +189,12 @@ TEST_F(TestDesk, ThePreviewAndTheStudentsWindowShowEveryQuestionPixelForPixelAli
         controls << u"Text_otg(%1)"_s.arg(box);
     }
     controls << u"Frame1"_s << u"Picture_T"_s;
+    // The student's window alone on the screen, where its clicks land.
+    this->window.hide();
     const QList<Shown> window = studentsWindow(*read.content, controls);
+    this->window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&this->window));
+    giveKeyboardBack();
     ASSERT_EQ(window.size(), 5);
     // Question 1 shows its small picture, question 3 its large one, with
     // the bars that pan it.

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <sys/stat.h>
 
 using namespace vedalin;
@@ -434,42 +435,52 @@ TEST_F(TestDesk, APictureThatIsNotOneOrTooLargeIsRefusedAndNothingChanges) {
     EXPECT_EQ(folder.state(), on_disk);
 }
 
-TEST_F(TestDesk, EveryKeyOfThePageIsItsOwn) {
-    // Alt and a letter: the page's buttons and labels, the window's tabs and
-    // menus, none taken twice (a key taken twice only moves between them).
-    QStringList taken;
-    const auto key = [&](const QString& text, const QString& whose) {
-        const qsizetype at = text.indexOf(u'&');
-        if (at >= 0 && at + 1 < text.size()) {
-            taken << text.mid(at + 1, 1).toLower() + u" ("_s + whose + u")"_s;
+TEST_F(TestDesk, EveryKeyOfEachSectionIsItsOwn) {
+    // Alt and a letter: a section's buttons and labels, the window's tabs
+    // and menus, none taken twice while the section is in front (a key taken
+    // twice only moves between the two, and which comes first depends on
+    // when each was made).
+    for (const std::unique_ptr<DeskSection>& shown : window.sections()) {
+        SCOPED_TRACE(plainTitle(shown->title()).toStdString());
+        ASSERT_TRUE(window.showSection(shown->title()));
+        QCoreApplication::processEvents();
+        QStringList taken;
+        const auto key = [&](const QString& text) {
+            const qsizetype at = text.indexOf(u'&');
+            if (at >= 0 && at + 1 < text.size() && text[at + 1] != u'&') {
+                taken << text.mid(at + 1, 1).toLower() + u" ("_s + text + u")"_s;
+            }
+        };
+        QWidget* page = shown->widget();
+        for (const QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+            if (b->isVisible()) {
+                key(b->text());
+            }
         }
-    };
-    for (const QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
-        if (b->isVisibleTo(page)) {
-            key(b->text(), b->text());
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->buddy() != nullptr) {
+                key(label->text());
+            }
         }
-    }
-    for (const QLabel* label : page->findChildren<QLabel*>()) {
-        if (label->buddy() != nullptr) {
-            key(label->text(), label->text());
+        for (const QTabBar* tabs : window.findChildren<QTabBar*>()) {
+            for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
+                key(tabs->tabText(i));
+            }
         }
-    }
-    for (const std::unique_ptr<DeskSection>& section : window.sections()) {
-        key(section->title(), section->title());
-    }
-    for (const QAction* menu : window.menuBar()->actions()) {
-        key(menu->text(), menu->text());
-    }
-    QStringList letters;
-    for (const QString& t : taken) {
-        letters << t.left(1);
-    }
-    QStringList twice;
-    for (const QString& t : taken) {
-        if (letters.count(t.left(1)) > 1) {
-            twice << t;
+        for (const QAction* menu : window.menuBar()->actions()) {
+            key(menu->text());
         }
+        QStringList letters;
+        for (const QString& t : taken) {
+            letters << t.left(1);
+        }
+        QStringList twice;
+        for (const QString& t : taken) {
+            if (letters.count(t.left(1)) > 1) {
+                twice << t;
+            }
+        }
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(u", "_s).toStdString();
+        EXPECT_GE(taken.size(), 8);
     }
-    EXPECT_TRUE(twice.isEmpty()) << twice.join(u", "_s).toStdString();
-    EXPECT_GE(taken.size(), 20);
 }

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,6 +63,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(label, box);
+    caption->setWordWrap(true);
     caption->setBuddy(field);
     layout->addWidget(caption);
     layout->addWidget(field, 1);
@@ -93,6 +95,7 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     test_title_ =
         new QLabel(u"Отворете въпросник (Moodle XML, GIFT, Aiken) или папка с тест."_s, this);
     test_title_->setAccessibleName(u"Отвореният тест"_s);
+    test_title_->setWordWrap(true);
     test_title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(test_title_);
 
@@ -118,7 +121,13 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     labels_caption->setBuddy(labels_);
 
     auto* lists = new QSplitter(Qt::Vertical, this);
-    lists->addWidget(labelled(u"Въпро&си:"_s, questions_, lists));
+    auto* questions_box = labelled(u"Въпро&си:"_s, questions_, lists);
+    auto* list_buttons = new QHBoxLayout;
+    list_buttons->addWidget(add_);
+    list_buttons->addWidget(remove_);
+    list_buttons->addStretch();
+    static_cast<QVBoxLayout*>(questions_box->layout())->addLayout(list_buttons);
+    lists->addWidget(questions_box);
     lists->addWidget(labelled(u"Изв&ън теста (пропуснати при вноса):"_s, left_out_, lists));
     lists->setStretchFactor(0, 3);
     lists->setStretchFactor(1, 1);
@@ -137,11 +146,13 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     auto* looking = new QWidget(this);
     auto* looking_layout = new QVBoxLayout(looking);
     looking_layout->setContentsMargins(0, 0, 0, 0);
+    auto* looking_caption = new QLabel(u"Както го вижда ученикът на екран 1024 × 768:"_s, looking);
+    looking_caption->setWordWrap(true);
+    looking_layout->addWidget(looking_caption);
     auto* looking_bar = new QHBoxLayout;
-    looking_bar->addWidget(new QLabel(u"Както го вижда ученикът на екран 1024 × 768:"_s, looking),
-                           1);
     looking_bar->addWidget(labels_caption);
     looking_bar->addWidget(labels_);
+    looking_bar->addStretch();
     looking_layout->addLayout(looking_bar);
     looking_layout->addWidget(preview_area_, 1);
 
@@ -155,9 +166,6 @@ TestPage::TestPage(DeskContext& context, QWidget* parent) : QWidget(parent), con
     sides->setStretchFactor(1, 0);
     sides->setStretchFactor(2, 1);
     sides_ = sides;
-    editor_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor_area->setMinimumWidth(editor_->minimumSizeHint().width() +
-                                 editor_area->verticalScrollBar()->sizeHint().width());
     layout->addWidget(sides, 1);
 
     auto* status_row = new QHBoxLayout;
@@ -214,7 +222,8 @@ void TestPage::showEvent(QShowEvent* event) {
     // the rest (whole where the window is wide enough, else it scrolls).
     constexpr int listsWidth = 280;
     constexpr int formWidth = 400;
-    const int form = std::max(formWidth, sides_->widget(1)->minimumWidth());
+    const int form = std::max(formWidth, editor_->minimumSizeHint().width() +
+                                             style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     sides_->setSizes({listsWidth, form, std::max(1, sides_->width() - listsWidth - form)});
 }
 
@@ -240,13 +249,17 @@ void TestPage::buildActions(QWidget* bar) {
                                 u"Проверява теста като vedalin-pack --check (F7)"_s);
     QPushButton* pack = button(u"Пакетира&й…"_s, u"Пакетирай теста в програма"_s,
                                u"Прави програма, която дава този тест (F8)"_s);
-    row->addSpacing(12);
-    // Ctrl+Insert is the desktop's copy, Ctrl+Delete a text box's own.
-    QPushButton* add =
-        button(u"&Добави въпрос"_s, u"Добави въпрос"_s, u"Нов въпрос след избрания (Ctrl+N)"_s);
-    QPushButton* remove = button(u"Пре&махни въпроса"_s, u"Премахни избрания въпрос"_s,
-                                 u"Премахва избрания въпрос (Ctrl+Shift+Delete)"_s);
     row->addStretch();
+    // Under the list they act on (placed there by the constructor).
+    // Ctrl+Insert is the desktop's copy, Ctrl+Delete a text box's own.
+    add_ = new QPushButton(u"&Добави"_s, this);
+    add_->setAccessibleName(u"Добави въпрос"_s);
+    add_->setToolTip(u"Нов въпрос след избрания (Ctrl+N)"_s);
+    remove_ = new QPushButton(u"Пре&махни"_s, this);
+    remove_->setAccessibleName(u"Премахни избрания въпрос"_s);
+    remove_->setToolTip(u"Премахва избрания въпрос (Ctrl+Shift+Delete)"_s);
+    QPushButton* add = add_;
+    QPushButton* remove = remove_;
     needs_test_ = {save_as, check, pack, add, remove};
     // Besides each button's own letter (Alt and the underlined one), a key
     // of its own from anywhere on the page.

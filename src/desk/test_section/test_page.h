@@ -119,6 +119,8 @@ private:
     QList<QPushButton*> needs_test_;
     QPushButton* open_ = nullptr;
     QPushButton* open_folder_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
 };
 
 } // namespace vedalin::desk
