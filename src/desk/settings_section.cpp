@@ -127,7 +127,7 @@ void SettingsSection::buildPage() {
     auto* groups_panel = new QWidget(body);
     auto* groups_layout = new QVBoxLayout(groups_panel);
     groups_layout->setContentsMargins(0, 0, 0, 0);
-    auto* groups_label = new QLabel(QStringLiteral("Груп&и:"), groups_panel);
+    auto* groups_label = new QLabel(QStringLiteral("&Групи:"), groups_panel);
     group_list_ = new QListWidget(groups_panel);
     group_list_->setAccessibleName(QStringLiteral("Групи настройки"));
     groups_label->setBuddy(group_list_);

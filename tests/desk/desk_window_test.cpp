@@ -106,6 +106,24 @@ TEST_F(DeskFrame, TheSectionsAreTabsReachedByTheirKeys) {
     auto* bar = window.findChild<QTabBar*>();
     clickAt(bar->mapToGlobal(bar->tabRect(lab).center()));
     EXPECT_EQ(plainTitle(window.currentSection()->title()), QStringLiteral("Лаборатория"));
+
+    // From every section, Alt and each tab's letter reach that tab: no control
+    // of a page may take a tab's letter for itself.
+    const QStringList titles = tabTexts(window);
+    for (int from = 0; from < int(titles.size()); ++from) {
+        for (int to = 0; to < int(titles.size()); ++to) {
+            clickAt(bar->mapToGlobal(bar->tabRect(from).center()));
+            ASSERT_EQ(plainTitle(window.currentSection()->title()), titles[from]);
+            const QString title = window.findChild<QTabWidget*>()->tabText(to);
+            const QChar letter = title.at(title.indexOf(u'&') + 1);
+            QTest::sendKeyEvent(QTest::Click, keyboardOwner(window),
+                                Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()),
+                                Qt::AltModifier);
+            EXPECT_EQ(plainTitle(window.currentSection()->title()), titles[to])
+                << "Alt+" << QString(letter).toStdString() << " from "
+                << titles[from].toStdString();
+        }
+    }
 }
 
 TEST_F(DeskFrame, ClosingOverUnsavedWorkAsksAndDoesWhatTheTeacherAnswers) {

@@ -89,12 +89,12 @@ TEST_P(DeskOnScreen, ASettingChangedByKeysIsSavedAsTheConfigurationToolWritesIt)
     const std::optional<WindowId> window = startDesk(desk);
     ASSERT_TRUE(window);
 
-    // Alt+И to the list of groups, its first group, Enter into it: the
+    // Alt+Г to the list of groups, its first group, Enter into it: the
     // first setting, on and off with Space; Tab twice to the first
     // question, its number selected and typed over; Alt+З, "Запиши". Only
     // keys the Bulgarian layout has: xdotool would map a missing one (a
     // Latin letter) for the moment of its press.
-    x.keys({QStringLiteral("alt+Cyrillic_i")});
+    x.keys({QStringLiteral("alt+Cyrillic_ghe")});
     x.keys({QStringLiteral("Home"), QStringLiteral("Return")});
     x.keys({QStringLiteral("space")});
     x.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("End"),
