@@ -37,7 +37,7 @@ LabSection::LabSection(DeskContext& context) : context_(context), page_(new QWid
 
     auto* layout = new QVBoxLayout(page_);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("&Папка на лабораторията:"), page_);
+    auto* label = new QLabel(QStringLiteral("Пап&ка на лабораторията:"), page_);
     folder_ = new QLineEdit(context_.labFolder(), page_);
     folder_->setAccessibleName(QStringLiteral("Папка на лабораторията"));
     label->setBuddy(folder_);

@@ -4,6 +4,7 @@
 #include "lesson/lesson_section.h"
 #include "results_section.h"
 #include "settings_section.h"
+#include "test_section.h"
 
 namespace vedalin::desk {
 
@@ -19,6 +20,7 @@ template <class Section> std::unique_ptr<DeskSection> make(DeskContext& context)
 // desk with its line here.
 constexpr MakeSection sections[] = {
     make<SettingsSection>,
+    make<TestSection>,
     make<LabSection>,
     make<LessonSection>,
     make<ResultsSection>,

@@ -87,7 +87,7 @@ void SettingsSection::buildPage() {
     fresh->setAccessibleName(QStringLiteral("Нова конфигурация за избрания тест"));
     save_ = new QPushButton(QStringLiteral("&Запиши"), page_);
     save_->setAccessibleName(QStringLiteral("Запиши конфигурацията"));
-    auto* save_as = new QPushButton(QStringLiteral("Запиши к&ато…"), page_);
+    auto* save_as = new QPushButton(QStringLiteral("Запи&ши като…"), page_);
     save_as->setAccessibleName(QStringLiteral("Запиши конфигурацията като друг файл"));
     for (QPushButton* b : {open, fresh, save_, save_as}) {
         file_row->addWidget(b);

@@ -33,8 +33,8 @@ namespace {
 enum class Backend { Sqlite, Postgres };
 
 const QString deskTitle = QStringLiteral("Ведалин – учител");
-// The section's underlined letter, "Резул&тати", and its controls'.
-const QString toResults = QStringLiteral("alt+Cyrillic_te");
+// The section's underlined letter, "Резулт&ати", and its controls'.
+const QString toResults = QStringLiteral("alt+Cyrillic_a");
 const QString importFolder = QStringLiteral("alt+Cyrillic_ve");
 const QString nameBox = QStringLiteral("alt+Cyrillic_em");
 const QString allAttempts = QStringLiteral("alt+Cyrillic_che");

@@ -1,14 +1,16 @@
 // The content TOML through its library: what the writer writes the reader
-// reads back as the same test, and the content compiler's faults point at
-// their question and key.
+// reads back as the same test, the content compiler's faults point at
+// their question and key, and a folder's files are read as hostile.
 #include "content_compiler.h"
 #include "content_reader.h"
 #include "content_writer.h"
 #include "scratch_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vedalin;
 using vedalin::testing::ScratchFolder;
@@ -187,4 +189,73 @@ TEST(ContentFormat, TheCompilersFaultsPointAtTheirQuestionAndKey) {
     EXPECT_EQ(faultLines(compiled.messages), QString());
     ASSERT_TRUE(compiled.content);
     EXPECT_EQ(TestContent::deserialize(folder.read(u"content.bin"_s)), compiled.content);
+}
+
+TEST(ContentFormat, AFolderWhereStudentsWriteGivesNoFileButItsOwnPictures) {
+    // Question 3's picture, each time something other than a picture file of
+    // the folder; the reader says so at the question and reads nothing else.
+    const QString secret = QDir::tempPath() + u"/vedalin-outside.png"_s;
+    QFile::remove(secret);
+    ASSERT_TRUE(QFile::copy(pictures + u"title.png"_s, secret));
+    const struct {
+        const char* what;
+        QString picture;
+        std::function<void(const ScratchFolder&)> make;
+        QString said;
+    } cases[] = {
+        {"a link to a picture elsewhere", u"link.png"_s,
+         [&](const ScratchFolder& f) { QFile::link(secret, f.file(u"link.png"_s)); },
+         u"картинката link.png е символна връзка и не се чете"_s},
+        {"a way up and out",
+         u"../vedalin-outside.png"_s,
+         {},
+         u"картинката ../vedalin-outside.png е извън папката на теста и не се чете"_s},
+        {"an absolute path",
+         secret,
+         {},
+         u"картинката %1 е извън папката на теста и не се чете"_s.arg(secret)},
+        {"a folder of pictures that is a link out", u"out/vedalin-outside.png"_s,
+         [](const ScratchFolder& f) { QFile::link(QDir::tempPath(), f.file(u"out"_s)); },
+         u"картинката out/vedalin-outside.png е извън папката на теста и не се чете"_s},
+        {"a FIFO no one writes", u"fifo.png"_s,
+         [](const ScratchFolder& f) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f.file(u"fifo.png"_s)).constData(), 0600), 0);
+         },
+         u"картинката fifo.png не е обикновен файл (папка, устройство или FIFO) и не се чете"_s},
+        {"a file of 17 MiB", u"huge.png"_s,
+         [](const ScratchFolder& f) {
+             QFile huge(f.file(u"huge.png"_s));
+             ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+             huge.write("\x89PNG\r\n\x1a\n");
+             ASSERT_TRUE(huge.resize(17 * 1024 * 1024));
+         },
+         u"картинката huge.png е по-голям от 16 MiB и не се чете"_s},
+    };
+    for (const auto& c : cases) {
+        const ScratchFolder folder;
+        if (c.make) {
+            c.make(folder);
+        }
+        ContentFile file = everyKindOfText();
+        file.questions[2].picture = c.picture;
+        // Its flag down, so that the picture's is the only fault.
+        file.pictures.question_flags[3] = u"0"_s;
+        const ContentRead read = readContentToml(writeFolder(folder, contentTomlText(file)));
+        EXPECT_FALSE(read.content) << c.what;
+        ASSERT_EQ(read.faults.size(), 1) << c.what << "\n" << faultLines(read.faults).toStdString();
+        EXPECT_EQ(read.faults[0].text, u"T.toml: въпрос 3: picture: "_s + c.said) << c.what;
+        EXPECT_EQ(read.faults[0].question, 3) << c.what;
+        // What the file holds is there to be mended.
+        ASSERT_TRUE(read.file) << c.what;
+        EXPECT_EQ(read.file->questions[2].picture, c.picture) << c.what;
+    }
+    QFile::remove(secret);
+
+    // The content file itself a link: nothing read.
+    const ScratchFolder folder;
+    const QString real = writeFolder(folder, contentTomlText(everyKindOfText()));
+    QFile::link(real, folder.file(u"L.toml"_s));
+    const ContentRead linked = readContentToml(folder.file(u"L.toml"_s));
+    EXPECT_FALSE(linked.file);
+    EXPECT_EQ(faultLines(linked.faults), u"L.toml: е символна връзка и не се чете"_s);
 }

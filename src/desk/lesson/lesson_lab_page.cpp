@@ -149,7 +149,7 @@ LessonLabPage::LessonLabPage(QWidget* parent) : QWidget(parent) {
     folder_row->addWidget(choose_folder_);
     files_layout->addLayout(folder_row);
     auto* make_row = new QHBoxLayout;
-    make_ = button(QStringLiteral("Напр&ави файловете на кабинета"),
+    make_ = button(QStringLiteral("Направи файловете на ка&бинета"),
                    QStringLiteral("Направи файловете на кабинета"), files_box);
     make_row->addWidget(make_);
     make_row->addStretch();

@@ -42,7 +42,7 @@ public:
     explicit ResultsSection(DeskContext& context);
     ~ResultsSection() override;
 
-    QString title() const override { return QStringLiteral("Резул&тати"); }
+    QString title() const override { return QStringLiteral("Резулт&ати"); }
     QWidget* widget() override;
     // A running import is stopped: the file it was reading is not in the
     // archive, the files before it are.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -16,17 +17,35 @@ struct TomlSyntaxError {
     QString text;
 };
 
+inline void tomlSyntaxError(const toml::parse_error& e, const QString& path,
+                            TomlSyntaxError* error) {
+    error->line = int(e.source().begin.line);
+    error->text = QStringLiteral("%1:%2: грешка в записа на TOML (%3)")
+                      .arg(QFileInfo(path).fileName())
+                      .arg(error->line)
+                      .arg(QString::fromStdString(std::string(e.description())));
+}
+
+// Parses the bytes of a readable source of the tools, read from path;
+// nullopt, and why in *error, when it is not TOML.
+inline std::optional<toml::table> parseTomlBytes(const QByteArray& bytes, const QString& path,
+                                                 TomlSyntaxError* error) {
+    try {
+        return toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())),
+                           QFile::encodeName(path).toStdString());
+    } catch (const toml::parse_error& e) {
+        tomlSyntaxError(e, path, error);
+        return std::nullopt;
+    }
+}
+
 // Parses a readable source of the tools; nullopt, and why in *error, when
 // it is not TOML.
 inline std::optional<toml::table> parseTomlFile(const QString& path, TomlSyntaxError* error) {
     try {
         return toml::parse_file(QFile::encodeName(path).toStdString());
     } catch (const toml::parse_error& e) {
-        error->line = int(e.source().begin.line);
-        error->text = QStringLiteral("%1:%2: грешка в записа на TOML (%3)")
-                          .arg(QFileInfo(path).fileName())
-                          .arg(error->line)
-                          .arg(QString::fromStdString(std::string(e.description())));
+        tomlSyntaxError(e, path, error);
         return std::nullopt;
     }
 }

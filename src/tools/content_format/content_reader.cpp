@@ -2,15 +2,13 @@
 
 #include "content/header.h"
 #include "content_keys.h"
-#include "picture_kind.h"
+#include "content_picture.h"
+#include "folder_file.h"
 #include "toml_file.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <algorithm>
 
 namespace vedalin {
@@ -23,9 +21,6 @@ constexpr int storableQuestions = 69;
 
 // The instructions before the start are a list of at most 256 lines.
 constexpr int mostInstructionLines = 256;
-
-// 96 dots per inch.
-constexpr int dotsPerMeter = 3780;
 
 namespace key = content_key;
 
@@ -139,65 +134,40 @@ void SourceReader::requireNumber(const QString& value, const QString& field) {
 }
 
 std::optional<Picture> SourceReader::picture(const QString& relative, const QString& field) {
-    QFile file(QFileInfo(path_).dir().filePath(relative));
-    if (!file.exists()) {
+    // The folder may lie where students write: a picture is a regular file
+    // of it, not a link, of a size a picture has.
+    const QString folder = QFileInfo(path_).dir().path();
+    const QString file_path = QDir(folder).filePath(relative);
+    const QFileInfo info(file_path);
+    if (!info.exists() && !info.isSymLink()) {
         error(field, QStringLiteral("няма картинка %1").arg(relative));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error(field, QStringLiteral("картинката %1 не може да бъде прочетена").arg(relative));
+    if (!staysInFolder(folder, relative)) {
+        error(field,
+              QStringLiteral("картинката %1 е извън папката на теста и не се чете").arg(relative));
         return std::nullopt;
     }
-    Picture p;
-    const QByteArray bytes = file.readAll();
-    // A GIF's slot is the logical screen its header declares; a PNG's or a
-    // JPEG's (what an imported question bank brings) is its decoded size,
-    // a JPEG turned upright as a camera recorded it.
-    QImage image;
-    const std::optional<PictureKind> kind = pictureKind(bytes);
-    if (kind == PictureKind::Gif) {
-        if (bytes.size() < 10) {
-            error(field, QStringLiteral("картинката %1 е непълна").arg(relative));
-            return std::nullopt;
-        }
-        const auto byte = [&](int i) { return int(uint8_t(bytes[i])); };
-        p.width = byte(6) | byte(7) << 8;
-        p.height = byte(8) | byte(9) << 8;
-        image = QImage::fromData(bytes, "GIF");
-    } else if (kind) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer, kind == PictureKind::Png ? "PNG" : "JPEG");
-        reader.setAutoTransform(true);
-        image = reader.read();
-        p.width = image.width();
-        p.height = image.height();
-    } else {
+    const FolderFile file = readFolderFile(file_path, largestFolderFile);
+    if (!file.read()) {
+        error(field, QStringLiteral("картинката %1 %2").arg(relative, file.error));
+        return std::nullopt;
+    }
+    const ContentPicture read = contentPicture(file.bytes);
+    switch (read.problem) {
+    case PictureProblem::None:
+        break;
+    case PictureProblem::Incomplete:
+        error(field, QStringLiteral("картинката %1 е непълна").arg(relative));
+        break;
+    case PictureProblem::NotAPicture:
         error(field, QStringLiteral("%1 не е картинка GIF, PNG или JPEG").arg(relative));
-        return std::nullopt;
-    }
-    // The program carries the picture as PNG: its decoder is built into Qt,
-    // so the first picture on screen costs no image plugin at start-up.
-    if (image.isNull()) {
+        break;
+    case PictureProblem::Undecodable:
         error(field, QStringLiteral("картинката %1 не може да бъде разчетена").arg(relative));
-        return std::nullopt;
+        break;
     }
-    // A picture of one bit a pixel ends its rows in bits the decoder leaves
-    // as they were, and the PNG writer writes them: at eight bits a pixel the
-    // same picture always gives the same bytes.
-    if (image.depth() == 1) {
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    }
-    // Its resolution is the scale the content is drawn for, 15 twips a
-    // pixel, not what the decoder took from the file or from a screen (the
-    // packer has one, the build's compiler none).
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    image.save(&png, "PNG");
-    p.image = png.data();
-    return p;
+    return read.picture;
 }
 
 void SourceReader::readHeader(const toml::table& root) {
@@ -385,8 +355,17 @@ void SourceReader::readPictures(const toml::table& root) {
 }
 
 ContentRead SourceReader::read() {
+    // The content file is read as its pictures are: a test folder may lie
+    // where students write.
+    const FolderFile source = readFolderFile(path_, largestFolderFile);
+    if (!source.read()) {
+        faults_ << tool::Message::of(tool::Message::Kind::Fault,
+                                     QStringLiteral("%1: %2").arg(name_, source.error))
+                       .in(path_);
+        return {std::nullopt, std::nullopt, faults_};
+    }
     TomlSyntaxError syntax;
-    const std::optional<toml::table> parsed = parseTomlFile(path_, &syntax);
+    const std::optional<toml::table> parsed = parseTomlBytes(source.bytes, path_, &syntax);
     if (!parsed) {
         faults_
             << tool::Message::of(tool::Message::Kind::Fault, syntax.text).in(path_, syntax.line);

@@ -257,16 +257,11 @@ void Checker::checkPicture(PictureSet set, int slot, const QString& where, const
                     .arg(set == PictureSet::Test_GraW ? key::shown(key::questionFlags)
                                                       : key::shown(key::explanationFlags)));
     }
-    // The bars pan over the picture's overhang, in twips.
-    const float overhang_x =
-        scrollOverhang(float(picture.width * twipsPerPicturePixel), float(room_.view_width_twips));
-    const float overhang_y = scrollOverhang(float(picture.height * twipsPerPicturePixel),
-                                            float(room_.view_height_twips));
     // The largest picture whose far edges the bars still reach.
     const auto reach = [](int view) {
         return (longestOverhang - scrollSlack + view) / twipsPerPicturePixel;
     };
-    if (overhang_x > longestOverhang || overhang_y > longestOverhang) {
+    if (!barsReachPicture(picture.width, picture.height, room_)) {
         fault(where, field,
               QStringLiteral("картинката е %1 × %2 точки: плъзгачите на полето за картинки "
                              "стигат най-много до %3 × %4 точки")
@@ -310,6 +305,15 @@ QList<ContentProblem> Checker::run() {
 }
 
 } // namespace
+
+bool barsReachPicture(int width, int height, const PictureRoom& room) {
+    // The bars pan over the picture's overhang, in twips.
+    const float overhang_x =
+        scrollOverhang(float(width * twipsPerPicturePixel), float(room.view_width_twips));
+    const float overhang_y =
+        scrollOverhang(float(height * twipsPerPicturePixel), float(room.view_height_twips));
+    return overhang_x <= longestOverhang && overhang_y <= longestOverhang;
+}
 
 ScreenModel labScreenLayout(int option_count, int client_width, int client_height) {
     ScreenModel screen = designScreen();

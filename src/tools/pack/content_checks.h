@@ -43,6 +43,11 @@ struct PictureRoom {
 };
 PictureRoom labPictureRoom(const ScreenModel& lab_screen);
 
+// Whether the viewer's scroll bars on the lab screen reach the far edges of
+// a picture of that size in pixels: their range is 16 bits of twips. The
+// checks refuse a picture they do not reach.
+bool barsReachPicture(int width, int height, const PictureRoom& room);
+
 // What the checks find. A fault stops packing; a warning does not, the test
 // works, but the teacher should look.
 struct ContentProblem {

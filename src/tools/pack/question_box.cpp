@@ -5,6 +5,7 @@
 #include "presentation/controls.h"
 #include "widgets/control_rendering.h"
 #include "widgets/control_widgets.h"
+#include "widgets/shell.h"
 #include "widgets/twips.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,9 @@ QPlainTextEdit* labBox(const ScreenModel& lab_screen, int box, bool bold, QWidge
     constexpr double labDpi = qt::twipsPerInch / twipsPerScreenPixel;
     qt::renderPlacementAndLook(widget, control, nullptr, qt::Twips(labDpi), lab_screen.form.font);
     qt::renderTextBox(widget, control, nullptr, qt::ReadOnlyBoxes::TakeNoKeyboard);
+    // In the window's style also where the program measuring has another
+    // (the teacher's desk): the frame and the scroll bar take room.
+    qt::useWindowStyle(window);
     // Shown, off any screen, so the box lays its text out at its size.
     window->show();
     widget->show();

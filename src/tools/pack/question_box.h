@@ -14,9 +14,9 @@ namespace vedalin {
 // One of the window's text boxes (Text_otg) as the lab screen has it: the
 // program's own widget (from the window's widget factory), with its font, at
 // the place and size the layout gives it there, on the platform the tool
-// runs on (the offscreen one). Needs a QApplication prepared as the program
-// prepares its own (qt::prepareApplication): the style and the stand-in
-// fonts.
+// runs on (the offscreen one), in the window's style whatever the
+// application's. Needs the stand-in fonts the program has
+// (qt::prepareStandInFonts, which qt::prepareApplication makes).
 class LabTextBox {
 public:
     // The box Text_otg(box); bold as "Обясни" marks the right option.
@@ -53,8 +53,8 @@ private:
 };
 
 // How the boxes of the lab screen show a test of that many options,
-// measured with the LabTextBox and LabOptionBoxes above: on the thread of a
-// QApplication prepared as the program prepares its own. The boxes live as
+// measured with the LabTextBox and LabOptionBoxes above: on the thread of
+// the QApplication, with the program's stand-in fonts. The boxes live as
 // long as the functions given.
 LabBoxesFit measureWithWidgets(int option_count);
 
