@@ -158,7 +158,7 @@ TEST_P(DeskTestOnScreen, ABankTypedInIsEditedSavedPackedAndItsProgramShowsTheQue
 
     // Saved as a new folder, once the bank is open ("Запиши като…").
     const QString folder = work.filePath(u"matematika"_s);
-    ASSERT_TRUE(pressUntilDialog(u"alt+Cyrillic_ka"_s, u"Запиши теста в нова папка"_s));
+    ASSERT_TRUE(pressUntilDialog(u"alt+Cyrillic_sha"_s, u"Запиши теста в нова папка"_s));
     ASSERT_TRUE(answerDialog(u"Запиши теста в нова папка"_s, folder));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + u"/BANK.toml"_s); }));
 

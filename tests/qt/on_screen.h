@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -110,10 +115,29 @@ inline void wheelAt(QPoint global, int notches, Qt::KeyboardModifiers modifiers 
     qApp->notify(window, &event);
 }
 
+// Where a person points at a widget: its middle, but a check box or a radio
+// button that a layout stretched wider than its words takes a click only on
+// its box and its words (the style's click area), so there.
+inline QPoint aimedAt(const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const bool checkBox = qobject_cast<const QCheckBox*>(widget) != nullptr;
+    if (button == nullptr || (!checkBox && qobject_cast<const QRadioButton*>(widget) == nullptr)) {
+        return widget->rect().center();
+    }
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QRect area = widget->style()->subElementRect(
+        checkBox ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option, widget);
+    return area.isValid() ? area.center() : widget->rect().center();
+}
+
 // Where a widget shows on the screen: a point of it given relative to its
-// top-left corner (its middle when none is given).
+// top-left corner (where a person points at it when none is given).
 inline QPoint onScreen(const QWidget* widget, std::optional<QPoint> at = std::nullopt) {
-    return widget->mapToGlobal(at.value_or(widget->rect().center()));
+    return widget->mapToGlobal(at.value_or(aimedAt(widget)));
 }
 
 // A click in the middle of a menu bar's item, as the student clicks it.
