@@ -34,6 +34,8 @@ inline constexpr Rgb windowBackground{65, 0, 0};
 inline QRect clientArea(const Screenshot& shot) {
     return shot.regionOf(windowBackground);
 }
+// A message box's background, the style's window colour, up to its edges.
+inline constexpr Rgb boxBackground{239, 239, 239};
 // The design's client area, in twips; the window lays its controls out in
 // proportion to the client area it has.
 inline constexpr double designWidth = 11790;

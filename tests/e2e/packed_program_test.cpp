@@ -258,7 +258,8 @@ TEST_F(PackedProgram, ACutOrAlteredPackIsRefusedInItsBox) {
         const std::optional<WindowId> box = x.waitForWindow(boxTitle);
         ASSERT_TRUE(box) << c.what << ": no box titled " << boxTitle.toStdString();
         EXPECT_EQ(x.visibleWindows(), QList<WindowId>{*box}) << c.what;
-        const QList<QStringList> readings = readWords(x.screenshot(), x.geometry(*box));
+        const QList<QStringList> readings =
+            readWords(x.waitForDrawn(*box, boxBackground), x.geometry(*box));
         EXPECT_TRUE(oneReadingHolds(readings, c.words))
             << c.what << ": " << (readings.isEmpty() ? "" : readings[0].join(u' ').toStdString());
         ASSERT_TRUE(x.waitForFocus(*box)) << c.what;
@@ -300,7 +301,10 @@ TEST_F(PackedProgram, TheLabScreenIsAsTheCheckMeasuresIt) {
         const std::optional<WindowId> window = x.waitForWindow(caption);
         EXPECT_TRUE(window) << "no window captioned " << caption.toStdString();
         EXPECT_TRUE(window && x.waitForFocus(*window));
-        return x.screenshot();
+        // The window as it is first drawn, the title picture in it.
+        const Screenshot shot = x.waitForDrawn(window.value_or(0), windowBackground);
+        EXPECT_FALSE(shot.isNull());
+        return shot;
     };
 
     // The title picture shows at start-up. One exactly as large as the part

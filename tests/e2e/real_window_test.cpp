@@ -179,7 +179,7 @@ WindowId openExitQuestion(const XServer& x, Watched& watched) {
 // whole box and in its button row alone.
 void expectWords(const XServer& x, WindowId box, const QStringList& words) {
     constexpr int buttonRowPixels = 40;
-    const Screenshot shot = x.screenshot();
+    const Screenshot shot = x.waitForDrawn(box, boxBackground);
     const QRect area = x.geometry(box);
     const QList<QStringList> readings =
         readWords(shot, area) +
@@ -290,7 +290,9 @@ TEST_F(RealWindow, ATestTakenWithKeyboardAndMouseEndsInTheResultFile) {
     EXPECT_TRUE(QFileInfo::exists(lab.marker()));
     EXPECT_EQ(QFileInfo(lab.marker()).size(), 0);
 
-    const Screenshot shot = x.screenshot();
+    // The first question, once its boxes are drawn.
+    const Screenshot shot = x.waitForScreen(
+        [](const Screenshot& s) { return answerBands(s, clientArea(s)).size() > optionCount; });
     const QRect client = clientArea(shot);
     ASSERT_FALSE(client.isEmpty()) << "no client area in the window's colour";
     QPoint answer_box[optionCount + 1];

@@ -66,8 +66,7 @@ TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
     ASSERT_TRUE(program.started());
     const std::optional<WindowId> window = x.waitForWindow(captionBeforeStart());
     ASSERT_TRUE(window) << "no window captioned " << captionBeforeStart().toStdString();
-    QThread::msleep(500);
-    const Screenshot first = x.screenshot();
+    const Screenshot first = x.waitForDrawn(*window, windowBackground);
     const QRect client = clientArea(first);
     ASSERT_FALSE(client.isEmpty());
 
@@ -89,29 +88,34 @@ TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
         x.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
                    QString::number(aside.x()), QString::number(aside.y())});
-        QThread::msleep(300);
+    };
+    // The screen once the picture in the strip has moved to the left of
+    // where it was, at most that far.
+    const auto movedFrom = [&](const Screenshot& before, int at_most) {
+        return x.waitForScreen([&](const Screenshot& shot) {
+            const std::optional<int> moved = movedLeft(before, shot, strip, at_most);
+            return moved && *moved > 0;
+        });
     };
 
     // The thumb, at the start of its track right of the left arrow, dragged
-    // to the right: the picture follows while the button is held.
+    // to the right in one move: the picture follows while the button is
+    // held. That move is the last the program is sent before the picture
+    // is seen moved, so the picture stays there.
     x.xdotool({QStringLiteral("mousemove"), QString::number(thumb.x()), QString::number(thumb.y()),
                QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-               QString::number(thumb.x() + 10), QString::number(thumb.y()), QStringLiteral("sleep"),
-               QStringLiteral("0.1"), QStringLiteral("mousemove"), QString::number(thumb.x() + 20),
-               QString::number(thumb.y())});
-    QThread::msleep(300);
-    const Screenshot while_dragged = x.screenshot();
+               QString::number(thumb.x() + 20), QString::number(thumb.y())});
+    const Screenshot while_dragged = movedFrom(first, 100);
     x.xdotool({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
                QString::number(aside.x()), QString::number(aside.y())});
     const std::optional<int> by_drag = movedLeft(first, while_dragged, strip, 100);
     ASSERT_TRUE(by_drag.has_value()) << "the picture did not follow the thumb";
     EXPECT_GT(*by_drag, 0) << "the picture stood still while the thumb was dragged";
-    QThread::msleep(300);
     const Screenshot after_drag = x.screenshot();
 
     // A click on the right arrow moves it further to the left.
     clickAt(right_arrow);
-    const Screenshot after_arrow = x.screenshot();
+    const Screenshot after_arrow = movedFrom(after_drag, 60);
     const std::optional<int> by_arrow = movedLeft(after_drag, after_arrow, strip, 60);
     ASSERT_TRUE(by_arrow.has_value()) << "the picture did not pan";
     EXPECT_GT(*by_arrow, 0) << "a click on the arrow did not pan the picture";
@@ -123,8 +127,7 @@ TEST_F(LabScreen, TheTitlePicturePansWithTheMouseAt1024x768) {
                QStringLiteral("shift"), QStringLiteral("click"), QStringLiteral("5"),
                QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("mousemove"),
                QString::number(aside.x()), QString::number(aside.y())});
-    QThread::msleep(300);
-    const Screenshot after_wheel = x.screenshot();
+    const Screenshot after_wheel = movedFrom(after_arrow, 100);
     const std::optional<int> by_wheel = movedLeft(after_arrow, after_wheel, strip, 100);
     ASSERT_TRUE(by_wheel.has_value()) << "the picture did not pan with the wheel";
     EXPECT_GT(*by_wheel, 0) << "Shift and the wheel did not pan the picture";
@@ -309,16 +312,22 @@ TEST_P(StarMap, PannedToItsEndsEveryPixelOfThePictureIsSeen) {
             QStringLiteral("Return")});
     ASSERT_TRUE(x.waitForTitle(*window, headerItem(*packed.content, HeaderSubject)));
     x.keys({QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Next")});
-    QThread::msleep(500);
     const QImage star_map = QImage(QStringLiteral(VEDALIN_SHOWCASE "/pictures/q4.gif"))
                                 .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(star_map.size(), QSize(420, 380));
     const std::string at =
         std::to_string(GetParam().width()) + "x" + std::to_string(GetParam().height());
+    // The screen once it shows that block of the picture somewhere.
+    const auto showing = [&](QPoint from, QSize size) {
+        return x.waitForScreen([&](const Screenshot& shot) {
+            return pictureOrigin(shot, star_map, from, size).has_value();
+        });
+    };
 
     // Its top-left corner shows at first, first column and row included.
     const QSize block(60, 60);
-    const std::optional<QPoint> first = pictureOrigin(x.screenshot(), star_map, {0, 0}, block);
+    const std::optional<QPoint> first =
+        pictureOrigin(showing({0, 0}, block), star_map, {0, 0}, block);
     ASSERT_TRUE(first) << at << ": the picture's top-left corner is not on the screen";
 
     // The wheel over the picture, down and with Shift to the right, as far
@@ -347,11 +356,11 @@ TEST_P(StarMap, PannedToItsEndsEveryPixelOfThePictureIsSeen) {
                QStringLiteral("mousemove"),
                QString::number(GetParam().width() - 2),
                QString::number(GetParam().height() - 2)});
-    QThread::msleep(500);
-    const Screenshot shot = x.screenshot();
 
-    // Its bottom-right corner shows, last column and row included.
+    // Its bottom-right corner shows, last column and row included: the
+    // picture is panned to its far ends, as no other place shows it whole.
     const QPoint corner(star_map.width() - block.width(), star_map.height() - block.height());
+    const Screenshot shot = showing(corner, block);
     const std::optional<QPoint> last = pictureOrigin(shot, star_map, corner, block);
     ASSERT_TRUE(last) << at << ": the picture's bottom-right corner is not on the screen";
     EXPECT_LT(last->x(), first->x()) << at;

@@ -234,7 +234,7 @@ TEST_F(RealScreen, EveryBoxStandsInTheMiddleOfTheScreen) {
     // question and the colour dialog stand where the start-up's box stood.
     Lab lab({{Setting::ColourFontMenu, 1}});
     ProgramRun program(x, lab.path());
-    registered(program);
+    const WindowId window = registered(program);
     ASSERT_FALSE(HasFailure());
     const struct {
         const char* keys;
@@ -242,6 +242,8 @@ TEST_F(RealScreen, EveryBoxStandsInTheMiddleOfTheScreen) {
     } boxes[] = {{"alt+Cyrillic_i", boxTitle},
                  {"alt+Cyrillic_tse", QStringLiteral("Формиране на цвят/избор на шрифт")}};
     for (const auto& b : boxes) {
+        // The keys reach the window once it has the keyboard back.
+        ASSERT_TRUE(x.waitForFocus(window)) << b.title.toStdString();
         x.keys({QString::fromLatin1(b.keys)});
         const std::optional<WindowId> box = x.waitForWindow(b.title);
         ASSERT_TRUE(box) << "no box titled " << b.title.toStdString();
@@ -259,9 +261,12 @@ TEST_F(RealScreen, EveryBoxStandsInTheMiddleOfTheScreen) {
 }
 
 TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
+    // Under a window manager, as in a lab: it gives the window the keyboard
+    // back when a box goes.
+    ASSERT_TRUE(x.startWindowManager()) << "openbox does not manage the screen";
     Lab lab;
     ProgramRun program(x, lab.path());
-    registered(program);
+    const WindowId window = registered(program);
     ASSERT_FALSE(HasFailure());
     // F10 takes the keyboard to the menu bar; Enter on its first item,
     // "Изход", asks.
@@ -271,8 +276,9 @@ TEST_F(RealScreen, TheKeyboardReachesTheMenus) {
     ASSERT_TRUE(x.waitForFocus(*box));
     x.keys({enterKey});
     ASSERT_TRUE(x.waitUntilGone(*box));
-    // Alt with the first letter of "Изход" asks the same.
-    QThread::msleep(300);
+    // Alt with the first letter of "Изход" asks the same, once the window
+    // has the keyboard back.
+    ASSERT_TRUE(x.waitForFocus(window));
     x.keys({QStringLiteral("alt+Cyrillic_i")});
     box = x.waitForWindow(boxTitle);
     ASSERT_TRUE(box) << "Alt+И asked nothing";
@@ -293,9 +299,11 @@ TEST_F(RealScreen, AfterAMenuAndEscapeTheKeyboardGoesOnAndTheListsStartAtTheirFi
     const QString name = QStringLiteral("Мария Петрова Колева");
     x.type(name);
     x.keys({QStringLiteral("alt+Cyrillic_pe")});
-    QThread::msleep(300);
+    const std::optional<WindowId> menu = x.waitForOtherWindow(window);
+    ASSERT_TRUE(menu) << "the help menu did not open";
     x.keys({QStringLiteral("Escape")});
-    QThread::msleep(300);
+    ASSERT_TRUE(x.waitUntilGone(*menu));
+    ASSERT_TRUE(x.waitForFocus(window));
     const QString tab = QStringLiteral("Tab"), down = QStringLiteral("Down");
     x.keys({tab, down, tab, down, tab, enterKey});
     ASSERT_TRUE(x.waitForTitle(window, captionOfTheRun())) << "the test did not start";
@@ -319,7 +327,7 @@ TEST_F(RealScreen, ADoubleClickOnTheForwardArrowMovesOnceAndAsksNothing) {
     const WindowId window = registered(program);
     ASSERT_FALSE(HasFailure());
     x.type(QStringLiteral("2"));
-    const QPoint arrow = forwardButton(x.screenshot());
+    const QPoint arrow = forwardButton(x.waitForDrawn(window, windowBackground));
     x.xdotool({QStringLiteral("mousemove"), QString::number(arrow.x()), QString::number(arrow.y()),
                QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1"),

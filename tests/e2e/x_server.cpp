@@ -214,16 +214,25 @@ QString XServer::textProperty(WindowId window, const QString& name) const {
 }
 
 QRect XServer::geometry(WindowId window) const {
-    const QString shell =
-        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                        QStringLiteral("--shell"), QString::number(window)});
-    QHash<QString, int> values;
-    for (const QString& line : shell.split(u'\n', Qt::SkipEmptyParts)) {
-        const qsizetype equals = line.indexOf(u'=');
-        values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    // xwininfo's absolute place: xdotool counts a reparenting window
+    // manager's frame in twice.
+    const ToolRun info = runTool(environment(), QStringLiteral("xwininfo"),
+                                 {QStringLiteral("-id"), QString::number(window)});
+    QHash<QString, QString> values;
+    for (const QByteArray& line : info.out.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        const qsizetype colon = text.indexOf(QLatin1String(": "));
+        if (colon > 0) {
+            values.insert(text.left(colon), text.mid(colon + 2));
+        }
     }
-    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-            values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
+    if (!info.ok || values.value(QStringLiteral("Map State")) != QLatin1String("IsViewable")) {
+        return {};
+    }
+    return {values.value(QStringLiteral("Absolute upper-left X")).toInt(),
+            values.value(QStringLiteral("Absolute upper-left Y")).toInt(),
+            values.value(QStringLiteral("Width")).toInt(),
+            values.value(QStringLiteral("Height")).toInt()};
 }
 
 std::optional<WindowId> XServer::waitForWindow(const QString& title) const {
@@ -232,6 +241,20 @@ std::optional<WindowId> XServer::waitForWindow(const QString& title) const {
         for (const WindowId window : visibleWindows()) {
             if (textProperty(window, QStringLiteral("_NET_WM_NAME")) == title) {
                 found = window;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+std::optional<WindowId> XServer::waitForOtherWindow(WindowId window) const {
+    std::optional<WindowId> found;
+    poll([&] {
+        for (const WindowId other : visibleWindows()) {
+            if (other != window) {
+                found = other;
                 return true;
             }
         }
@@ -263,6 +286,28 @@ Screenshot XServer::screenshot() const {
                  QStringLiteral("8"), QStringLiteral("rgb:-")});
     EXPECT_TRUE(import.ok) << "import: " << import.err.toStdString();
     return {import.out, screen_.width(), screen_.height()};
+}
+
+Screenshot XServer::waitForScreen(const std::function<bool(const Screenshot&)>& shows) const {
+    Screenshot shot;
+    poll([&] {
+        shot = screenshot();
+        return !shot.isNull() && shows(shot);
+    });
+    return shot;
+}
+
+Screenshot XServer::waitForDrawn(WindowId window, Rgb background) const {
+    const QRect screen(QPoint(0, 0), screen_);
+    Screenshot shot;
+    poll([&] {
+        const QRect placed = geometry(window);
+        shot = screenshot();
+        return !placed.isEmpty() && screen.contains(placed) && geometry(window) == placed &&
+               shot.pixel(placed.bottomLeft()) == background &&
+               shot.pixel(placed.bottomRight()) == background;
+    });
+    return shot;
 }
 
 } // namespace vedalin::e2e

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,18 +66,31 @@ public:
     QString property(WindowId window, const QString& name) const;
     // A text property (_NET_WM_NAME, WM_NAME) decoded.
     QString textProperty(WindowId window, const QString& name) const;
-    // The window's place on the screen.
+    // The window's place on the screen, inside the window manager's frame;
+    // empty when the window is not on the screen (not mapped, or gone).
     QRect geometry(WindowId window) const;
 
     // The program's window whose _NET_WM_NAME is the title, once it is on
     // the screen; nullopt when none comes.
     std::optional<WindowId> waitForWindow(const QString& title) const;
+    // Another of the program's windows than this one, once it is on the
+    // screen (a menu that opens over the window).
+    std::optional<WindowId> waitForOtherWindow(WindowId window) const;
     bool waitUntilGone(WindowId window) const;
     bool waitForTitle(WindowId window, const QString& title) const;
     // Until the window has the keyboard.
     bool waitForFocus(WindowId window) const;
 
     Screenshot screenshot() const;
+    // Screenshots until one shows what the test waits for: that one, or the
+    // last one taken when none does in time (the test's checks of it then
+    // say what is missing).
+    Screenshot waitForScreen(const std::function<bool(const Screenshot&)>& shows) const;
+    // The screen once the window is drawn where it stands: on the screen
+    // whole, at the same place and size before and after the screenshot,
+    // and its bottom corners in the colour of its background. Until its
+    // first drawing a window shows what was there before it.
+    Screenshot waitForDrawn(WindowId window, Rgb background) const;
 
     QSize screenSize() const { return screen_; }
 

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -149,6 +150,23 @@ public:
             QThread::msleep(5);
         }
         return false;
+    }
+    // The program waits in an event loop, for its student or for a box's
+    // OK: its main thread sleeps in poll. Nothing of a start before the
+    // marker's claim waits so, so once seen the claim is over.
+    bool waitsInEventLoop() const {
+        QFile file(u"/proc/"_s + QString::number(process_.processId()) + u"/syscall"_s);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        bool ok = false;
+        const long number = file.readLine().split(' ').value(0).toLong(&ok);
+#ifdef SYS_poll
+        if (ok && number == SYS_poll) {
+            return true;
+        }
+#endif
+        return ok && number == SYS_ppoll;
     }
     // The exit status once the program has ended by itself, -1 if it was
     // killed or did not end.
@@ -340,25 +358,28 @@ struct TwoStarts {
     Program programs[2];
 };
 
-// Which of the two holds the marker open (seen in a row for a tenth of a
-// second: another start looks at the marker only for a moment, which on a
-// loaded machine may outlast a poll or two): 0 or 1, 2 when both do, -1
-// when neither does in time.
+// Which of the two holds the marker open once both have ended their claims
+// and wait, one in the test's window, the other in the box that refuses a
+// second start: 0 or 1, 2 when both do, -1 when neither does. A start that
+// only looks at the marker holds it too, for as long as the machine lets it
+// run: who holds it before then tells nothing. -2 when a program does not
+// come to wait in time.
 int markerHolder(TwoStarts& two) {
-    constexpr int pollsInARow = 10;
-    int holder = -1;
-    for (int waited = 0, seen = 0; waited < waitMs; waited += 10) {
-        const bool holds[] = {two.programs[0].holdsOpen(two.lab.marker),
-                              two.programs[1].holdsOpen(two.lab.marker)};
-        const int now = holds[0] && holds[1] ? 2 : holds[0] ? 0 : holds[1] ? 1 : -1;
-        seen = now >= 0 && now == holder ? seen + 1 : 1;
-        holder = now;
-        if (holder >= 0 && seen == pollsInARow) {
-            return holder;
+    bool waits[] = {false, false};
+    for (int waited = 0; waited < waitMs && !(waits[0] && waits[1]); waited += 10) {
+        for (int p = 0; p < 2; ++p) {
+            waits[p] = waits[p] || two.programs[p].waitsInEventLoop();
         }
-        QThread::msleep(10);
+        if (!(waits[0] && waits[1])) {
+            QThread::msleep(10);
+        }
     }
-    return -1;
+    if (!(waits[0] && waits[1])) {
+        return -2;
+    }
+    const bool holds[] = {two.programs[0].holdsOpen(two.lab.marker),
+                          two.programs[1].holdsOpen(two.lab.marker)};
+    return holds[0] && holds[1] ? 2 : holds[0] ? 0 : holds[1] ? 1 : -1;
 }
 
 } // namespace
@@ -402,7 +423,9 @@ TEST(ProgramRunMarker, OfTwoStartsAtOnceExactlyOneRuns) {
             const int runs = markerHolder(two);
             ASSERT_TRUE(runs == 0 || runs == 1)
                 << "round " << round << ", folder " << f << ": "
-                << (runs == 2 ? "both programs run" : "no program holds the marker");
+                << (runs == 2    ? "both programs run"
+                    : runs == -1 ? "no program holds the marker"
+                                 : "a program did not come to wait for its student or its box");
             Program& refused = two.programs[1 - runs];
             refused.signal(SIGTERM);
             EXPECT_EQ(refused.waitForExit(), 1) << round << '/' << f;
