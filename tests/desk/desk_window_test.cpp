@@ -214,3 +214,20 @@ TEST_F(DeskFrame, EveryControlATeacherReachesHasABulgarianName) {
     }
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
 }
+
+// A teacher's computer may have the lab's smallest screen: every section,
+// at the system's font, fits 1024 x 768 with the window's frame and menus.
+TEST_F(DeskFrame, EverySectionFitsTheLabsSmallestScreen) {
+    constexpr QSize smallestScreen(1024, 768);
+    DeskWindow window(makeSections(context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        const QSize needed = window.minimumSizeHint();
+        EXPECT_LE(needed.width(), smallestScreen.width()) << tabs->tabText(i).toStdString();
+        EXPECT_LE(needed.height(), smallestScreen.height()) << tabs->tabText(i).toStdString();
+    }
+}

@@ -295,18 +295,20 @@ void ResultsSection::build() {
     import_row->addWidget(stop_);
     layout->addLayout(import_row);
 
-    // The choice.
+    // The choice, in two rows so that the section fits a 1024-wide screen:
+    // the test, the class and the dates, then the name and the attempts.
     auto* filter_row = new QHBoxLayout;
-    const auto labelled = [&](const QString& text, QWidget* field) {
+    auto* name_row = new QHBoxLayout;
+    const auto labelled = [&](QHBoxLayout* row, const QString& text, QWidget* field) {
         auto* label = new QLabel(text, page);
         label->setBuddy(field);
-        filter_row->addWidget(label);
-        filter_row->addWidget(field);
+        row->addWidget(label);
+        row->addWidget(field);
     };
     test_ = list(QStringLiteral("Тест"), shownTestLength, page);
     class_ = list(QStringLiteral("Клас"), shownClassLength, page);
-    labelled(QStringLiteral("Т&ест:"), test_);
-    labelled(QStringLiteral("Кла&с:"), class_);
+    labelled(filter_row, QStringLiteral("Т&ест:"), test_);
+    labelled(filter_row, QStringLiteral("Кла&с:"), class_);
     from_on_ = new QCheckBox(QStringLiteral("От &дата:"), page);
     from_on_->setAccessibleName(QStringLiteral("От дата"));
     from_ = new QDateEdit(QDate::currentDate(), page);
@@ -324,20 +326,22 @@ void ResultsSection::build() {
     filter_row->addWidget(from_);
     filter_row->addWidget(to_on_);
     filter_row->addWidget(to_);
+    filter_row->addStretch();
     name_ = new QLineEdit(page);
     name_->setAccessibleName(QStringLiteral("Име"));
     name_->setPlaceholderText(QStringLiteral("част от името"));
     name_->setClearButtonEnabled(true);
     name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * shownNameLength);
-    labelled(QStringLiteral("И&ме:"), name_);
+    labelled(name_row, QStringLiteral("И&ме:"), name_);
     all_attempts_ = new QCheckBox(QStringLiteral("Вси&чки опити"), page);
     all_attempts_->setAccessibleName(QStringLiteral("Всички опити"));
-    filter_row->addWidget(all_attempts_);
-    filter_row->addStretch();
+    name_row->addWidget(all_attempts_);
+    name_row->addStretch();
     count_ = new QLabel(page);
     count_->setAccessibleName(QStringLiteral("Брой работи"));
-    filter_row->addWidget(count_);
+    name_row->addWidget(count_);
     layout->addLayout(filter_row);
+    layout->addLayout(name_row);
 
     auto* split = new QSplitter(Qt::Vertical, page);
     split->setAccessibleName(QStringLiteral("Работи и показатели"));
