@@ -16,9 +16,11 @@ programs: deps
 run: programs
 	scripts/run-window
 
-# Every test, then the programs and their tests again under the sanitizers.
+# Every test, four at a time (each test that drives a program waits for the
+# state it needs, never for a time, so company only slows it), then the
+# programs and their tests again under the sanitizers.
 test: build
-	ctest --preset default
+	ctest --preset default -j4
 	$(MAKE) sanitize
 
 # The programs and their tests built by clang with ASan and UBSan in
