@@ -329,7 +329,8 @@ TEST_F(TestDesk, WhatIsNotABankIsRefusedInBulgarianAndTheTestOpenStays) {
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write("garbage.xml", QByteArray("\x00\x01PK\x03\x04 not a bank", 20));
+    static constexpr char garbage[] = "\x00\x01PK\x03\x04 not a bank";
+    write("garbage.xml", QByteArray(garbage, sizeof garbage - 1));
     write("empty.gift", {});
     QFile::link(fixtures + u"/import/bank.gift"_s, path("link.gift"));
     ::mkfifo(QFile::encodeName(path("fifo.gift")).constData(), 0600);
