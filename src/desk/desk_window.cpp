@@ -1,5 +1,6 @@
 #include "desk_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vedalin::desk {
@@ -59,6 +61,20 @@ DeskWindow::DeskWindow(Sections sections, QWidget* parent)
         tabs_->addTab(page, section->title());
     }
     setCentralWidget(tabs_);
+    // A section brought to the front puts the keyboard on its tab, so that
+    // a screen reader says which section it is and Tab goes into it. Left to
+    // itself the tab widget moves the keyboard from a control of the old
+    // page to the next one of the new page in the focus chain, which may be
+    // a cell deep in a form, opened for editing. The bar is named by the tab
+    // in front, which the bridge does not tell by itself.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        QTabBar* bar = tabs_->tabBar();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent renamed(bar, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
+        bar->setFocus(Qt::OtherFocusReason);
+    });
     buildMenus();
     statusBar()->setAccessibleName(QStringLiteral("Лента на състоянието"));
 
@@ -76,6 +92,7 @@ DeskWindow::~DeskWindow() {
 }
 
 void DeskWindow::buildMenus() {
+    menuBar()->setAccessibleName(QStringLiteral("Меню"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     QAction* save = file->addAction(QStringLiteral("&Запиши"));
     save->setShortcut(QKeySequence::Save);

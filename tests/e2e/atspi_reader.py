@@ -6,13 +6,14 @@ JSON object a line on standard output and flushes each:
 
   {"ready": true}                     once it listens
   {"event": TYPE, "name": ..., "role": ..., "detail1": N, "states": [...],
-   "text": ...}                       for each event of the program
+   "text": ..., "value": ...}         for each event of the program
   {"tree": NODE}                      in answer to the line "tree APP"
   {"focus": NODE}                     in answer to the line "focus APP"
 
 A NODE is {"name", "role", "description", "states", "text", "value",
-"children"}: "text" is an object's whole text where it has one, "value" its
-number where it has one. The line "quit" ends it. The test that starts it
+"labels", "children"}: "text" is an object's whole text where it has one,
+"value" its number where it has one, "labels" the names of the objects it is
+labelled by (a field's label, which a screen reader reads with the field). The line "quit" ends it. The test that starts it
 reads these lines; the script decides nothing.
 """
 
@@ -71,6 +72,19 @@ def value_of(acc):
         return None
 
 
+def labels_of(acc):
+    names = []
+    try:
+        for relation in acc.getRelationSet():
+            if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                continue
+            for i in range(relation.getNTargets()):
+                names.append(relation.getTarget(i).name)
+    except Exception:
+        pass
+    return names
+
+
 def node(acc, depth=0):
     if acc is None:
         return None
@@ -87,6 +101,7 @@ def node(acc, depth=0):
             "states": states(acc),
             "text": text_of(acc),
             "value": value_of(acc),
+            "labels": labels_of(acc),
             "children": [],
         }
     except Exception:
@@ -155,6 +170,7 @@ def on_event(event):
         "detail1": event.detail1,
         "states": states(source),
         "text": text_of(source),
+        "value": value_of(source),
     })
 
 

@@ -15,8 +15,9 @@ ProgramRun::ProgramRun(const XServer& x, const QString& folder, const QString& p
     start(x, program, {QStringLiteral("--folder"), folder}, extra);
 }
 
-ProgramRun::ProgramRun(const XServer& x, const QString& program, const QStringList& arguments) {
-    start(x, program, arguments);
+ProgramRun::ProgramRun(const XServer& x, const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& extra) {
+    start(x, program, arguments, extra);
 }
 
 void ProgramRun::start(const XServer& x, const QString& program, const QStringList& arguments,

@@ -18,7 +18,8 @@ public:
                const QString& program = QStringLiteral(VEDALIN_PROGRAM),
                const QProcessEnvironment& extra = {});
     // Another of the programs (the teacher's desk) with arguments of its own.
-    ProgramRun(const XServer& x, const QString& program, const QStringList& arguments);
+    ProgramRun(const XServer& x, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& extra = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -34,7 +35,7 @@ public:
 
 private:
     void start(const XServer& x, const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& extra = {});
+               const QProcessEnvironment& extra);
 
     QProcess process_;
     bool started_ = false;

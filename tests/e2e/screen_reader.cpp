@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 
 namespace vedalin::e2e {
 
@@ -64,6 +65,12 @@ AccessibilityBus::~AccessibilityBus() {
 QProcessEnvironment AccessibilityBus::with(QProcessEnvironment env) const {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    return env;
+}
+
+QProcessEnvironment AccessibilityBus::bridge() const {
+    QProcessEnvironment env = with(QProcessEnvironment());
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     return env;
 }
 
@@ -191,6 +198,18 @@ QList<QJsonObject> children(const QJsonObject& node) {
     return out;
 }
 
+QString nameOf(const QJsonObject& node) {
+    return node.value(QStringLiteral("name")).toString();
+}
+
+QString roleOf(const QJsonObject& node) {
+    return node.value(QStringLiteral("role")).toString();
+}
+
+QString textOf(const QJsonObject& node) {
+    return node.value(QStringLiteral("text")).toString();
+}
+
 QJsonObject findNode(const QJsonObject& tree, const QString& role, const QString& name) {
     if (tree.value(QStringLiteral("role")).toString() == role &&
         tree.value(QStringLiteral("name")).toString() == name) {
@@ -207,6 +226,38 @@ QJsonObject findNode(const QJsonObject& tree, const QString& role, const QString
 
 bool hasState(const QJsonObject& node, const QString& state) {
     return node.value(QStringLiteral("states")).toArray().contains(state);
+}
+
+QJsonObject expectEvent(ScreenReader& reader, const QString& type, const QString& role,
+                        const QString& name, std::optional<int> detail) {
+    const std::optional<QJsonObject> event = reader.waitForEvent(eventOf(type, role, name, detail));
+    EXPECT_TRUE(event) << "no " << type.toStdString() << " of the " << role.toStdString() << " \""
+                       << name.toStdString() << "\"; the events were:\n"
+                       << reader.eventsSeen().toStdString();
+    return event.value_or(QJsonObject());
+}
+
+QJsonObject expectAlert(ScreenReader& reader, const QString& application, const QString& title,
+                        const QStringList& texts, const QStringList& buttons) {
+    const QString button = QStringLiteral("push button");
+    const std::optional<QJsonObject> answer = reader.waitForEvent([&](const QJsonObject& e) {
+        return e.value(QStringLiteral("event")).toString() == QStringLiteral("focus:") &&
+               roleOf(e) == button && buttons.contains(nameOf(e));
+    });
+    EXPECT_TRUE(answer) << "no button of a box took the keyboard; the events were:\n"
+                        << reader.eventsSeen().toStdString();
+    const QJsonObject tree = reader.tree(application);
+    const QJsonObject box = findNode(tree, QStringLiteral("alert"), title);
+    EXPECT_FALSE(box.isEmpty()) << "no alert named " << title.toStdString();
+    for (const QString& text : texts) {
+        EXPECT_FALSE(findNode(box, QStringLiteral("label"), text).isEmpty())
+            << "the box's text is not read as " << text.toStdString();
+    }
+    for (const QString& caption : buttons) {
+        EXPECT_FALSE(findNode(box, button, caption).isEmpty())
+            << "no button " << caption.toStdString();
+    }
+    return tree;
 }
 
 } // namespace vedalin::e2e

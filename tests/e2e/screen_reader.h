@@ -27,6 +27,10 @@ public:
     QString failure() const { return failure_; }
     // env with the session bus in it.
     QProcessEnvironment with(QProcessEnvironment env) const;
+    // What a program started on this bus needs to speak to a screen reader:
+    // the bus, and Qt's accessibility bridge on as a running screen reader
+    // turns it on.
+    QProcessEnvironment bridge() const;
 
 private:
     QString address_;
@@ -81,7 +85,22 @@ ScreenReader::Match eventOf(const QString& type, const QString& role, const QStr
 // The children of a node, and the first node of the tree (depth first)
 // with this role and name; an empty object when none.
 QList<QJsonObject> children(const QJsonObject& node);
+QString nameOf(const QJsonObject& node);
+QString roleOf(const QJsonObject& node);
+QString textOf(const QJsonObject& node);
 QJsonObject findNode(const QJsonObject& tree, const QString& role, const QString& name);
 bool hasState(const QJsonObject& node, const QString& state);
+
+// Waits for an event, failing the test with the events that came instead;
+// the event, or an empty object.
+QJsonObject expectEvent(ScreenReader& reader, const QString& type, const QString& role,
+                        const QString& name, std::optional<int> detail = std::nullopt);
+
+// A message box as the reader has it once one of its buttons took the
+// keyboard: an alert of that name over the program's window, each of the
+// texts a label in it, each of the buttons a push button in it. The tree
+// read then, for more checks.
+QJsonObject expectAlert(ScreenReader& reader, const QString& application, const QString& title,
+                        const QStringList& texts, const QStringList& buttons);
 
 } // namespace vedalin::e2e

@@ -32,16 +32,6 @@ const QString radio = QStringLiteral("radio button");
 const QString button = QStringLiteral("push button");
 const QString focusEvent = QStringLiteral("focus:");
 
-QString name(const QJsonObject& node) {
-    return node.value(QStringLiteral("name")).toString();
-}
-QString role(const QJsonObject& node) {
-    return node.value(QStringLiteral("role")).toString();
-}
-QString textOf(const QJsonObject& node) {
-    return node.value(QStringLiteral("text")).toString();
-}
-
 QString questionText(int q) {
     return builtInTest().item(Family::Text_wyp, q, 1);
 }
@@ -131,23 +121,15 @@ protected:
         if (!reader_->failure().isEmpty()) {
             GTEST_SKIP() << reader_->failure().toStdString();
         }
-        QProcessEnvironment bridge = bus_.with(QProcessEnvironment());
-        bridge.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        run_.emplace(x_, lab_.path(), QStringLiteral(VEDALIN_PROGRAM), bridge);
+        run_.emplace(x_, lab_.path(), QStringLiteral(VEDALIN_PROGRAM), bus_.bridge());
         ASSERT_TRUE(run_->started());
         window_ = x_.waitForWindow(captionBeforeStart());
         ASSERT_TRUE(window_ && x_.waitForFocus(*window_));
     }
 
-    // Waits for an event, failing with what came instead.
     QJsonObject expectEvent(const QString& type, const QString& of_role, const QString& named,
                             std::optional<int> detail = std::nullopt) {
-        const std::optional<QJsonObject> event =
-            reader_->waitForEvent(eventOf(type, of_role, named, detail));
-        EXPECT_TRUE(event) << "no " << type.toStdString() << " of the " << of_role.toStdString()
-                           << " \"" << named.toStdString() << "\"; the events were:\n"
-                           << reader_->eventsSeen().toStdString();
-        return event.value_or(QJsonObject());
+        return e2e::expectEvent(*reader_, type, of_role, named, detail);
     }
 
     // Tab until the keyboard is on the control of that name; false when a
@@ -156,7 +138,7 @@ protected:
         for (int i = 0; i < tabRound; ++i) {
             x_.keys({tabKey});
             const QJsonObject now = reader_->focus(application);
-            if (role(now) == of_role && name(now) == named) {
+            if (roleOf(now) == of_role && nameOf(now) == named) {
                 return true;
             }
         }
@@ -166,24 +148,9 @@ protected:
     // The message box open now, as the reader has it: an alert over the
     // window, with its text and its buttons.
     void expectBox(const QString& message) {
-        const std::optional<QJsonObject> answer = reader_->waitForEvent([](const QJsonObject& e) {
-            const QString on = name(e);
-            return e.value(QStringLiteral("event")).toString() == focusEvent && role(e) == button &&
-                   (on == QStringLiteral("Да") || on == QStringLiteral("Не"));
-        });
-        ASSERT_TRUE(answer) << "no button of a box took the keyboard; the events were:\n"
-                            << reader_->eventsSeen().toStdString();
-        const QJsonObject tree = reader_->tree(application);
-        const QJsonObject box = findNode(tree, QStringLiteral("alert"), messageTitle);
-        ASSERT_FALSE(box.isEmpty()) << "no alert named " << messageTitle.toStdString();
-        const QString shown =
-            QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_FALSE(findNode(box, QStringLiteral("label"), shown).isEmpty())
-            << "the box's text is not read as " << message.toStdString();
-        for (const char* caption : {"Да", "Не"}) {
-            EXPECT_FALSE(findNode(box, button, QString::fromUtf8(caption)).isEmpty())
-                << "no button " << caption;
-        }
+        expectAlert(*reader_, application, messageTitle,
+                    {QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))},
+                    {QStringLiteral("Да"), QStringLiteral("Не")});
     }
 
     XServer x_;
@@ -203,14 +170,14 @@ TEST_F(ScreenReaderTest, TheStudentTakesATestByKeysAndHearsWhatEachKeyDid) {
     const QList<QJsonObject> controls = children(surfaceOf(start, captionBeforeStart()));
     ASSERT_GE(controls.size(), qsizetype(std::size(startScreen)));
     for (size_t i = 0; i < std::size(startScreen); ++i) {
-        EXPECT_EQ(role(controls[i]).toStdString(), startScreen[i].role) << i;
-        EXPECT_EQ(name(controls[i]).toStdString(), startScreen[i].name) << i;
+        EXPECT_EQ(roleOf(controls[i]).toStdString(), startScreen[i].role) << i;
+        EXPECT_EQ(nameOf(controls[i]).toStdString(), startScreen[i].name) << i;
     }
     const QList<QJsonObject> options = children(controls[8]);
     ASSERT_EQ(options.size(), 6);
     for (int k = 1; k <= 6; ++k) {
-        EXPECT_EQ(role(options[k - 1]).toStdString(), radio.toStdString());
-        EXPECT_EQ(name(options[k - 1]).toStdString(),
+        EXPECT_EQ(roleOf(options[k - 1]).toStdString(), radio.toStdString());
+        EXPECT_EQ(nameOf(options[k - 1]).toStdString(),
                   QStringLiteral("Отговор %1").arg(k).toStdString());
         EXPECT_FALSE(hasState(options[k - 1], QStringLiteral("enabled"))) << k;
     }
@@ -234,7 +201,7 @@ TEST_F(ScreenReaderTest, TheStudentTakesATestByKeysAndHearsWhatEachKeyDid) {
     const QJsonObject shown = expectEvent(focusEvent, text, first);
     EXPECT_EQ(textOf(shown).toStdString(),
               (QStringLiteral(" 1. ") + questionText(1)).toStdString());
-    EXPECT_EQ(name(reader_->focus(application)).toStdString(), first.toStdString());
+    EXPECT_EQ(nameOf(reader_->focus(application)).toStdString(), first.toStdString());
 
     // A choice by its letter: the answer is checked, and the keyboard on it.
     reader_->forget();
@@ -278,10 +245,10 @@ TEST_F(ScreenReaderTest, TheStudentTakesATestByKeysAndHearsWhatEachKeyDid) {
     const QJsonObject removed =
         expectEvent(QStringLiteral("object:state-changed:enabled"), radio, QString(), 0);
     const QJsonObject after = reader_->tree(application);
-    const QJsonObject taken = findNode(after, radio, name(removed));
+    const QJsonObject taken = findNode(after, radio, nameOf(removed));
     EXPECT_EQ(taken.value(QStringLiteral("description")).toString().toStdString(),
               "Премахнат с подсказката");
-    EXPECT_NE(name(removed).toStdString(), answerName(2, 1).toStdString())
+    EXPECT_NE(nameOf(removed).toStdString(), answerName(2, 1).toStdString())
         << "the hint took the student's own choice";
 
     // The exit question through the menu: its text and buttons are read.

@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
@@ -331,6 +332,10 @@ void ResultsSection::build() {
     name_->setAccessibleName(QStringLiteral("Име"));
     name_->setPlaceholderText(QStringLiteral("част от името"));
     name_->setClearButtonEnabled(true);
+    // The clear button is the field's one button.
+    for (QToolButton* clear : name_->findChildren<QToolButton*>()) {
+        clear->setAccessibleName(QStringLiteral("Изчисти името"));
+    }
     name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * shownNameLength);
     labelled(name_row, QStringLiteral("И&ме:"), name_);
     all_attempts_ = new QCheckBox(QStringLiteral("Вси&чки опити"), page);
