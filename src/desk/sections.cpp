@@ -17,13 +17,10 @@ template <class Section> std::unique_ptr<DeskSection> make(DeskContext& context)
 }
 
 // Every section of the desk, in the order of its tabs: a section joins the
-// desk with its line here.
+// desk with its entry here.
 constexpr MakeSection sections[] = {
-    make<SettingsSection>,
-    make<TestSection>,
-    make<LabSection>,
-    make<LessonSection>,
-    make<ResultsSection>,
+    make<SettingsSection>, make<TestSection>,    make<LabSection>,
+    make<LessonSection>,   make<ResultsSection>,
 };
 
 } // namespace
