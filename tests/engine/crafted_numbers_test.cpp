@@ -190,8 +190,9 @@ TEST(CraftedNumbers, NoReaderTakesANumberTheProgramCannotCountWith) {
 }
 
 TEST(CraftedNumbers, AHintPenaltyBelowZeroKeepsThePercentageInSixteenBits) {
-    // settings[41] is any 16-bit number a configuration file holds: -32768
-    // makes a hinted right answer worth 328.68 times its weight.
+    // The hint's penalty (HintPenalty) is any 16-bit number a configuration
+    // file holds: -32768 makes a hinted right answer worth 328.68 times its
+    // weight.
     const TestContent content = makeContent(QStringLiteral("10"), QStringLiteral("3"), 10);
     AnswerSheet sheet;
     sheet.given_answer.fill(-1);

@@ -26,6 +26,7 @@
 // waits to be killed, its run in progress: a second probe started beside it
 // must be refused.
 #include "content_fixtures.h"
+#include "presentation/controls.h"
 #include "scratch_folder.h"
 #include "scripted_host.h"
 #include "window/main_form.h"
@@ -116,10 +117,10 @@ Outcome oneRun(const TestContent& content, const QString& folder, const QString&
         *reason = QStringLiteral("cannot write to standard output");
         return Outcome::Failed;
     }
-    window.screen().Text_Dru[0].text = student;
-    window.screen().klas[0].text = QStringLiteral(" 5");
-    window.screen().klas[1].text = QStringLiteral("10а");
-    window.cmdTest_Click(0);
+    window.screen().Text_Dru[NameBox].text = student;
+    window.screen().klas[NumberBox].text = QStringLiteral(" 5");
+    window.screen().klas[ClassNameBox].text = QStringLiteral("10а");
+    window.cmdTest_Click(StartHelpButton);
     const int answered = plan.mode == Mode::Hold ? questionCount / 2 : questionCount;
     for (int p = 1; p <= answered && !window.ended(); ++p) {
         // Keys run 1, 2, 3 and the options keep their order: every fourth
@@ -127,7 +128,7 @@ Outcome oneRun(const TestContent& content, const QString& folder, const QString&
         const int key = 1 + (p - 1) % 3;
         window.Otgowor_Click(p % 4 == 0 ? 1 + key % 3 : key);
         if (p < questionCount) {
-            window.cmdTest_Click(4);
+            window.cmdTest_Click(ForwardButton);
         }
     }
     if (plan.mode == Mode::Hold) {
