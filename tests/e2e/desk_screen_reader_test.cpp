@@ -6,7 +6,7 @@
 // the screen shows; the keyboard's moves, a setting typed and stepped, and
 // the question about unsaved settings at the close, each told.
 #include "program_run.h"
-#include "screen_reader.h"
+#include "screen_reader_fixture.h"
 #include "x_server.h"
 
 #include <QFile>
@@ -172,19 +172,16 @@ QJsonObject findIn(const QJsonObject& tree, const QString& section, const QStrin
     return {};
 }
 
-class DeskScreenReaderTest : public ::testing::Test {
+class DeskScreenReaderTest : public ScreenReaderFixture {
 protected:
+    // The teacher's screen, as the desk's other tests have it.
+    static constexpr QSize teacherScreen{1366, 768};
+    DeskScreenReaderTest() : ScreenReaderFixture(teacherScreen) {}
+
     void SetUp() override {
-        if (!x_.failure().isEmpty()) {
-            GTEST_SKIP() << x_.failure().toStdString();
-        }
-        if (!bus_.failure().isEmpty()) {
-            GTEST_SKIP() << bus_.failure().toStdString();
-        }
-        ASSERT_TRUE(x_.startWindowManager());
-        reader_.emplace(bus_.with(x_.environment()));
-        if (!reader_->failure().isEmpty()) {
-            GTEST_SKIP() << reader_->failure().toStdString();
+        ScreenReaderFixture::SetUp();
+        if (!listening()) {
+            return;
         }
         ASSERT_TRUE(lab_.isValid() && home_.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(VEDALIN_SAMPLE_CONFIG),
@@ -226,11 +223,8 @@ protected:
         return expectEvent(*reader_, type, role, name);
     }
 
-    XServer x_{QSize(1366, 768)};
-    AccessibilityBus bus_;
     QTemporaryDir lab_;
     QTemporaryDir home_;
-    std::optional<ScreenReader> reader_;
     std::optional<ProgramRun> run_;
     std::optional<WindowId> window_;
 };

@@ -7,7 +7,7 @@
 #include "lab_run.h"
 #include "messages/message_catalogue.h"
 #include "program_run.h"
-#include "screen_reader.h"
+#include "screen_reader_fixture.h"
 #include "x_server.h"
 
 #include <QJsonArray>
@@ -107,19 +107,12 @@ QJsonObject surfaceOf(const QJsonObject& tree, const QString& caption) {
     return parts.isEmpty() ? QJsonObject() : parts.front();
 }
 
-class ScreenReaderTest : public ::testing::Test {
+class ScreenReaderTest : public ScreenReaderFixture {
 protected:
     void SetUp() override {
-        if (!x_.failure().isEmpty()) {
-            GTEST_SKIP() << x_.failure().toStdString();
-        }
-        if (!bus_.failure().isEmpty()) {
-            GTEST_SKIP() << bus_.failure().toStdString();
-        }
-        ASSERT_TRUE(x_.startWindowManager());
-        reader_.emplace(bus_.with(x_.environment()));
-        if (!reader_->failure().isEmpty()) {
-            GTEST_SKIP() << reader_->failure().toStdString();
+        ScreenReaderFixture::SetUp();
+        if (!listening()) {
+            return;
         }
         run_.emplace(x_, lab_.path(), QStringLiteral(VEDALIN_PROGRAM), bus_.bridge());
         ASSERT_TRUE(run_->started());
@@ -153,10 +146,7 @@ protected:
                     {QStringLiteral("Да"), QStringLiteral("Не")});
     }
 
-    XServer x_;
-    AccessibilityBus bus_;
     Lab lab_;
-    std::optional<ScreenReader> reader_;
     std::optional<ProgramRun> run_;
     std::optional<WindowId> window_;
 };
