@@ -1,23 +1,12 @@
 #include "timing/progress_bars.h"
 
 #include "presentation/controls.h"
-
-#include <cmath>
+#include "timing/gauge_rounding.h"
 
 namespace vedalin {
 
-namespace {
-
-int twips(float value) {
-    return int(std::lround(value));
-}
-
-// A float to the nearest whole number, a half to the even neighbour.
-int nearest(float value) {
-    return int(std::nearbyint(value));
-}
-
-} // namespace
+using gauge::nearest;
+using gauge::twips;
 
 void ProgressBars::capture(const LayoutRatios& r, int question_count, const ScreenModel& screen) {
     const int s = firstShapeSlot;

@@ -1,24 +1,14 @@
 #include "timing/time_bar.h"
 
 #include "presentation/controls.h"
+#include "timing/gauge_rounding.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vedalin {
 
-namespace {
-
-int twips(float value) {
-    return int(std::lround(value));
-}
-
-// A float to the nearest whole number, a half to the even neighbour.
-int nearest(float value) {
-    return int(std::nearbyint(value));
-}
-
-} // namespace
+using gauge::nearest;
+using gauge::twips;
 
 void TimeBar::reset(const LayoutRatios& ratios, int limit_seconds) {
     // In the gauges' own units: the client height the layout was taken at.
