@@ -3,6 +3,7 @@
 // place in the bank, and the command line prints just what it says.
 #include "bank_import.h"
 #include "content_reader.h"
+#include "printed_outcome.h"
 #include "tool_run.h"
 
 #include <QDir>
@@ -17,21 +18,6 @@ using Kind = vedalin::tool::Message::Kind;
 namespace {
 
 const QString fixtures = QStringLiteral(VEDALIN_FIXTURES "/import/");
-
-QStringList entries(const QString& path) {
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-// The lines as the command line prints them on a stream.
-QString printed(const tool::Outcome& outcome, bool standard_output) {
-    QString text;
-    for (const tool::Message& m : outcome.messages) {
-        if ((m.kind == Kind::Info) == standard_output) {
-            text += m.text + u'\n';
-        }
-    }
-    return text;
-}
 
 } // namespace
 

@@ -3,7 +3,9 @@
 // written, and the command line prints just what it says.
 #include "base/version.h"
 #include "pack_folder.h"
+#include "printed_outcome.h"
 #include "test_packing.h"
+#include "tool_run.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -22,21 +24,6 @@ PackOptions checking(const QString& folder) {
     options.folder = folder;
     options.check_only = true;
     return options;
-}
-
-QStringList entries(const QString& path) {
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-// The lines as the command line prints them on a stream.
-QString printed(const tool::Outcome& outcome, bool standard_output) {
-    QString text;
-    for (const tool::Message& m : outcome.messages) {
-        if ((m.kind == Kind::Info) == standard_output) {
-            text += m.text + u'\n';
-        }
-    }
-    return text;
 }
 
 } // namespace

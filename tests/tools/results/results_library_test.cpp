@@ -3,6 +3,7 @@
 // archive whole, its progress counts up to the end, and the calls run on
 // threads of their own at once.
 #include "lab_file.h"
+#include "printed_outcome.h"
 #include "results_archive.h"
 #include "tool.h"
 
@@ -12,20 +13,8 @@
 
 using namespace vedalin;
 using namespace vedalin::testing;
-using Kind = vedalin::tool::Message::Kind;
 
 namespace {
-
-// The lines as the command line prints them on one stream.
-QString printed(const tool::Outcome& outcome, bool standard_output) {
-    QString text;
-    for (const tool::Message& m : outcome.messages) {
-        if ((m.kind == Kind::Info) == standard_output) {
-            text += m.text + u'\n';
-        }
-    }
-    return text;
-}
 
 ArchivePlace placeIn(const QTemporaryDir& dir, const QString& name,
                      Archive::Opening opening = Archive::Opening::CreateIfMissing) {
