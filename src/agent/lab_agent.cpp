@@ -289,9 +289,9 @@ bool LabAgent::resume(Stream& stream, qint64 offset, const QString& head, const 
     if (offset < 0 || fileSize(stream.fd) < offset) {
         return false;
     }
-    const QByteArray first = readAt(stream.fd, 0, std::min(offset, lab::checkedBytes));
+    const QByteArray first = lab::readAt(stream.fd, 0, std::min(offset, lab::checkedBytes));
     const qint64 tail_start = std::max<qint64>(0, offset - lab::checkedBytes);
-    const QByteArray last = readAt(stream.fd, tail_start, offset - tail_start);
+    const QByteArray last = lab::readAt(stream.fd, tail_start, offset - tail_start);
     if (lab::headHash(first) != head || lab::headHash(last) != tail) {
         return false;
     }
@@ -300,7 +300,7 @@ bool LabAgent::resume(Stream& stream, qint64 offset, const QString& head, const 
     stream.tail = last;
     // How long the line that the offset stands in is so far.
     const qint64 back_start = std::max<qint64>(0, offset - lab::longestLine - 1);
-    const QByteArray back = readAt(stream.fd, back_start, offset - back_start);
+    const QByteArray back = lab::readAt(stream.fd, back_start, offset - back_start);
     const qsizetype newline = back.lastIndexOf('\n');
     stream.line = newline >= 0 ? back.size() - newline - 1 : offset;
     return true;
@@ -401,8 +401,8 @@ bool LabAgent::stillAsSent(const Stream& stream) const {
         return true;
     }
     const qint64 tail_start = stream.sent - qint64(stream.tail.size());
-    return readAt(stream.fd, 0, stream.head.size()) == stream.head &&
-           readAt(stream.fd, tail_start, stream.tail.size()) == stream.tail;
+    return lab::readAt(stream.fd, 0, stream.head.size()) == stream.head &&
+           lab::readAt(stream.fd, tail_start, stream.tail.size()) == stream.tail;
 }
 
 void LabAgent::pump() {
@@ -471,7 +471,7 @@ void LabAgent::pumpStream(Stream& stream, qint64* in_flight) {
             }
             return;
         }
-        QByteArray piece = readAt(stream.fd, stream.sent, want);
+        QByteArray piece = lab::readAt(stream.fd, stream.sent, want);
         if (piece.isEmpty()) {
             return;
         }

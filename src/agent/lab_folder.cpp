@@ -217,21 +217,4 @@ qint64 fileSize(int fd) {
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-QByteArray readAt(int fd, qint64 offset, qint64 length) {
-    QByteArray bytes(qsizetype(std::max<qint64>(length, 0)), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), offset + got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += n;
-    }
-    bytes.truncate(got);
-    return bytes;
-}
-
 } // namespace vedalin::agent

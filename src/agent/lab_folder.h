@@ -63,8 +63,7 @@ private:
     int watch_ = -1;
 };
 
-// What an open file holds: its size, and bytes read by offset.
+// What an open file holds: its size (its bytes by offset: lab::readAt).
 qint64 fileSize(int fd);
-QByteArray readAt(int fd, qint64 offset, qint64 length);
 
 } // namespace vedalin::agent

@@ -1,5 +1,9 @@
 #include "lab_files.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
 namespace vedalin::lab {
 
 namespace {
@@ -47,6 +51,23 @@ qint64 largestStream(FileKind kind) {
         return 64 * 1024;
     }
     return 0;
+}
+
+QByteArray readAt(int fd, qint64 offset, qint64 length) {
+    QByteArray bytes(qsizetype(std::max<qint64>(length, 0)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), offset + got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 } // namespace vedalin::lab

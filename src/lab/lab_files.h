@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -34,5 +35,9 @@ inline bool isLines(FileKind kind) {
 // The most files of a lab folder an agent follows at once; the rest are
 // left for later, and said so.
 inline constexpr int mostFollowedFiles = 64;
+
+// Up to length bytes of an open file from offset, going on after a signal
+// and a short read; fewer where the file ends or a read fails.
+QByteArray readAt(int fd, qint64 offset, qint64 length);
 
 } // namespace vedalin::lab

@@ -1,5 +1,6 @@
 #include "lesson_store.h"
 
+#include "lab_files.h"
 #include "private_file.h"
 
 #include <QDir>
@@ -305,21 +306,9 @@ QByteArray MachineStore::read(const StoredStream& stream, qint64 offset, qint64 
     if (fd < 0) {
         return {};
     }
-    QByteArray bytes(qsizetype(std::clamp<qint64>(std::min(most, stream.size - offset), 0, most)),
-                     Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), offset + got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += n;
-    }
+    const QByteArray bytes =
+        lab::readAt(fd, offset, std::clamp<qint64>(std::min(most, stream.size - offset), 0, most));
     ::close(fd);
-    bytes.truncate(got);
     return bytes;
 }
 

@@ -69,7 +69,7 @@ TEST(LabFolder, FollowsOnlyRegularFilesOfTheProgramsNames) {
     }
     const int fd = folder.openFile(QStringLiteral("ABC00.CSV"), &inode);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(readAt(fd, 4, 100), QByteArray("\r\n"));
+    EXPECT_EQ(lab::readAt(fd, 4, 100), QByteArray("\r\n"));
     EXPECT_EQ(folder.inodeOf(QStringLiteral("ABC00.CSV")), inode);
     ::close(fd);
 }
