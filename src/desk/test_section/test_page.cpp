@@ -3,6 +3,7 @@
 #include "content_checks.h"
 #include "content_picture.h"
 #include "desk_context.h"
+#include "desk_window.h"
 #include "flow/option_order.h"
 #include "folder_file.h"
 #include "question_editor.h"
@@ -577,14 +578,8 @@ bool TestPage::mayDiscard() {
     if (!hasUnsavedChanges()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, u"Незаписани промени"_s,
-                    u"Тестът %1 има незаписани промени."_s.arg(document_->code()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(u"Да бъдат ли записани, преди да се отвори друг?"_s);
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.setAccessibleName(u"Незаписани промени"_s);
-    switch (box.exec()) {
+    switch (askAboutUnsaved(this, u"Тестът %1"_s.arg(document_->code()),
+                            u"преди да се отвори друг"_s)) {
     case QMessageBox::Save:
         return save();
     case QMessageBox::Discard:
