@@ -44,14 +44,6 @@ QString choiceItem(int value, const QString& text) {
     return QStringLiteral("%1 – %2").arg(value).arg(text);
 }
 
-Settings settingsOf(const ConfigSource& source) {
-    Settings settings;
-    for (auto it = source.settings.cbegin(); it != source.settings.cend(); ++it) {
-        settings[it.key()] = int16_t(it.value());
-    }
-    return settings;
-}
-
 } // namespace
 
 SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {

@@ -18,6 +18,14 @@ QByteArray gradeLineText(const ConfigSource::Grade& grade) {
 
 } // namespace
 
+Settings settingsOf(const ConfigSource& source) {
+    Settings settings;
+    for (auto it = source.settings.cbegin(); it != source.settings.cend(); ++it) {
+        settings[it.key()] = int16_t(it.value());
+    }
+    return settings;
+}
+
 QByteArray writeConfigFile(const ConfigSource& source) {
     using namespace config_record;
     QByteArray file;

@@ -23,6 +23,9 @@ struct ConfigSource {
     QList<Grade> grades;
 };
 
+// The settings a source gives, as a file of it reads; the others are 0.
+Settings settingsOf(const ConfigSource& source);
+
 // The file's 48-byte records: the settings in records 1..70, the test code
 // in 54, the version in 58, the grade lines in 71..83. The texts must fit
 // their scramblers (the configuration tool checks that before it writes).

@@ -31,14 +31,6 @@ QString commentLines(const QString& text) {
     return lines + QStringLiteral("# ") + line + u'\n';
 }
 
-Settings settingsOf(const ConfigSource& source) {
-    Settings settings;
-    for (auto it = source.settings.cbegin(); it != source.settings.cend(); ++it) {
-        settings[it.key()] = int16_t(it.value());
-    }
-    return settings;
-}
-
 } // namespace
 
 QString optionLabelsExample(int style) {
