@@ -29,34 +29,58 @@ QString tooLarge() {
         .arg(largestLabFileText);
 }
 
-} // namespace
+// A lab file opened for reading, or why not: a refusal (a link where links
+// are refused, not a regular file, too large) or the system's error.
+struct OpenedLabFile {
+    int fd = -1;
+    struct stat st {};
+    QString error;
+    bool refused = false;
+};
 
-LabFile readLabFile(const QString& path, LinkRule links) {
+OpenedLabFile openLabFile(const QString& path, LinkRule links) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; a regular file
     // reads the same with it. O_NOCTTY: a terminal device never becomes ours.
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == LinkRule::Refuse) {
         flags |= O_NOFOLLOW;
     }
+    OpenedLabFile opened;
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
-        if (errno == ELOOP && links == LinkRule::Refuse) {
-            return refusal(QStringLiteral("символна връзка, не се чете"));
-        }
-        LabFile file;
-        file.error = systemErrorText(errno);
-        return file;
+        opened.refused = errno == ELOOP && links == LinkRule::Refuse;
+        opened.error =
+            opened.refused ? QStringLiteral("символна връзка, не се чете") : systemErrorText(errno);
+        return opened;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &opened.st) != 0 || !S_ISREG(opened.st.st_mode)) {
         ::close(fd);
-        return refusal(QStringLiteral("не е обикновен файл (устройство, FIFO или папка), не "
-                                      "се чете"));
+        opened.refused = true;
+        opened.error =
+            QStringLiteral("не е обикновен файл (устройство, FIFO или папка), не се чете");
+        return opened;
     }
-    if (st.st_size > largestLabFile) {
+    if (opened.st.st_size > largestLabFile) {
         ::close(fd);
-        return refusal(tooLarge());
+        opened.refused = true;
+        opened.error = tooLarge();
+        return opened;
     }
+    opened.fd = fd;
+    return opened;
+}
+
+} // namespace
+
+LabFile readLabFile(const QString& path, LinkRule links) {
+    const OpenedLabFile opened = openLabFile(path, links);
+    if (opened.fd < 0) {
+        LabFile failed;
+        failed.error = opened.error;
+        failed.refused = opened.refused;
+        return failed;
+    }
+    const int fd = opened.fd;
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -113,38 +137,17 @@ QString realPathOf(int fd, const QString& path) {
 }
 
 LabFileLines::LabFileLines(const QString& path, LinkRule links) {
-    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (links == LinkRule::Refuse) {
-        flags |= O_NOFOLLOW;
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0) {
-        if (errno == ELOOP && links == LinkRule::Refuse) {
-            refused = true;
-            error = QStringLiteral("символна връзка, не се чете");
-        } else {
-            error = systemErrorText(errno);
-        }
+    const OpenedLabFile opened = openLabFile(path, links);
+    if (opened.fd < 0) {
+        error = opened.error;
+        refused = opened.refused;
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        refused = true;
-        error = QStringLiteral("не е обикновен файл (устройство, FIFO или папка), не се чете");
-        return;
-    }
-    if (st.st_size > largestLabFile) {
-        ::close(fd);
-        refused = true;
-        error = tooLarge();
-        return;
-    }
-    fd_ = fd;
-    real_path_ = realPathOf(fd, path);
+    fd_ = opened.fd;
+    real_path_ = realPathOf(fd_, path);
     // As the clock of the machine that wrote it showed it, as the times in
     // the file are.
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(opened.st.st_mtim.tv_sec);
     modified_ = QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
