@@ -12,6 +12,7 @@
 #include "lesson_fixture.h"
 #include "on_screen.h"
 #include "sections.h"
+#include "shown_rows.h"
 #include "type_text.h"
 
 #include <QAbstractItemView>
@@ -78,21 +79,6 @@ inline void clickTab(const QWidget* root, const QString& text) {
         }
     }
     ADD_FAILURE() << "no tab " << text.toStdString();
-}
-
-// The rows of a table as it shows them, in its order, a list of its cells'
-// texts each.
-inline QList<QStringList> shownRows(const QAbstractItemView* view) {
-    QList<QStringList> rows;
-    const QAbstractItemModel* model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            cells << model->index(r, c).data().toString();
-        }
-        rows << cells;
-    }
-    return rows;
 }
 
 // The desk with fresh settings, its lab's files and lessons in a folder of

@@ -11,6 +11,7 @@
 #include "report_page.h"
 #include "results_section.h"
 #include "sections.h"
+#include "shown_rows.h"
 #include "tool.h"
 #include "type_text.h"
 
@@ -105,20 +106,6 @@ inline void choose(QComboBox* combo, const QString& text) {
     const QRect item = view->visualRect(view->model()->index(row, 0));
     clickAt(view->viewport()->mapToGlobal(item.center()));
     ASSERT_TRUE(waitFor([combo, row] { return combo->currentIndex() == row; }, 5000));
-}
-
-// The rows of a table view as it shows them, each cell's text.
-inline QList<QStringList> shownRows(const QTableView* table) {
-    QList<QStringList> rows;
-    const QAbstractItemModel* model = table->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            cells << model->index(r, c).data().toString();
-        }
-        rows << cells;
-    }
-    return rows;
 }
 
 // A table of figures as the window shows it: its head (the row labels'
