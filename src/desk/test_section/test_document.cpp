@@ -162,18 +162,6 @@ OpenedTest openFolder(const QString& path) {
     return opened;
 }
 
-QString extensionOf(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Gif:
-        return u"gif"_s;
-    case PictureKind::Png:
-        return u"png"_s;
-    case PictureKind::Jpeg:
-        break;
-    }
-    return u"jpg"_s;
-}
-
 // A flag list with an item for the title and each question.
 void fitFlags(QStringList& flags, int questions) {
     while (flags.size() < questions + 1) {
@@ -281,7 +269,7 @@ void TestDocument::setPicture(int index, const QByteArray& bytes, PictureKind ki
     if (index < 0 || index >= questionCount()) {
         return;
     }
-    const QString extension = extensionOf(kind);
+    const QString extension = fileExtension(kind);
     const QString base = u"pictures/q%1"_s.arg(index + 1);
     QString name = base + u'.' + extension;
     // Never over a file of the folder, nor over another picture held: the

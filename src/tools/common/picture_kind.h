@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 namespace vedalin {
@@ -20,6 +21,19 @@ inline std::optional<PictureKind> pictureKind(const QByteArray& bytes) {
         return PictureKind::Jpeg;
     }
     return std::nullopt;
+}
+
+// The ending a picture file of the kind is named with in a test folder.
+inline QString fileExtension(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Gif:
+        return QStringLiteral("gif");
+    case PictureKind::Png:
+        return QStringLiteral("png");
+    case PictureKind::Jpeg:
+        break;
+    }
+    return QStringLiteral("jpg");
 }
 
 } // namespace vedalin

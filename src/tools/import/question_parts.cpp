@@ -185,15 +185,7 @@ std::optional<BankPicture> pictureFromBytes(const QByteArray& bytes) {
     if (!kind) {
         return std::nullopt;
     }
-    switch (*kind) {
-    case PictureKind::Gif:
-        return BankPicture{bytes, u"gif"_s};
-    case PictureKind::Png:
-        return BankPicture{bytes, u"png"_s};
-    case PictureKind::Jpeg:
-        return BankPicture{bytes, u"jpg"_s};
-    }
-    return std::nullopt;
+    return BankPicture{bytes, fileExtension(*kind)};
 }
 
 BankQuestion assembleQuestion(const BankQuestionParts& parts) {
