@@ -59,11 +59,6 @@ using Kind = tool::Message::Kind;
 
 // The progress bar's steps: fine enough for a smooth bar over any import.
 constexpr int progressSteps = 1000;
-// The grade histogram's size, as the report draws it.
-constexpr int gradesHeight = 320;
-constexpr int gradesLeast = 420;
-constexpr int gradesPerBar = 110;
-constexpr int gradesMargin = 80;
 // A doubtful question's row, as the report marks it.
 const QColor doubtfulRow(0xfb, 0xe9, 0xe7);
 // The rows the runs table measures its columns by, and the room around a
@@ -76,11 +71,6 @@ constexpr int shownClassLength = 12;
 constexpr int shownNameLength = 18;
 // The runs a removal's question lists before it counts the rest.
 constexpr int removalListed = 200;
-
-bool isServer(const QString& location) {
-    return location.startsWith(QStringLiteral("postgresql://")) ||
-           location.startsWith(QStringLiteral("postgres://"));
-}
 
 // A driver's words for a server that wants a password it was not given.
 bool wantsPassword(const tool::Outcome& outcome) {
@@ -586,7 +576,7 @@ void ResultsSection::openArchive(ArchivePlace place, bool quietly) {
         [place] { return archiveContents(place); },
         [this, place, quietly](const ArchiveContents& contents) {
             if (contents.status != tool::Status::Done) {
-                if (isServer(place.location) && place.password.isEmpty() &&
+                if (Archive::isServer(place.location) && place.password.isEmpty() &&
                     wantsPassword(contents)) {
                     const std::optional<QString> password =
                         askLine(page_, QStringLiteral("Парола"),
@@ -681,17 +671,17 @@ void ResultsSection::makeArchive() {
 }
 
 void ResultsSection::chooseServer() {
-    const std::optional<QString> address =
-        askLine(page_, QStringLiteral("Архив на сървър"),
-                QStringLiteral("Адресът на общия архив на училището, "
-                               "postgresql://потребител@сървър[:порт]/база (паролата се взема от "
-                               "~/.pgpass или се пита):"),
-                QStringLiteral("Адрес на архива"), QLineEdit::Normal,
-                isServer(place_.location) ? Archive::displayLocation(place_.location) : QString());
+    const std::optional<QString> address = askLine(
+        page_, QStringLiteral("Архив на сървър"),
+        QStringLiteral("Адресът на общия архив на училището, "
+                       "postgresql://потребител@сървър[:порт]/база (паролата се взема от "
+                       "~/.pgpass или се пита):"),
+        QStringLiteral("Адрес на архива"), QLineEdit::Normal,
+        Archive::isServer(place_.location) ? Archive::displayLocation(place_.location) : QString());
     if (!address) {
         return;
     }
-    if (!isServer(*address)) {
+    if (!Archive::isServer(*address)) {
         QMessageBox::warning(page_, QStringLiteral("Архив на сървър"),
                              QStringLiteral("Адресът трябва да има вида "
                                             "postgresql://потребител@сървър/база."));
@@ -906,9 +896,9 @@ void ResultsSection::showTest(int index) {
     scores_plot_->setPlot(
         scoreDistributionSize(figures),
         [figures](QPainter& p, const QSizeF& size) { drawScoreDistribution(p, size, figures); });
-    grades_plot_->setPlot(
-        QSize(std::max(gradesLeast, gradesPerBar * int(bars.size()) + gradesMargin), gradesHeight),
-        [bars](QPainter& p, const QSizeF& size) { drawGradeHistogram(p, size, bars); });
+    grades_plot_->setPlot(gradeHistogramSize(bars), [bars](QPainter& p, const QSizeF& size) {
+        drawGradeHistogram(p, size, bars);
+    });
     items_plot_->setPlot(itemChartSize(analysis), [analysis](QPainter& p, const QSizeF& size) {
         drawItemChart(p, size, analysis);
     });

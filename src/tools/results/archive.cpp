@@ -48,6 +48,10 @@ QSqlDatabase Archive::database() const {
     return QSqlDatabase::database(connection_, false);
 }
 
+bool Archive::isServer(const QString& location) {
+    return isPostgresUrl(location);
+}
+
 QString Archive::displayLocation(const QString& location) {
     if (!isPostgresUrl(location)) {
         return location;

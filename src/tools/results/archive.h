@@ -79,6 +79,8 @@ public:
     // The location as it may be shown: a server's address without the
     // password.
     static QString displayLocation(const QString& location);
+    // Whether the location is a server's address rather than a file.
+    static bool isServer(const QString& location);
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;

@@ -88,6 +88,18 @@ QString fittedLabel(const QPainter& painter, const QString& text, qreal width, i
 
 } // namespace
 
+// The grade histogram's size: a bar's room beside the axis's margin, never
+// narrower than a scale of a few grades needs.
+constexpr int gradesHeight = 320;
+constexpr int gradesLeast = 420;
+constexpr int gradesPerBar = 110;
+constexpr int gradesMargin = 80;
+
+QSize gradeHistogramSize(const QList<GradeBar>& bars) {
+    return QSize(std::max(gradesLeast, gradesPerBar * int(bars.size()) + gradesMargin),
+                 gradesHeight);
+}
+
 void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<GradeBar>& bars) {
     painter.fillRect(QRectF(QPointF(), size), Qt::white);
     drawTitle(painter, size, QStringLiteral("Оценки"));

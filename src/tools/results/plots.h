@@ -23,6 +23,8 @@ using PlotDrawing = std::function<void(QPainter&, const QSizeF&)>;
 
 // Bars of how many runs got each grade, in the order given.
 void drawGradeHistogram(QPainter& painter, const QSizeF& size, const QList<GradeBar>& bars);
+// Room for each grade's bar, at least that of a few grades.
+QSize gradeHistogramSize(const QList<GradeBar>& bars);
 
 // Per question its facility and its discrimination on one scale from -1 to
 // 1; doubtful questions marked.

@@ -489,8 +489,7 @@ bool writeReport(const QList<ResultRun>& runs, const RunFilter& filter, const QS
         const QList<GradeBar>& bars = test.grades;
         const QString grades_base = out.filePath(stem + QStringLiteral("-grades"));
         if (!savePlot(
-                grades_base, QSize(std::max(420, 110 * int(bars.size()) + 80), 320),
-                QStringLiteral("Оценки, тест ") + code,
+                grades_base, gradeHistogramSize(bars), QStringLiteral("Оценки, тест ") + code,
                 [&](QPainter& p, const QSizeF& size) { drawGradeHistogram(p, size, bars); },
                 &grades_svg, error)) {
             return false;
