@@ -105,9 +105,9 @@ ConfigDocument::Saved ConfigDocument::save(const QString& path, const QString& b
     const QByteArray file = bytes();
     const Replacement done = replaceFile(path, file, backup);
     if (!done.ok()) {
-        return {
-            QStringLiteral("Не е записано: %1 (%2).").arg(done.step, systemErrorText(done.error)),
-            done.error};
+        return {QStringLiteral("Не е записано: %1 (%2).")
+                    .arg(replaceStepText(done.step, path, backup), systemErrorText(done.error)),
+                done.error};
     }
     path_ = path;
     saved_ = file;

@@ -64,7 +64,8 @@ PutConfiguration putConfiguration(const QString& file, const QString& folder) {
     if (!done.ok()) {
         put.refusal =
             QStringLiteral("„%1“ не е сложен в „%2“: %3 (%4)")
-                .arg(oneLine(file), oneLine(folder), done.step, systemErrorText(done.error));
+                .arg(oneLine(file), oneLine(folder), replaceStepText(done.step, target, backup),
+                     systemErrorText(done.error));
         if (wantsRights(done.error)) {
             QStringList lines;
             if (had_one) {

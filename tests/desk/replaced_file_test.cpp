@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace vedalin;
 using namespace vedalin::desk;
 
 namespace {
@@ -41,7 +42,7 @@ TEST(ReplacedFile, LinksAtTheNamesAreReplacedNotFollowed) {
     ASSERT_TRUE(QFile::link(other, bak));
 
     const Replacement done = replaceFile(cfg, "new settings", bak);
-    ASSERT_TRUE(done.ok()) << done.step.toStdString();
+    ASSERT_TRUE(done.ok()) << replaceStepText(done.step, cfg, bak).toStdString();
     EXPECT_FALSE(QFileInfo(cfg).isSymLink());
     EXPECT_EQ(readAll(cfg), "new settings");
     EXPECT_EQ(readAll(target), "teacher's own");
@@ -82,7 +83,7 @@ TEST(ReplacedFile, AFailureLeavesTheOldFileAndNothingNew) {
     ASSERT_TRUE(QDir().mkdir(taken));
     const Replacement failed = replaceFile(taken, "new", taken + QStringLiteral(".bak"));
     EXPECT_FALSE(failed.ok());
-    EXPECT_FALSE(failed.step.isEmpty());
+    EXPECT_FALSE(replaceStepText(failed.step, taken, taken + QStringLiteral(".bak")).isEmpty());
     EXPECT_TRUE(QFileInfo(taken).isDir());
     const QStringList left =
         QDir(lab.path())
