@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace vedalin;
@@ -288,6 +289,28 @@ TEST(ConfigTool, TheToolKnowsTheTestItIsBuiltWith) {
                   .code,
               0);
     EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("XYZ"))
+                  .config_error,
+              std::nullopt);
+}
+
+// A link planted under the name the file is written to (a lab folder is
+// every student's) is replaced by the file, and what it led to is never
+// written.
+TEST(ConfigTool, WriteReplacesALinkAtItsNameAndNeverWritesThroughIt) {
+    ScratchFolder folder;
+    folder.write(
+        QStringLiteral("ours.cfg.toml"),
+        withVersion(QStringLiteral("test_code = \"IN_OHRA\"\nversion = \"$VERSION\"\n")).toUtf8());
+    folder.write(QStringLiteral("teacher.txt"), "the teacher's own");
+    const QString out = folder.file(QStringLiteral("OUT.CFG"));
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("teacher.txt")), out));
+    const ToolResult written =
+        runTool(QStringLiteral(VEDALIN_CFG_TOOL),
+                {QStringLiteral("write"), folder.file(QStringLiteral("ours.cfg.toml")), out});
+    EXPECT_EQ(written.code, 0) << written.err.toStdString();
+    EXPECT_FALSE(QFileInfo(out).isSymLink());
+    EXPECT_EQ(folder.read(QStringLiteral("teacher.txt")), "the teacher's own");
+    EXPECT_EQ(readConfigContents(folder.read(QStringLiteral("OUT.CFG")), QStringLiteral("IN_OHRA"))
                   .config_error,
               std::nullopt);
 }

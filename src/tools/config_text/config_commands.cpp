@@ -5,9 +5,10 @@
 #include "content/header.h"
 #include "content/program_pack.h"
 #include "content_reader.h"
+#include "messages/message_catalogue.h"
+#include "platform/replaced_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,12 +114,13 @@ WrittenConfig writeConfig(const WriteConfigOptions& options) {
         written.status = tool::Status::Failed;
         return written;
     }
-    QSaveFile file(options.output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeConfigFile(*read.source)) < 0 ||
-        !file.commit()) {
+    // A new file renamed over the name: a link planted there (a lab folder
+    // is every student's) is replaced, never written through.
+    const Replacement done = replaceFile(options.output, writeConfigFile(*read.source));
+    if (!done.ok()) {
         written
             .fault(u"%1: файлът не може да бъде записан (%2)"_s.arg(options.output,
-                                                                    file.errorString()))
+                                                                    systemErrorText(done.error)))
             .in(options.output);
         written.status = tool::Status::Failed;
         return written;
