@@ -9,11 +9,12 @@
 #include "content_writer.h"
 #include "flow/option_order.h"
 #include "folder_file.h"
+#include "messages/message_catalogue.h"
+#include "platform/replaced_file.h"
 #include "toml_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -169,14 +170,14 @@ void fitFlags(QStringList& flags, int questions) {
     }
 }
 
-// A file written whole beside its place and renamed over it.
+// A file written whole beside its place and renamed over it; a link under
+// its name is replaced, as the folder's reader never follows one.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = u"„%1“ не може да бъде записан: %2"_s.arg(path, file.errorString());
-        return false;
+    const Replacement done = replaceFile(path, bytes);
+    if (!done.ok()) {
+        *error = u"„%1“ не може да бъде записан: %2"_s.arg(path, systemErrorText(done.error));
     }
-    return true;
+    return done.ok();
 }
 
 ContentFolder folderOf(const TestDocument& document) {
